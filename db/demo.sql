@@ -1,0 +1,139 @@
+-- A small demo hospital: a primary-care unit with its staff, a few Thai patients and their visits, the visit
+-- that the HIS has open, and every page switch on. Loaded by scripts/demo on a new database (after schema.sql).
+-- All names and numbers are made up.
+
+INSERT INTO opdconfig (hospitalcode, hospitalname, hospitaladdress, hospitaltel, searchopdcard, anstartnumber,
+                       hnstartnumber, opddepcode, erdepcode, screendepcode, xraydepcode, rxdepcode)
+VALUES ('99901', 'โรงพยาบาลส่งเสริมสุขภาพตำบลบ้านทุ่งทอง', '12 หมู่ 3 ตำบลทุ่งทอง อำเภอเมือง จังหวัดขอนแก่น',
+        '043-000000', 'N', 1, 1, '010', '011', '002', '003', '004');
+
+INSERT INTO hospcode (hospcode, hosptype, name, chwpart, amppart, tmbpart) VALUES
+  ('99901', 'โรงพยาบาลส่งเสริมสุขภาพตำบล', 'รพ.สต.บ้านทุ่งทอง', '40', '01', '05'),
+  ('99900', 'โรงพยาบาลชุมชน', 'โรงพยาบาลเมืองทอง', '40', '01', '01');
+
+INSERT INTO thaiaddress (addressid, name, chwpart, amppart, tmbpart, codetype, full_name) VALUES
+  ('400000', 'ขอนแก่น', '40', '00', '00', '1', 'จ.ขอนแก่น'),
+  ('400100', 'เมืองขอนแก่น', '40', '01', '00', '2', 'อ.เมืองขอนแก่น จ.ขอนแก่น'),
+  ('400105', 'ทุ่งทอง', '40', '01', '05', '3', 'ต.ทุ่งทอง อ.เมืองขอนแก่น จ.ขอนแก่น');
+
+INSERT INTO kskdepartment (depcode, department, depcode_active) VALUES
+  ('000', 'ไม่ระบุ', 'Y'), ('002', 'ห้องซักประวัติ', 'Y'), ('010', 'ห้องตรวจโรคทั่วไป', 'Y'),
+  ('011', 'ห้องฉุกเฉิน', 'Y'), ('004', 'ห้องจ่ายยา', 'Y');
+
+INSERT INTO doctor (code, name, shortname, licenseno, sex, active) VALUES
+  ('0001', 'นางสาวพรทิพย์ ศรีสุข', 'พรทิพย์', 'พ.12345', '2', 'Y'),
+  ('0002', 'นายสมชาย แก้วมณี', 'สมชาย', 'ว.23456', '1', 'Y'),
+  ('0003', 'นางวันเพ็ญ ทองดี', 'วันเพ็ญ', 'พ.34567', '2', 'Y'),
+  ('0004', 'นายประเสริฐ มั่นคง', 'ประเสริฐ', 'ว.45678', '1', 'N');
+
+INSERT INTO opduser (loginname, name, entryposition, doctorcode, groupname, accessright, department,
+                     drug_access_level, account_disable) VALUES
+  ('porntip', 'นางสาวพรทิพย์ ศรีสุข', 'พยาบาลวิชาชีพ', '0001', 'nurse', 'ADMIN,', 'ห้องซักประวัติ', 2, 'N'),
+  ('somchai', 'นายสมชาย แก้วมณี', 'นักวิชาการสาธารณสุข', '0002', 'pcu', '', 'ห้องตรวจโรคทั่วไป', 1, 'N'),
+  ('wanpen', 'นางวันเพ็ญ ทองดี', 'พยาบาลวิชาชีพ', '0003', 'nurse', '', 'ห้องตรวจโรคทั่วไป', 1, 'N');
+
+INSERT INTO onlineuser (onlineid, kskloginname, computername, logintime) VALUES
+  (1, 'porntip', 'PCU-SCREEN', '2026-12-12 08:01:00'),
+  (2, 'somchai', 'PCU-OPD', '2026-12-12 08:05:00');
+
+INSERT INTO accessoperation (rightname, accessname) VALUES ('ADMIN', 'ผู้ดูแลระบบ');
+
+INSERT INTO pttype (pttype, name, paidst, isuse) VALUES
+  ('10', 'ชำระเงินเอง', '01', 'Y'), ('89', 'บัตรทอง ในเขต', '02', 'Y'), ('31', 'ข้าราชการ', '03', 'Y');
+
+INSERT INTO spclty (spclty, name, depcode) VALUES
+  ('01', 'อายุรกรรม', '010'), ('10', 'ส่งเสริมสุขภาพ', '002'), ('12', 'เวชปฏิบัติทั่วไป', '010');
+
+INSERT INTO patient (hn, cid, pname, fname, lname, sex, birthday, addrpart, moopart, tmbpart, amppart, chwpart,
+                     hometel, pttype, firstday) VALUES
+  ('000012345', '1400100012345', 'นาง', 'สมหญิง', 'ใจดี', '2', '1968-04-17', '45', '3', '05', '01', '40',
+   '081-0000001', '89', '2010-01-05'),
+  ('000012346', '3400100054321', 'นาย', 'บุญมี', 'ทองคำ', '1', '1955-11-02', '8', '3', '05', '01', '40',
+   '081-0000002', '89', '2009-06-20'),
+  ('000012347', '1400100099887', 'ด.ญ.', 'ปิยะดา', 'สุขสวัสดิ์', '2', '2021-08-30', '45', '3', '05', '01', '40',
+   NULL, '89', '2021-09-01'),
+  ('000012348', '3400100077665', 'นาง', 'มาลัย', 'ศรีวงศ์', '2', '1990-02-14', '102', '5', '05', '01', '40',
+   '081-0000004', '10', '2015-03-11');
+
+INSERT INTO ovst (hos_guid, vn, hn, an, vstdate, vsttime, doctor, hospmain, hospsub, oqueue, pttype, spclty, hcode,
+                  cur_dep, main_dep, staff, visit_type) VALUES
+  ('{0B5D4E8A-0001-4C8A-9E2A-6A1F00000001}', '691212091530', '000012345', NULL, '2026-12-12', '09:15:30', '0001',
+   '99900', '99901', 12, '89', '10', '99901', '002', '002', 'porntip', 'I'),
+  ('{0B5D4E8A-0002-4C8A-9E2A-6A1F00000002}', '691110083012', '000012345', NULL, '2026-11-10', '08:30:12', '0002',
+   '99900', '99901', 4, '89', '12', '99901', '010', '010', 'somchai', 'I'),
+  ('{0B5D4E8A-0003-4C8A-9E2A-6A1F00000003}', '690915101005', '000012345', NULL, '2026-09-15', '10:10:05', '0001',
+   '99900', '99901', 20, '89', '01', '99901', '010', '010', 'porntip', 'I'),
+  ('{0B5D4E8A-0004-4C8A-9E2A-6A1F00000004}', '691212094501', '000012346', NULL, '2026-12-12', '09:45:01', '0002',
+   '99900', '99901', 15, '89', '01', '99901', '010', '010', 'somchai', 'I'),
+  ('{0B5D4E8A-0005-4C8A-9E2A-6A1F00000005}', '691212100214', '000012347', NULL, '2026-12-12', '10:02:14', '0003',
+   '99900', '99901', 17, '89', '10', '99901', '002', '002', 'wanpen', 'I');
+
+INSERT INTO vn_stat (vn, hn, vstdate, sex, age_y, pttype, spclty, pdx, income, paid_money, remain_money) VALUES
+  ('691212091530', '000012345', '2026-12-12', '2', 58, '89', '10', 'Z000', 0, 0, 0),
+  ('691110083012', '000012345', '2026-11-10', '2', 58, '89', '12', 'I10', 150, 0, 150),
+  ('690915101005', '000012345', '2026-09-15', '2', 58, '89', '01', 'E119', 320, 320, 0),
+  ('691212094501', '000012346', '2026-12-12', '1', 71, '89', '01', 'I10', 80, 0, 80),
+  ('691212100214', '000012347', '2026-12-12', '2', 5, '89', '10', 'Z001', 0, 0, 0);
+
+INSERT INTO icd101 (code, name, tname, active_status) VALUES
+  ('Z000', 'General medical examination', 'การตรวจสุขภาพทั่วไป', 'Y'),
+  ('Z001', 'Routine child health examination', 'การตรวจสุขภาพเด็ก', 'Y'),
+  ('Z131', 'Special screening examination for diabetes mellitus', 'การคัดกรองเบาหวาน', 'Y'),
+  ('Z136', 'Special screening examination for cardiovascular disorders', 'การคัดกรองโรคหัวใจและหลอดเลือด', 'Y'),
+  ('I10', 'Essential (primary) hypertension', 'ความดันโลหิตสูง', 'Y'),
+  ('E119', 'Type 2 diabetes mellitus without complications', 'เบาหวานชนิดที่ 2', 'Y');
+
+INSERT INTO icd10doctor (keyword, icdcode) VALUES
+  ('คัดกรองเบาหวานความดัน', 'Z131'), ('คัดกรองเบาหวานความดัน', 'Z136'), ('ตรวจสุขภาพ', 'Z000');
+
+INSERT INTO pp_special_service_place_type (pp_special_service_place_type_id, pp_special_service_place_type_name,
+                                           export_code) VALUES
+  (1, 'ในสถานบริการ', '1'), (2, 'นอกสถานบริการ', '2');
+
+INSERT INTO pp_special_type (pp_special_type_id, pp_special_type_name, pp_special_code, pp_special_type_active,
+                             hos_guid) VALUES
+  (1, 'คัดกรองความเสี่ยงโรคเบาหวาน', '1B0030', 'Y', '{11111111-0001-0000-0000-000000000001}'),
+  (2, 'คัดกรองความเสี่ยงโรคความดันโลหิตสูง', '1B0040', 'Y', '{11111111-0002-0000-0000-000000000002}'),
+  (3, 'คัดกรองภาวะซึมเศร้า 2Q', '1B0280', 'Y', '{11111111-0003-0000-0000-000000000003}'),
+  (4, 'คัดกรองมะเร็งเต้านม', '1B0049', 'Y', '{11111111-0004-0000-0000-000000000004}'),
+  (5, 'ประเมินพัฒนาการเด็ก', '1B200', 'Y', '{11111111-0005-0000-0000-000000000005}'),
+  (6, 'ประเมินความเสี่ยงการหกล้มในผู้สูงอายุ', '1B1200', 'Y', '{11111111-0006-0000-0000-000000000006}');
+
+INSERT INTO pp_special_code (code, name, pp_special_code_group, pp_special_code_subgroup) VALUES
+  ('1B0030', 'คัดกรองความเสี่ยงโรคเบาหวาน', 'คัดกรอง', 'โรคเรื้อรัง'),
+  ('1B0040', 'คัดกรองความเสี่ยงโรคความดันโลหิตสูง', 'คัดกรอง', 'โรคเรื้อรัง'),
+  ('1B0280', 'คัดกรองภาวะซึมเศร้า 2Q', 'คัดกรอง', 'สุขภาพจิต'),
+  ('1B0049', 'คัดกรองมะเร็งเต้านม', 'คัดกรอง', 'มะเร็ง'),
+  ('1B200', 'ประเมินพัฒนาการเด็ก', 'ประเมิน', 'เด็ก'),
+  ('1B1200', 'ประเมินความเสี่ยงการหกล้มในผู้สูงอายุ', 'ประเมิน', 'ผู้สูงอายุ');
+
+INSERT INTO ovst_community_service_type (ovst_community_service_type_id, ovst_community_service_type_code,
+                                         ovst_community_service_type_name) VALUES
+  (1, '1A001', 'เยี่ยมหญิงหลังคลอดและทารกแรกเกิด'),
+  (2, '1A002', 'เยี่ยมผู้ป่วยโรคเรื้อรังที่บ้าน'),
+  (3, '1A003', 'ให้คำแนะนำด้านสุขภาพแก่ครอบครัว'),
+  (4, '1A004', 'ให้สุขศึกษาแก่นักเรียนชั้นประถม'),
+  (5, '1A005', 'เยี่ยมผู้ป่วยโรคจิตที่บ้าน');
+
+INSERT INTO ovst_icf_type (ovst_icf_type_id, ovst_icf_type_name) VALUES
+  (1, 'การมองเห็น'), (2, 'การได้ยิน'), (3, 'การเคลื่อนไหว');
+INSERT INTO ovst_icf_level_type (ovst_icf_level_type_id, ovst_icf_level_type_name) VALUES
+  (0, 'ไม่มีความบกพร่อง'), (1, 'บกพร่องเล็กน้อย'), (2, 'บกพร่องปานกลาง'), (3, 'บกพร่องรุนแรง');
+INSERT INTO ovst_functional_type (ovst_functional_type_id, ovst_functional_type_name) VALUES
+  (1, 'ADL (Barthel Index)'), (2, 'IADL');
+INSERT INTO ovst_functional_dependent_type (ovst_functional_dependent_type_id, ovst_functional_dependent_type_name)
+VALUES (1, 'ช่วยเหลือตนเองได้ดี'), (2, 'ช่วยเหลือตนเองได้บ้าง'), (3, 'ช่วยเหลือตนเองไม่ได้');
+
+INSERT INTO pp_special (pp_special_id, vn, hn, pp_special_type_id, doctor, pp_special_service_place_type_id,
+                        entry_datetime, dest_hospcode) VALUES
+  (1, '691110083012', '000012345', 2, '0002', 1, '2026-11-10 08:45:00', '99901');
+
+INSERT INTO serial (name, serial_no) VALUES
+  ('pp_special_id', 1), ('ovst_community_service_id', 0), ('ovst_icf_id', 0), ('ovst_functional_id', 0),
+  ('ksklog_id', 0);
+
+INSERT INTO sys_var (sys_name, sys_value) VALUES
+  ('vn_online_for_wxhos', '691212091530'),
+  ('ulo_special_pp', 'Y'), ('ulo_clinic_anonimus', 'Y'), ('ulo_icf_status', 'Y'), ('ulo_functional', 'Y'),
+  ('ulo_vaccine', 'Y'), ('ulo_emergency', 'Y'), ('ulo_psychiatry', 'Y'), ('ulo_opdscreen', 'Y'),
+  ('hn_digit', '9');

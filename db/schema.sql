@@ -1,0 +1,540 @@
+-- The tables of the hospital information system (HIS) that this program reads and writes, as a HIS database
+-- has them: the columns the program touches and the neighbours a real table carries, with its keys.
+-- Loaded into a fresh database by the test fixture and by scripts/demo. Tables grow here as windows need them.
+-- The HIS keeps its older tables in tis620; newer ones are utf8mb4. The program's own tables (created at
+-- start-up when missing) are not listed here.
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Shared variables, counters, rights and the audit log
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE sys_var (
+  sys_name varchar(150) NOT NULL,
+  sys_value text,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (sys_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE serial (
+  name varchar(150) NOT NULL,
+  serial_no int(11) DEFAULT NULL,
+  PRIMARY KEY (name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE accessoperation (
+  rightname varchar(150) NOT NULL,
+  accessname varchar(250) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (rightname)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ksklog (
+  ksklog_id int(11) NOT NULL,
+  tablename varchar(150) DEFAULT NULL,
+  modifytype varchar(50) DEFAULT NULL,
+  detail longtext,
+  logtime datetime DEFAULT NULL,
+  loginname varchar(50) DEFAULT NULL,
+  computer_name varchar(100) DEFAULT NULL,
+  old_delta longtext,
+  new_delta longtext,
+  log_id int(11) DEFAULT NULL,
+  PRIMARY KEY (ksklog_id),
+  KEY ix_tablename (tablename),
+  KEY ix_logtime (logtime)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Users, staff, departments, computers and the hospital
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE opduser (
+  loginname varchar(50) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  passweb varchar(250) DEFAULT NULL,
+  entryposition varchar(100) DEFAULT NULL,
+  doctorcode varchar(7) DEFAULT NULL,
+  groupname varchar(100) DEFAULT NULL,
+  accessright text,
+  department varchar(100) DEFAULT NULL,
+  drug_access_level int(11) DEFAULT NULL,
+  account_disable char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (loginname),
+  KEY ix_doctorcode (doctorcode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE doctor (
+  code varchar(7) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  shortname varchar(50) DEFAULT NULL,
+  licenseno varchar(20) DEFAULT NULL,
+  position_id int(11) DEFAULT NULL,
+  sex char(1) DEFAULT NULL,
+  active char(1) DEFAULT NULL,
+  cid varchar(13) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (code),
+  KEY ix_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE onlineuser (
+  onlineid int(11) NOT NULL,
+  kskloginname varchar(50) DEFAULT NULL,
+  computername varchar(100) DEFAULT NULL,
+  logintime datetime DEFAULT NULL,
+  PRIMARY KEY (onlineid),
+  KEY ix_kskloginname (kskloginname)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE kskdepartment (
+  depcode varchar(3) NOT NULL,
+  department varchar(150) DEFAULT NULL,
+  spclty varchar(2) DEFAULT NULL,
+  hospital_department_id int(11) DEFAULT NULL,
+  depcode_active char(1) DEFAULT NULL,
+  PRIMARY KEY (depcode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE comdep (
+  computer varchar(100) NOT NULL,
+  depcode varchar(3) DEFAULT NULL,
+  PRIMARY KEY (computer)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE opdconfig (
+  hospitalcode varchar(5) NOT NULL,
+  hospitalname varchar(250) DEFAULT NULL,
+  hospitaladdress varchar(250) DEFAULT NULL,
+  hospitaltel varchar(100) DEFAULT NULL,
+  searchopdcard char(1) DEFAULT NULL,
+  anstartnumber int(11) DEFAULT NULL,
+  hnstartnumber int(11) DEFAULT NULL,
+  opddepcode varchar(3) DEFAULT NULL,
+  erdepcode varchar(3) DEFAULT NULL,
+  screendepcode varchar(3) DEFAULT NULL,
+  xraydepcode varchar(3) DEFAULT NULL,
+  rxdepcode varchar(3) DEFAULT NULL,
+  PRIMARY KEY (hospitalcode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE hospcode (
+  hospcode varchar(5) NOT NULL,
+  hosptype varchar(50) DEFAULT NULL,
+  name varchar(250) DEFAULT NULL,
+  bed_count int(11) DEFAULT NULL,
+  chwpart char(2) DEFAULT NULL,
+  amppart char(2) DEFAULT NULL,
+  tmbpart char(2) DEFAULT NULL,
+  moopart char(2) DEFAULT NULL,
+  po_code varchar(5) DEFAULT NULL,
+  hospital_type_id int(11) DEFAULT NULL,
+  PRIMARY KEY (hospcode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE thaiaddress (
+  addressid varchar(6) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  chwpart char(2) DEFAULT NULL,
+  amppart char(2) DEFAULT NULL,
+  tmbpart char(2) DEFAULT NULL,
+  codetype char(1) DEFAULT NULL,
+  full_name varchar(250) DEFAULT NULL,
+  pocode varchar(5) DEFAULT NULL,
+  PRIMARY KEY (addressid),
+  KEY ix_parts (chwpart, amppart, tmbpart)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Patients and visits
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE patient (
+  hn varchar(9) NOT NULL,
+  cid varchar(13) DEFAULT NULL,
+  pname varchar(25) DEFAULT NULL,
+  fname varchar(100) DEFAULT NULL,
+  lname varchar(100) DEFAULT NULL,
+  midname varchar(100) DEFAULT NULL,
+  sex char(1) DEFAULT NULL,
+  birthday date DEFAULT NULL,
+  addrpart varchar(50) DEFAULT NULL,
+  moopart varchar(3) DEFAULT NULL,
+  road varchar(100) DEFAULT NULL,
+  tmbpart char(2) DEFAULT NULL,
+  amppart char(2) DEFAULT NULL,
+  chwpart char(2) DEFAULT NULL,
+  hometel varchar(50) DEFAULT NULL,
+  pttype varchar(2) DEFAULT NULL,
+  firstday date DEFAULT NULL,
+  last_visit date DEFAULT NULL,
+  death char(1) DEFAULT NULL,
+  fname_soundex varchar(20) DEFAULT NULL,
+  lname_soundex varchar(20) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (hn),
+  KEY ix_cid (cid),
+  KEY ix_name (fname, lname)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE pttype (
+  pttype varchar(2) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  paidst varchar(2) DEFAULT NULL,
+  isuse char(1) DEFAULT NULL,
+  PRIMARY KEY (pttype)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE spclty (
+  spclty varchar(2) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  depcode varchar(3) DEFAULT NULL,
+  PRIMARY KEY (spclty)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst (
+  hos_guid varchar(38) DEFAULT NULL,
+  vn varchar(13) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  an varchar(9) DEFAULT NULL,
+  vstdate date DEFAULT NULL,
+  vsttime time DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  hospmain varchar(5) DEFAULT NULL,
+  hospsub varchar(5) DEFAULT NULL,
+  oqueue int(11) DEFAULT NULL,
+  ovstist varchar(2) DEFAULT NULL,
+  ovstost varchar(4) DEFAULT NULL,
+  pttype varchar(2) DEFAULT NULL,
+  pttypeno varchar(50) DEFAULT NULL,
+  spclty varchar(2) DEFAULT NULL,
+  hcode varchar(5) DEFAULT NULL,
+  cur_dep varchar(3) DEFAULT NULL,
+  main_dep varchar(3) DEFAULT NULL,
+  staff varchar(25) DEFAULT NULL,
+  visit_type char(1) DEFAULT NULL,
+  PRIMARY KEY (vn),
+  KEY ix_hn (hn),
+  KEY ix_vstdate (vstdate),
+  KEY ix_an (an)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE vn_stat (
+  vn varchar(13) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  an varchar(9) DEFAULT NULL,
+  vstdate date DEFAULT NULL,
+  sex char(1) DEFAULT NULL,
+  age_y int(11) DEFAULT NULL,
+  age_m int(11) DEFAULT NULL,
+  age_d int(11) DEFAULT NULL,
+  pttype varchar(2) DEFAULT NULL,
+  spclty varchar(2) DEFAULT NULL,
+  pdx varchar(7) DEFAULT NULL,
+  dx0 varchar(7) DEFAULT NULL,
+  dx1 varchar(7) DEFAULT NULL,
+  dx2 varchar(7) DEFAULT NULL,
+  dx3 varchar(7) DEFAULT NULL,
+  income decimal(12,2) DEFAULT NULL,
+  paid_money decimal(12,2) DEFAULT NULL,
+  remain_money decimal(12,2) DEFAULT NULL,
+  uc_money decimal(12,2) DEFAULT NULL,
+  rcpt_money decimal(12,2) DEFAULT NULL,
+  PRIMARY KEY (vn),
+  KEY ix_hn (hn),
+  KEY ix_vstdate (vstdate)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ipt (
+  an varchar(9) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  hn varchar(9) DEFAULT NULL,
+  regdate date DEFAULT NULL,
+  regtime time DEFAULT NULL,
+  dchdate date DEFAULT NULL,
+  dchtime time DEFAULT NULL,
+  ward varchar(4) DEFAULT NULL,
+  spclty varchar(2) DEFAULT NULL,
+  pttype varchar(2) DEFAULT NULL,
+  PRIMARY KEY (an),
+  KEY ix_vn (vn),
+  KEY ix_hn (hn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE icd101 (
+  code varchar(7) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  tname varchar(250) DEFAULT NULL,
+  active_status char(1) DEFAULT NULL,
+  PRIMARY KEY (code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE icd10doctor (
+  keyword varchar(150) NOT NULL,
+  icdcode varchar(7) NOT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  KEY ix_keyword (keyword)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovstdiag (
+  ovst_diag_id int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  icd10 varchar(9) DEFAULT NULL,
+  hn varchar(9) DEFAULT NULL,
+  vstdate date DEFAULT NULL,
+  vsttime time DEFAULT NULL,
+  diagtype char(1) DEFAULT NULL,
+  icd103 char(3) DEFAULT NULL,
+  hcode varchar(5) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (ovst_diag_id),
+  KEY ix_vn (vn),
+  KEY ix_icd10 (icd10)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE opdscreen (
+  vn varchar(13) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  vstdate date DEFAULT NULL,
+  cc text,
+  hpi text,
+  pmh text,
+  bw double DEFAULT NULL,
+  height double DEFAULT NULL,
+  waist double DEFAULT NULL,
+  bps double DEFAULT NULL,
+  bpd double DEFAULT NULL,
+  pulse double DEFAULT NULL,
+  temperature double DEFAULT NULL,
+  smoking_type_id int(11) DEFAULT NULL,
+  tc double DEFAULT NULL,
+  hdl double DEFAULT NULL,
+  ldl double DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (vn),
+  KEY ix_hn (hn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE history_list (
+  history_list_id int(11) NOT NULL,
+  history_list_name varchar(250) DEFAULT NULL,
+  history_section varchar(10) DEFAULT NULL,
+  PRIMARY KEY (history_list_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Community registers (person, antenatal care, well-baby clinic)
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE person (
+  person_id int(11) NOT NULL,
+  patient_hn varchar(9) DEFAULT NULL,
+  cid varchar(13) DEFAULT NULL,
+  pname varchar(25) DEFAULT NULL,
+  fname varchar(100) DEFAULT NULL,
+  lname varchar(100) DEFAULT NULL,
+  sex char(1) DEFAULT NULL,
+  birthdate date DEFAULT NULL,
+  house_id int(11) DEFAULT NULL,
+  village_id int(11) DEFAULT NULL,
+  PRIMARY KEY (person_id),
+  KEY ix_patient_hn (patient_hn),
+  KEY ix_cid (cid)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_anc (
+  person_anc_id int(11) NOT NULL,
+  person_id int(11) DEFAULT NULL,
+  anc_register_date date DEFAULT NULL,
+  preg_no int(11) DEFAULT NULL,
+  lmp date DEFAULT NULL,
+  edc date DEFAULT NULL,
+  labor_date date DEFAULT NULL,
+  discharge char(1) DEFAULT NULL,
+  PRIMARY KEY (person_anc_id),
+  KEY ix_person_id (person_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_wbc (
+  person_wbc_id int(11) NOT NULL,
+  person_id int(11) DEFAULT NULL,
+  birth_weight double DEFAULT NULL,
+  discharge char(1) DEFAULT NULL,
+  PRIMARY KEY (person_wbc_id),
+  KEY ix_person_id (person_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Special prevention services and community services of a visit
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE pp_special_type (
+  pp_special_type_id int(11) NOT NULL,
+  pp_special_type_name varchar(250) DEFAULT NULL,
+  pp_special_code varchar(10) DEFAULT NULL,
+  pp_special_type_active char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (pp_special_type_id),
+  KEY ix_pp_special_code (pp_special_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE pp_special_code (
+  code varchar(10) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  pp_special_code_group varchar(50) DEFAULT NULL,
+  pp_special_code_subgroup varchar(50) DEFAULT NULL,
+  PRIMARY KEY (code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE pp_special_service_place_type (
+  pp_special_service_place_type_id int(11) NOT NULL,
+  pp_special_service_place_type_name varchar(250) DEFAULT NULL,
+  export_code varchar(10) DEFAULT NULL,
+  PRIMARY KEY (pp_special_service_place_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE pp_special (
+  pp_special_id int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  hn varchar(9) DEFAULT NULL,
+  pp_special_type_id int(11) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  pp_special_service_place_type_id int(11) DEFAULT NULL,
+  entry_datetime datetime DEFAULT NULL,
+  dest_hospcode varchar(5) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (pp_special_id),
+  KEY ix_vn (vn),
+  KEY ix_hn (hn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_community_service_type (
+  ovst_community_service_type_id int(11) NOT NULL,
+  ovst_community_service_type_code varchar(10) DEFAULT NULL,
+  ovst_community_service_type_name varchar(250) DEFAULT NULL,
+  PRIMARY KEY (ovst_community_service_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_community_service (
+  ovst_community_service_id int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  ovst_community_service_type_id int(11) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  entry_datetime datetime DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (ovst_community_service_id),
+  KEY ix_vn (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Health-condition (ICF) and functional assessments of a visit
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE ovst_icf_type (
+  ovst_icf_type_id int(11) NOT NULL,
+  ovst_icf_type_name varchar(250) DEFAULT NULL,
+  PRIMARY KEY (ovst_icf_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_icf_level_type (
+  ovst_icf_level_type_id int(11) NOT NULL,
+  ovst_icf_level_type_name varchar(250) DEFAULT NULL,
+  PRIMARY KEY (ovst_icf_level_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_icf (
+  ovst_icf_id int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  ovst_icf_type_id int(11) DEFAULT NULL,
+  ovst_icf_level_type_id int(11) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  entry_datetime datetime DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (ovst_icf_id),
+  KEY ix_vn (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_functional_type (
+  ovst_functional_type_id int(11) NOT NULL,
+  ovst_functional_type_name varchar(250) DEFAULT NULL,
+  PRIMARY KEY (ovst_functional_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_functional_dependent_type (
+  ovst_functional_dependent_type_id int(11) NOT NULL,
+  ovst_functional_dependent_type_name varchar(250) DEFAULT NULL,
+  PRIMARY KEY (ovst_functional_dependent_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_functional (
+  ovst_functional_id int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  ovst_functional_type_id int(11) DEFAULT NULL,
+  ovst_functional_dependent_type_id int(11) DEFAULT NULL,
+  ovst_functional_score int(11) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  entry_datetime datetime DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (ovst_functional_id),
+  KEY ix_vn (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE wx_opdscreen_clinic_anonymous (
+  wx_opdscreen_clinic_anonymous_id int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  hn varchar(9) DEFAULT NULL,
+  code_cn varchar(20) DEFAULT NULL,
+  screen_date date DEFAULT NULL,
+  screen_time time DEFAULT NULL,
+  staff varchar(50) DEFAULT NULL,
+  purpose_test varchar(1) DEFAULT NULL,
+  purpose_test_note varchar(250) DEFAULT NULL,
+  risk_test varchar(1) DEFAULT NULL,
+  risk_test_note varchar(250) DEFAULT NULL,
+  decision_test varchar(1) DEFAULT NULL,
+  `now` varchar(1) DEFAULT NULL,
+  now_date date DEFAULT NULL,
+  now_time time DEFAULT NULL,
+  blood_more varchar(1) DEFAULT NULL,
+  blood_note varchar(250) DEFAULT NULL,
+  PRIMARY KEY (wx_opdscreen_clinic_anonymous_id),
+  KEY ix_vn (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Report templates, stored scripts and program updates
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE reporttemplate (
+  name varchar(250) NOT NULL,
+  template longblob,
+  sqltext longtext,
+  script longtext,
+  script_dfm longtext,
+  sqlparam text,
+  ignore_presetvalue char(1) DEFAULT NULL,
+  report_group varchar(100) DEFAULT NULL,
+  last_update datetime DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_app_script (
+  app_script_id int(11) NOT NULL,
+  script_name varchar(250) DEFAULT NULL,
+  script_text longtext,
+  script_dfm longtext,
+  update_date_time datetime DEFAULT NULL,
+  creator varchar(100) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (app_script_id),
+  KEY ix_script_name (script_name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE patch (
+  filename varchar(250) NOT NULL,
+  url varchar(250) DEFAULT NULL,
+  version varchar(50) DEFAULT NULL,
+  PRIMARY KEY (filename)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
