@@ -1,0 +1,99 @@
+#include "report/PagePainter.h"
+
+#include "report/TextMetrics.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace report {
+
+namespace {
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+QPen penOf(QRgb color, double width, int style)
+{
+    if (qAlpha(color) == 0 || style == Qt::NoPen)
+        return Qt::NoPen;
+    QPen pen(QColor::fromRgba(color), width, Qt::PenStyle(style));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+} // namespace
+
+PagePainter::PagePainter(const Document& doc)
+    : m_doc(doc)
+{
+    installFontSubstitutes();
+}
+
+void PagePainter::paint(const Page& page, QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    const double dpiX = device->logicalDpiX();
+    const double dpiY = device->logicalDpiY();
+    if (dpiY != m_dpi || m_fonts.size() != m_doc.fonts.size()) {
+        m_dpi = dpiY;
+        m_fonts.clear();
+        for (const FontSpec& spec : m_doc.fonts)
+            m_fonts.push_back(qtFont(spec, dpiY));
+    }
+    painter.save();
+    painter.scale(dpiX / 72.0, dpiY / 72.0);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    int font = -1;
+    QRgb textColor = 0;
+    painter.setPen(Qt::black);
+    for (const PageItem& item : page.items) {
+        std::visit(Overloaded{
+                       [&](const TextItem& t) {
+                           if (t.font != font) {
+                               font = t.font;
+                               painter.setFont(m_fonts[size_t(font)]);
+                           }
+                           if (t.color != textColor || painter.pen().style() == Qt::NoPen) {
+                               textColor = t.color;
+                               painter.setPen(QColor::fromRgba(t.color));
+                           }
+                           painter.drawText(t.rect, t.flags | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
+                                            t.text);
+                       },
+                       [&](const LineItem& l) {
+                           painter.setPen(penOf(l.color, l.width, l.style));
+                           painter.drawLine(l.line);
+                           textColor = 0;
+                       },
+                       [&](const BoxItem& b) {
+                           painter.setPen(penOf(b.penColor, b.penWidth, b.penStyle));
+                           painter.setBrush(qAlpha(b.fillColor) ? QBrush(QColor::fromRgba(b.fillColor))
+                                                                : QBrush(Qt::NoBrush));
+                           switch (b.shape) {
+                           case BoxShape::Rectangle:
+                               painter.drawRect(b.rect);
+                               break;
+                           case BoxShape::RoundedRectangle:
+                               painter.drawRoundedRect(b.rect, 25, 25, Qt::RelativeSize);
+                               break;
+                           case BoxShape::Ellipse:
+                               painter.drawEllipse(b.rect);
+                               break;
+                           }
+                           painter.setBrush(Qt::NoBrush);
+                           textColor = 0;
+                       },
+                       [&](const ImageItem& i) {
+                           painter.save();
+                           painter.setClipRect(i.clip, Qt::IntersectClip);
+                           painter.drawImage(i.target, i.image);
+                           painter.restore();
+                       },
+                   },
+                   item);
+    }
+    painter.restore();
+}
+
+} // namespace report
