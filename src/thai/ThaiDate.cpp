@@ -118,8 +118,10 @@ QString MoneyToThaiString(double x)
     return BahtText(x);
 }
 
-QString FormatThaiDate(const QString& options, const QDateTime& value)
+QString FormatThaiDate(const QString& options, const QDateTime& given)
 {
+    // A missing date is the zero of a date-time value, as the date patterns take it.
+    const QDateTime value = given.isValid() ? given : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     const QString era = QString::number(value.date().year() + 543);
     const QString era2 = era.mid(2, 2);
     const auto quoted = [](const QString& digits) { return u'"' + digits + u'"'; };
