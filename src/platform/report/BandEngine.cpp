@@ -10,6 +10,7 @@
 #include "report/ScriptHost.h"
 #include "report/Template.h"
 #include "report/TextMetrics.h"
+#include "text/DateFormat.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -628,13 +629,13 @@ QString Engine::systemText(SystemValue type, const QString& format, int page, in
     case SystemValue::PageCount:
         return QString::number(pageCount);
     case SystemValue::Date:
-        return formatDateTime(format.isEmpty() ? formatSettings().shortDateFormat : format, base::now());
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"ddddd") : QStringView(format), base::now());
     case SystemValue::Time:
-        return formatDateTime(format.isEmpty() ? formatSettings().longTimeFormat : format, base::now());
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"tt") : QStringView(format), base::now());
     case SystemValue::DateTime:
-        return formatDateTime(format, base::now());
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"c") : QStringView(format), base::now());
     case SystemValue::PrintDateTime:
-        return formatDateTime(format, m_printTime);
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"c") : QStringView(format), m_printTime);
     case SystemValue::DocumentName:
         return m_t.documentName;
     }
@@ -1095,8 +1096,17 @@ void Engine::runSection(int index, BandSink& sink)
     } pop{m_runs};
 
     const bool main = index == 0;
-    if (main)
+    if (main) {
         calcVariables(CalcTiming::ReportStart, {}, index);
+    } else {
+        // A child report starts afresh each time its subreport prints: its totals and variables too.
+        for (CalcState& state : m_calcs)
+            if (m_sectionOf[state.component] == index)
+                state = CalcState{state.component, 0, 0, 0, {}, {}};
+        for (Component* c : m_variables)
+            if (m_sectionOf[c] == index)
+                c->value = valueOfType(QVariant(), c->valueType);
+    }
     if (s.title) {
         printBand(run, s.title);
         if (s.title->newPage)

@@ -1,23 +1,12 @@
 #include "report/DisplayFormat.h"
 
-#include <QLocale>
+#include "text/DateFormat.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
 namespace report {
-
-FormatSettings::FormatSettings()
-{
-    const QLocale thai(QLocale::Thai, QLocale::Thailand);
-    for (int m = 1; m <= 12; ++m) {
-        shortMonthNames << thai.monthName(m, QLocale::ShortFormat);
-        longMonthNames << thai.monthName(m, QLocale::LongFormat);
-    }
-    for (int d : {7, 1, 2, 3, 4, 5, 6}) {               // Qt counts from Monday, the patterns from Sunday
-        shortDayNames << thai.dayName(d, QLocale::ShortFormat);
-        longDayNames << thai.dayName(d, QLocale::LongFormat);
-    }
-}
 
 namespace {
 
@@ -104,6 +93,46 @@ NumberPattern readPattern(const QString& section)
     return p;
 }
 
+// A non-negative value with `decimals` decimals, rounded half away from zero on its first 15 significant
+// digits (what a double holds reliably), so that 2.005 is written 2.01 as people expect.
+QString fixedText(double value, int decimals)
+{
+    if (value == 0)
+        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+    const QString e = QString::number(value, 'e', 14);
+    const qsizetype ePos = e.indexOf(u'e');
+    QString digits = e.left(1) + e.mid(2, ePos - 2);
+    int integerDigits = e.mid(ePos + 1).toInt() + 1;
+    if (integerDigits < 1) {
+        digits.prepend(QString(1 - integerDigits, u'0'));
+        integerDigits = 1;
+    }
+    const int keep = integerDigits + decimals;
+    if (digits.size() <= keep)
+        digits += QString(keep + 1 - digits.size(), u'0');
+    const bool up = digits[keep] >= u'5';
+    QString kept = digits.left(keep);
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == u'9') {
+                kept[i] = u'0';
+            } else {
+                kept[i] = QChar(kept[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            kept.prepend(u'1');
+            ++integerDigits;
+        }
+    }
+    QString integer = kept.left(integerDigits);
+    while (integer.size() > 1 && integer.startsWith(u'0'))
+        integer.remove(0, 1);
+    return decimals > 0 ? integer + u'.' + kept.mid(integerDigits) : integer;
+}
+
 QString groupThousands(const QString& digits, QChar separator)
 {
     QString out;
@@ -125,12 +154,12 @@ QString applySection(const QString& section, const NumberPattern& p, double valu
         const int lead = std::max(p.integerPlaces, 1);
         exponent = int(std::floor(std::log10(value))) - (lead - 1);
         value /= std::pow(10.0, exponent);
-        if (QString::number(value, 'f', p.maxDecimals).indexOf(u'.') > lead) {   // rounding reached 10^lead
+        if (fixedText(value, p.maxDecimals).section(u'.', 0, 0).size() > lead) {   // rounding reached 10^lead
             value /= 10;
             ++exponent;
         }
     }
-    QString fixed = QString::number(value, 'f', p.maxDecimals);
+    const QString fixed = fixedText(value, p.maxDecimals);
     QString intDigits = fixed.section(u'.', 0, 0);
     QString decimals = p.maxDecimals > 0 ? fixed.section(u'.', 1, 1) : QString();
     while (decimals.size() > p.minDecimals && decimals.endsWith(u'0'))
@@ -236,8 +265,9 @@ QString formatFloat(const QString& format, double value, const FormatSettings& s
     QString section = parts[0];
     NumberPattern pattern = readPattern(section);
     bool minus = false;
-    const double rounded = std::fabs(value) * std::pow(10.0, pattern.maxDecimals);
-    const bool zero = value == 0 || (!pattern.scientific && std::round(rounded) == 0);
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+    const bool zero = value == 0
+                   || (!pattern.scientific && !fixedText(std::fabs(value), pattern.maxDecimals).contains(nonZero));
     if (zero && parts.size() > 2 && !parts[2].isEmpty()) {
         section = parts[2];
     } else if (value < 0 && !zero && parts.size() > 1 && !parts[1].isEmpty()) {
@@ -249,132 +279,6 @@ QString formatFloat(const QString& format, double value, const FormatSettings& s
         pattern = readPattern(section);
     const QString text = applySection(section, pattern, std::fabs(value), s);
     return minus ? u'-' + text : text;
-}
-
-QString formatDateTime(const QString& format, const QDateTime& value, const FormatSettings& s)
-{
-    const QString pattern = format.isEmpty() ? QStringLiteral("c") : format;
-    const QDate date = value.date();
-    const QTime time = value.time();
-    // With AM/PM in the pattern the hours count from 1 to 12.
-    const QString lower = pattern.toLower();
-    const bool twelveHour = lower.contains(u"am/pm") || lower.contains(u"a/p") || lower.contains(u"ampm");
-
-    QString out;
-    bool lastWasHour = false;
-    qsizetype i = 0;
-    auto run = [&](QChar c) {
-        qsizetype n = 0;
-        while (i + n < pattern.size() && pattern[i + n].toLower() == c)
-            ++n;
-        return n;
-    };
-    while (i < pattern.size()) {
-        const QChar c = pattern[i];
-        const QChar lc = c.toLower();
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = pattern.indexOf(c, i + 1);
-            out += pattern.mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
-            i = end < 0 ? pattern.size() : end + 1;
-            continue;
-        }
-        const bool letter = lc.isLetter();
-        bool hour = false;
-        if (lc == u'c') {
-            out += formatDateTime(s.shortDateFormat, value, s);
-            if (time != QTime(0, 0))
-                out += u' ' + formatDateTime(s.longTimeFormat, value, s);
-            ++i;
-        } else if (lc == u'd') {
-            const qsizetype n = run(u'd');
-            i += n;
-            if (n == 1)
-                out += QString::number(date.day());
-            else if (n == 2)
-                out += QString::number(date.day()).rightJustified(2, u'0');
-            else if (n == 3)
-                out += s.shortDayNames.value(date.dayOfWeek() % 7);
-            else if (n == 4)
-                out += s.longDayNames.value(date.dayOfWeek() % 7);
-            else if (n == 5)
-                out += formatDateTime(s.shortDateFormat, value, s);
-            else
-                out += formatDateTime(s.longDateFormat, value, s);
-        } else if (lc == u'e') {
-            const qsizetype n = run(u'e');
-            i += n;
-            out += QString::number(date.year() + s.eraYearOffset).rightJustified(n > 1 ? 2 : 1, u'0');
-        } else if (lc == u'g') {
-            i += run(u'g');
-            out += s.eraName;
-        } else if (lc == u'm') {
-            const qsizetype n = run(u'm');
-            i += n;
-            if (lastWasHour && n <= 2)
-                out += QString::number(time.minute()).rightJustified(int(n), u'0');
-            else if (n == 1)
-                out += QString::number(date.month());
-            else if (n == 2)
-                out += QString::number(date.month()).rightJustified(2, u'0');
-            else if (n == 3)
-                out += s.shortMonthNames.value(date.month() - 1);
-            else
-                out += s.longMonthNames.value(date.month() - 1);
-        } else if (lc == u'y') {
-            const qsizetype n = run(u'y');
-            i += n;
-            out += n <= 2 ? QString::number(date.year() % 100).rightJustified(2, u'0')
-                          : QString::number(date.year()).rightJustified(4, u'0');
-        } else if (lc == u'h') {
-            const qsizetype n = run(u'h');
-            i += n;
-            int h = time.hour();
-            if (twelveHour)
-                h = h % 12 == 0 ? 12 : h % 12;
-            out += QString::number(h).rightJustified(n > 1 ? 2 : 1, u'0');
-            hour = true;
-        } else if (lc == u'n') {
-            const qsizetype n = run(u'n');
-            i += n;
-            out += QString::number(time.minute()).rightJustified(n > 1 ? 2 : 1, u'0');
-        } else if (lc == u's') {
-            const qsizetype n = run(u's');
-            i += n;
-            out += QString::number(time.second()).rightJustified(n > 1 ? 2 : 1, u'0');
-        } else if (lc == u'z') {
-            const qsizetype n = run(u'z');
-            i += n;
-            out += QString::number(time.msec()).rightJustified(n > 1 ? 3 : 1, u'0');
-        } else if (lc == u't') {
-            const qsizetype n = run(u't');
-            i += n;
-            out += formatDateTime(n > 1 ? s.longTimeFormat : s.shortTimeFormat, value, s);
-        } else if (lc == u'a' && pattern.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0) {
-            i += 5;
-            out += time.hour() < 12 ? s.amText : s.pmText;
-        } else if (lc == u'a' && pattern.mid(i, 3).compare(u"a/p", Qt::CaseInsensitive) == 0) {
-            const bool upper = pattern[i].isUpper();
-            i += 3;
-            const QString ap = time.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
-            out += upper ? ap.toUpper() : ap;
-        } else if (lc == u'a' && pattern.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0) {
-            i += 4;
-            out += time.hour() < 12 ? s.amText : s.pmText;
-        } else if (c == u'/') {
-            ++i;
-            out += s.dateSeparator;
-        } else if (c == u':') {
-            ++i;
-            out += s.timeSeparator;
-        } else {
-            ++i;
-            out += c;
-        }
-        // Only letters end an hour: in "hh:mm" and "h mm" the m still means minutes.
-        if (letter)
-            lastWasHour = hour;
-    }
-    return out;
 }
 
 QString formatValue(const QVariant& value, const QString& format, const FormatSettings& s)
@@ -397,13 +301,13 @@ QString formatValue(const QVariant& value, const QString& format, const FormatSe
     case QMetaType::Float:
         return formatFloat(format, value.toDouble(), s);
     case QMetaType::QDate:
-        return formatDateTime(format.isEmpty() ? s.shortDateFormat : format, QDateTime(value.toDate(), QTime(0, 0)),
-                              s);
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"ddddd") : QStringView(format),
+                                    QDateTime(value.toDate(), QTime(0, 0)));
     case QMetaType::QTime:
-        return formatDateTime(format.isEmpty() ? s.longTimeFormat : format,
-                              QDateTime(QDate(1899, 12, 30), value.toTime()), s);
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"tt") : QStringView(format),
+                                    QDateTime(QDate(1899, 12, 30), value.toTime()));
     case QMetaType::QDateTime:
-        return formatDateTime(format, value.toDateTime(), s);
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"c") : QStringView(format), value.toDateTime());
     case QMetaType::QByteArray:
         return QString::fromUtf8(value.toByteArray());
     default:
