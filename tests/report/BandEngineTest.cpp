@@ -137,16 +137,8 @@ TEST(BandEngine, GroupPageOptions)
 
 TEST(BandEngine, SubreportPrintsLinkPipelineInsideItsBand)
 {
-    MemoryCursor data = visits(4);
-    MemoryCursor items;
-    StubScripts scripts;
-    scripts.on("DetailBeforePrint", [&](ReportScope& scope, QVariantList&) {
-        fillItems(items, scope.fieldValue("DBPipeline", "hn").toString());
-    });
-    PipelineSet pipes;
-    pipes.bind("DBPipeline", &data);
-    pipes.bind("DBPipeLineLink1", &items);
-    const Document doc = generate(templateOf(kVisitItems), pipes, &scripts);
+    ScriptedVisits fixture(4);
+    const Document doc = fixture.generate(kVisitItems);
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(pageTexts(doc)[0],
               QStringList({"000001000", "00-1", "1", "รวม 1 ชิ้น", "-- end of visit --",
@@ -167,18 +159,15 @@ TEST(BandEngine, SubreportPrintsLinkPipelineInsideItsBand)
     EXPECT_DOUBLE_EQ(endOfSecond - findText(page, "000001001")->rect.top(), mm(12 + 15 - 5));
     EXPECT_DOUBLE_EQ(findText(page, "000001002")->rect.top() - findText(page, "000001001")->rect.top(),
                      mm(12 + 10 + 4));
-    EXPECT_EQ(scripts.runs.count("Detail.BeforePrint"), 4);
+    EXPECT_EQ(fixture.scripts.runs.count("Detail.BeforePrint"), 4);
 }
 
 TEST(BandEngine, OnCalcVariable)
 {
-    MemoryCursor data = visits(3);
-    StubScripts scripts;
-    scripts.on("DoubledOnCalc", [](ReportScope& scope, QVariantList& args) {
-        args[0] = scope.fieldValue("DBPipeline", "total").toDouble() * 2;
-    });
-    const Document doc = run(templateOf(kOnCalc), data, &scripts);
+    ScriptedVisits fixture(3);
+    const Document doc = fixture.generate(kOnCalc);
     EXPECT_EQ(column(doc, mm(6.35 + 50)), QStringList({"201.00", "402.00", "603.00"}));
+    const StubScripts& scripts = fixture.scripts;
     EXPECT_EQ(scripts.runs, QStringList({"Doubled.OnCalc", "Doubled.OnCalc", "Doubled.OnCalc"}));
     EXPECT_EQ(scripts.begun, 1);
     EXPECT_EQ(scripts.ended, 1);
@@ -187,7 +176,7 @@ TEST(BandEngine, OnCalcVariable)
               "procedure DoubledOnCalc(var Value: Variant);\r\nbegin\r\n  Value := DBPipeline['total'] * 2;\r\nend;");
 
     // Without a script language the variable keeps its empty value, and the preview says why.
-    const Document plain = run(templateOf(kOnCalc), data);
+    const Document plain = generate(templateOf(kOnCalc), fixture.pipes);
     EXPECT_EQ(column(plain, mm(6.35 + 50)), QStringList({"0.00", "0.00", "0.00"}));
     EXPECT_EQ(plain.warnings,
               QStringList({"The event programs of the template were not run: no script language is connected"}));

@@ -95,13 +95,16 @@ inline int pdfPageCount(const QString& path)
     return pages.match(runTool(QStringLiteral("pdfinfo"), {path})).captured(1).toInt();
 }
 
-// Thai as pdftotext gives it back: tone marks and vowels above or below the line may be lost (they are drawn
-// as positioned glyph variants that have no character of their own in the file), and SARA AM comes back as
-// NIKHAHIT + SARA AA. Texts are compared without them.
-inline QString withoutThaiMarks(QString s)
+// Thai as pdftotext gives it back: marks above and below the line that the font draws as shifted glyph
+// variants come back as the font's private-use characters (U+F700...), or not at all, and SARA AM comes back
+// as NIKHAHIT + SARA AA; pdftotext may also see a blank where a mark moved a glyph. Texts are compared
+// without marks and blanks.
+inline QString comparable(QString s)
 {
     s.replace(QStringLiteral("\u0e33"), QStringLiteral("\u0e32"));
-    static const QRegularExpression marks(QStringLiteral("[\u0e31\u0e34-\u0e3a\u0e47-\u0e4e]"));
+    s.replace(QChar(0xf700), QChar(0x0e10));             // THO THAN and YO YING without their lower part
+    s.replace(QChar(0xf70f), QChar(0x0e0d));
+    static const QRegularExpression marks(QStringLiteral("[\u0e31\u0e34-\u0e3a\u0e47-\u0e4e\uf700-\uf71f\\s]"));
     return s.remove(marks);
 }
 
@@ -116,7 +119,7 @@ inline report::MemoryCursor visits(int rows = 7)
     for (int i = 0; i < rows; ++i) {
         const int type = i * 3 / rows;
         cursor.append({QStringLiteral("%1").arg(1000 + i, 9, 10, QLatin1Char('0')), QString::fromLatin1(types[type][0]),
-                       QString::fromUtf8(types[type][1]), 100.5 * (i + 1), QDate(2024, 1, 1 + i)});
+                       QString::fromUtf8(types[type][1]), 100.5 * (i + 1), QDate(2024, 1, 1).addDays(i)});
     }
     return cursor;
 }
@@ -473,5 +476,30 @@ inline void fillItems(report::MemoryCursor& items, const QString& hn)
         rows.push_back({QStringLiteral("%1-%2").arg(hn.right(2)).arg(i + 1), i + 1});
     items.setData({QStringLiteral("icode"), QStringLiteral("qty")}, std::move(rows));
 }
+
+// The pipelines and the event programs that kVisitItems and kOnCalc expect, over `rows` visits.
+struct ScriptedVisits {
+    explicit ScriptedVisits(int rows)
+        : data(visits(rows))
+    {
+        scripts.on("DetailBeforePrint", [this](report::ReportScope& scope, QVariantList&) {
+            fillItems(items, scope.fieldValue("DBPipeline", "hn").toString());
+        });
+        scripts.on("DoubledOnCalc", [](report::ReportScope& scope, QVariantList& args) {
+            args[0] = scope.fieldValue("DBPipeline", "total").toDouble() * 2;
+        });
+        pipes.bind("DBPipeline", &data);
+        pipes.bind("DBPipeLineLink1", &items);
+    }
+    ScriptedVisits(const ScriptedVisits&) = delete;
+    ScriptedVisits& operator=(const ScriptedVisits&) = delete;
+
+    report::Document generate(const char* templateText) { return report::generate(templateOf(templateText), pipes, &scripts); }
+
+    report::MemoryCursor data;
+    report::MemoryCursor items;
+    StubScripts scripts;
+    report::PipelineSet pipes;
+};
 
 } // namespace reporttest
