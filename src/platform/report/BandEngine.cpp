@@ -1173,7 +1173,7 @@ void Engine::resolveDeferred()
     for (int p = 0; p < count; ++p) {
         for (PageItem& item : m_doc.pages[size_t(p)].items) {
             auto* text = std::get_if<TextItem>(&item);
-            if (!text || text->text.isEmpty() || text->text.front() != QChar(kDeferredMark))
+            if (!text || text->text.isEmpty() || std::as_const(text->text).front() != QChar(kDeferredMark))
                 continue;
             const DeferredText& d = m_deferred[size_t(text->text.mid(1).toInt())];
             QVariantList args{systemText(d.type, d.format, p + 1, count)};

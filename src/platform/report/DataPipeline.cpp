@@ -61,6 +61,9 @@ void PipelineSet::bind(const QString& name, Cursor* cursor)
 
 Cursor* PipelineSet::find(QStringView name) const
 {
+    for (const auto& [n, cursor] : m_pipelines)     // templates mostly spell the names as they were bound
+        if (name == n)
+            return cursor;
     for (const auto& [n, cursor] : m_pipelines)
         if (name.compare(n, Qt::CaseInsensitive) == 0)
             return cursor;

@@ -2,8 +2,10 @@
 
 #include "text/DateFormat.h"
 
-#include <QRegularExpression>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace report {
@@ -93,44 +95,57 @@ NumberPattern readPattern(const QString& section)
     return p;
 }
 
-// A non-negative value with `decimals` decimals, rounded half away from zero on its first 15 significant
-// digits (what a double holds reliably), so that 2.005 is written 2.01 as people expect.
-QString fixedText(double value, int decimals)
+// The digits of a non-negative value with `decimals` decimals, rounded half away from zero on its first 15
+// significant digits (what a double holds reliably), so that 2.005 is written 2.01 as people expect.
+struct Digits {
+    QString integer;                                    // no leading zeros, "0" for zero
+    QString decimals;                                   // exactly `decimals` digits
+};
+
+Digits fixedDigits(double value, int decimals)
 {
+    decimals = std::clamp(decimals, 0, 30);
     if (value == 0)
-        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
-    const QString e = QString::number(value, 'e', 14);
-    const qsizetype ePos = e.indexOf(u'e');
-    QString digits = e.left(1) + e.mid(2, ePos - 2);
-    int integerDigits = e.mid(ePos + 1).toInt() + 1;
-    if (integerDigits < 1) {
-        digits.prepend(QString(1 - integerDigits, u'0'));
-        integerDigits = 1;
-    }
+        return {QStringLiteral("0"), QString(decimals, u'0')};
+    char sci[40];
+    const auto end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14).ptr;
+    const char* e = std::find(sci, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    // All digits with enough zeros in front and behind that the integer part has at least one digit and the
+    // digit after the last kept one exists.
+    char digits[400];
+    int n = 0;
+    const int lead = exponent < 0 ? -exponent : 0;
+    for (int i = 0; i < lead; ++i)
+        digits[n++] = '0';
+    digits[n++] = sci[0];
+    for (const char* d = sci + 2; d < e; ++d)
+        digits[n++] = *d;
+    const int integerDigits = exponent < 0 ? 1 : exponent + 1;
     const int keep = integerDigits + decimals;
-    if (digits.size() <= keep)
-        digits += QString(keep + 1 - digits.size(), u'0');
-    const bool up = digits[keep] >= u'5';
-    QString kept = digits.left(keep);
-    if (up) {
+    if (keep + 1 > int(sizeof digits))
+        return {QString::number(value, 'f', 0), QString(decimals, u'0')};
+    while (n <= keep)
+        digits[n++] = '0';
+    if (digits[keep] >= '5') {
         int i = keep - 1;
-        for (; i >= 0; --i) {
-            if (kept[i] == u'9') {
-                kept[i] = u'0';
-            } else {
-                kept[i] = QChar(kept[i].unicode() + 1);
-                break;
-            }
-        }
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
         if (i < 0) {
-            kept.prepend(u'1');
-            ++integerDigits;
+            // 999.99 became 1000.00: one more integer digit in front.
+            std::memmove(digits + 1, digits, size_t(keep));
+            digits[0] = '1';
+            return {QString::fromLatin1(digits, integerDigits + 1),
+                    QString::fromLatin1(digits + integerDigits + 1, decimals)};
         }
+        ++digits[i];
     }
-    QString integer = kept.left(integerDigits);
-    while (integer.size() > 1 && integer.startsWith(u'0'))
-        integer.remove(0, 1);
-    return decimals > 0 ? integer + u'.' + kept.mid(integerDigits) : integer;
+    int start = 0;
+    while (start < integerDigits - 1 && digits[start] == '0')
+        ++start;
+    return {QString::fromLatin1(digits + start, integerDigits - start),
+            QString::fromLatin1(digits + integerDigits, decimals)};
 }
 
 QString groupThousands(const QString& digits, QChar separator)
@@ -154,14 +169,14 @@ QString applySection(const QString& section, const NumberPattern& p, double valu
         const int lead = std::max(p.integerPlaces, 1);
         exponent = int(std::floor(std::log10(value))) - (lead - 1);
         value /= std::pow(10.0, exponent);
-        if (fixedText(value, p.maxDecimals).section(u'.', 0, 0).size() > lead) {   // rounding reached 10^lead
+        if (fixedDigits(value, p.maxDecimals).integer.size() > lead) {   // rounding reached 10^lead
             value /= 10;
             ++exponent;
         }
     }
-    const QString fixed = fixedText(value, p.maxDecimals);
-    QString intDigits = fixed.section(u'.', 0, 0);
-    QString decimals = p.maxDecimals > 0 ? fixed.section(u'.', 1, 1) : QString();
+    Digits fixed = fixedDigits(value, p.maxDecimals);
+    QString intDigits = std::move(fixed.integer);
+    QString decimals = std::move(fixed.decimals);
     while (decimals.size() > p.minDecimals && decimals.endsWith(u'0'))
         decimals.chop(1);
     if (intDigits == u"0" && p.minIntegerDigits == 0)
@@ -265,9 +280,11 @@ QString formatFloat(const QString& format, double value, const FormatSettings& s
     QString section = parts[0];
     NumberPattern pattern = readPattern(section);
     bool minus = false;
-    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
-    const bool zero = value == 0
-                   || (!pattern.scientific && !fixedText(std::fabs(value), pattern.maxDecimals).contains(nonZero));
+    auto allZero = [](const QString& digits) {
+        return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
+    };
+    const Digits rounded = fixedDigits(std::fabs(value), pattern.maxDecimals);
+    const bool zero = value == 0 || (!pattern.scientific && allZero(rounded.integer) && allZero(rounded.decimals));
     if (zero && parts.size() > 2 && !parts[2].isEmpty()) {
         section = parts[2];
     } else if (value < 0 && !zero && parts.size() > 1 && !parts[1].isEmpty()) {
@@ -301,11 +318,12 @@ QString formatValue(const QVariant& value, const QString& format, const FormatSe
     case QMetaType::Float:
         return formatFloat(format, value.toDouble(), s);
     case QMetaType::QDate:
+        // Patterns read the wall-clock fields only; UTC spares the time-zone look-up of local times.
         return text::formatDateTime(format.isEmpty() ? QStringView(u"ddddd") : QStringView(format),
-                                    QDateTime(value.toDate(), QTime(0, 0)));
+                                    QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
     case QMetaType::QTime:
         return text::formatDateTime(format.isEmpty() ? QStringView(u"tt") : QStringView(format),
-                                    QDateTime(QDate(1899, 12, 30), value.toTime()));
+                                    QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC));
     case QMetaType::QDateTime:
         return text::formatDateTime(format.isEmpty() ? QStringView(u"c") : QStringView(format), value.toDateTime());
     case QMetaType::QByteArray:

@@ -10,7 +10,6 @@ void appendBand(BandOutput& whole, BandOutput&& part, double x, double y)
         whole.breaks.push_back(y);
     for (double b : part.breaks)
         whole.breaks.push_back(y + b);
-    whole.items.reserve(whole.items.size() + part.items.size());
     for (PageItem& item : part.items) {
         translate(item, x, y);
         whole.items.push_back(std::move(item));
@@ -114,7 +113,6 @@ void PageFlow::finishPage(bool last)
 void PageFlow::put(BandOutput& band, double y)
 {
     std::vector<PageItem>& items = m_doc.pages.back().items;
-    items.reserve(items.size() + band.items.size());
     for (PageItem& item : band.items) {
         translate(item, m_left, y);
         items.push_back(std::move(item));

@@ -31,17 +31,20 @@ PagePainter::PagePainter(const Document& doc)
 
 void PagePainter::paint(const Page& page, QPainter& painter)
 {
+    // Items are drawn in device units (points times the device's resolution) with fonts at their own size, the
+    // way a program draws straight on the device; the painter's own transform (the preview's zoom) still applies.
     const QPaintDevice* device = painter.device();
-    const double dpiX = device->logicalDpiX();
-    const double dpiY = device->logicalDpiY();
-    if (dpiY != m_dpi || m_fonts.size() != m_doc.fonts.size()) {
-        m_dpi = dpiY;
+    const double kx = device->logicalDpiX() / 72.0;
+    const double ky = device->logicalDpiY() / 72.0;
+    if (device->logicalDpiY() != m_dpi || m_fonts.size() != m_doc.fonts.size()) {
+        m_dpi = device->logicalDpiY();
         m_fonts.clear();
         for (const FontSpec& spec : m_doc.fonts)
-            m_fonts.push_back(qtFont(spec, dpiY));
+            m_fonts.push_back(qtFont(spec, 72));
     }
+    auto rect = [&](const QRectF& r) { return QRectF(r.x() * kx, r.y() * ky, r.width() * kx, r.height() * ky); };
+    auto point = [&](const QPointF& p) { return QPointF(p.x() * kx, p.y() * ky); };
     painter.save();
-    painter.scale(dpiX / 72.0, dpiY / 72.0);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     int font = -1;
@@ -58,27 +61,27 @@ void PagePainter::paint(const Page& page, QPainter& painter)
                                textColor = t.color;
                                painter.setPen(QColor::fromRgba(t.color));
                            }
-                           painter.drawText(t.rect, t.flags | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
-                                            t.text);
+                           painter.drawText(rect(t.rect),
+                                            t.flags | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, t.text);
                        },
                        [&](const LineItem& l) {
-                           painter.setPen(penOf(l.color, l.width, l.style));
-                           painter.drawLine(l.line);
+                           painter.setPen(penOf(l.color, l.width * ky, l.style));
+                           painter.drawLine(point(l.line.p1()), point(l.line.p2()));
                            textColor = 0;
                        },
                        [&](const BoxItem& b) {
-                           painter.setPen(penOf(b.penColor, b.penWidth, b.penStyle));
+                           painter.setPen(penOf(b.penColor, b.penWidth * ky, b.penStyle));
                            painter.setBrush(qAlpha(b.fillColor) ? QBrush(QColor::fromRgba(b.fillColor))
                                                                 : QBrush(Qt::NoBrush));
                            switch (b.shape) {
                            case BoxShape::Rectangle:
-                               painter.drawRect(b.rect);
+                               painter.drawRect(rect(b.rect));
                                break;
                            case BoxShape::RoundedRectangle:
-                               painter.drawRoundedRect(b.rect, 25, 25, Qt::RelativeSize);
+                               painter.drawRoundedRect(rect(b.rect), 25, 25, Qt::RelativeSize);
                                break;
                            case BoxShape::Ellipse:
-                               painter.drawEllipse(b.rect);
+                               painter.drawEllipse(rect(b.rect));
                                break;
                            }
                            painter.setBrush(Qt::NoBrush);
@@ -86,8 +89,8 @@ void PagePainter::paint(const Page& page, QPainter& painter)
                        },
                        [&](const ImageItem& i) {
                            painter.save();
-                           painter.setClipRect(i.clip, Qt::IntersectClip);
-                           painter.drawImage(i.target, i.image);
+                           painter.setClipRect(rect(i.clip), Qt::IntersectClip);
+                           painter.drawImage(rect(i.target), i.image);
                            painter.restore();
                        },
                    },
