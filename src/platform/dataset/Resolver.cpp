@@ -148,7 +148,7 @@ QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereM
         if (parts.isEmpty())
             throw Error(QStringLiteral("no column of %1 can find the row to write").arg(t.table));
         // without a key a row is one of possibly several identical rows: change exactly one of them
-        return QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND ")) + (byKey ? QString() : QStringLiteral(" LIMIT 1"));
+        return QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND ")) + (t.fullKey ? QString() : QStringLiteral(" LIMIT 1"));
     };
     switch (r.status) {
     case UpdateStatus::Inserted: {
