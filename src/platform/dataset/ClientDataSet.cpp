@@ -608,12 +608,13 @@ void ClientDataSet::post()
         m_buffer.clear();
         m_modified = false;
         if (m_viewActive) {
+            // the new values may move the row in the order, or filter it out
+            emit aboutToReset();
             rebuildView();
             row = viewIndexOfRecord(rec);
-            if (row < 0) // filtered out by its new values
+            if (row < 0)
                 row = std::min(m_cursor, recordCount() - 1);
             m_cursor = row;
-            emit aboutToReset();
             emit reset();
         } else {
             emit rowValuesChanged(row);
