@@ -143,7 +143,8 @@ std::optional<KeyboardLayout> RequestedKeyboardLayout();
 
 // True unless the system reports no network, and a public web site answers over https within a few seconds.
 bool IsInternetConnected();
-// Whether a server answers a HEAD request for `address` (any HTTP status) within `timeoutMs`.
+// Whether a server answers a HEAD request for `address` (any HTTP status) within `timeoutMs`. Runs the event
+// loop, without user input, while it waits.
 bool IsAddressReachable(const QUrl& address, int timeoutMs);
 
 // The computer's name. Throws std::runtime_error("Computer name not detected") when the system gives none.

@@ -116,7 +116,7 @@ TEST(DateEdit, CalendarButtonsOfADate)
     DateEdit edit;
     edit.showPopup();
     ASSERT_NE(edit.popup(), nullptr);
-    EXPECT_EQ(popupButton(edit, "nowButton"), nullptr);
+    EXPECT_FALSE(popupButton(edit, "nowButton")->isVisible());
     EXPECT_EQ(edit.popup()->findChild<QCalendarWidget*>("calendar")->selectedDate(), QDate(2024, 5, 17));
 
     popupButton(edit, "todayButton")->click();
@@ -140,6 +140,8 @@ TEST(DateEdit, CalendarButtonsOfADateAndTime)
     DateEdit edit;
     edit.setKind(DateEdit::Kind::DateTime);
     edit.showPopup();
+    emit edit.popup()->findChild<QCalendarWidget*>("calendar")->clicked(QDate(2024, 5, 20)); // waits for OK
+    EXPECT_TRUE(edit.isNull());
     popupButton(edit, "nowButton")->click();
     EXPECT_EQ(edit.dateTime(), QDateTime(QDate(2024, 5, 17), QTime(9, 41, 7)));
     EXPECT_EQ(edit.text(), QStringLiteral("17/05/2024 09:41:07"));

@@ -7,9 +7,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -29,12 +31,25 @@ QDateTime toSeconds(const QDateTime& value)
     return QDateTime(value.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
+// The style's own drop-down arrow, as combo boxes show it.
+QIcon dropDownIcon(const QWidget& widget)
+{
+    QPixmap arrow(16, 16);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    QStyleOption option;
+    option.initFrom(&widget);
+    option.rect = QRect(3, 4, 10, 8);
+    widget.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &widget);
+    return QIcon(arrow);
+}
+
 } // namespace
 
 DateEdit::DateEdit(QWidget* parent)
     : NullableEdit(defaultFormat(Kind::Date), parent)
 {
-    QAction* drop = lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop = lineEdit()->addAction(dropDownIcon(*this), QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("dropDown"));
     connect(drop, &QAction::triggered, this, &DateEdit::showPopup);
 }
@@ -44,8 +59,6 @@ void DateEdit::setKind(Kind kind)
     m_kind = kind;
     setDateTime(dateTime());
     setDisplayFormat(defaultFormat(kind));
-    delete m_popup; // rebuilt for the kind's buttons when next dropped down
-    m_popup = nullptr;
 }
 
 std::optional<QDate> DateEdit::date() const
@@ -122,14 +135,17 @@ void DateEdit::buildPopup()
     m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     layout->addWidget(m_calendar);
+    // A click on a day takes a date at once; a date and time waits for OK, so that the time can be set too.
+    for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+        connect(m_calendar, signal, this, [this](QDate date) {
+            if (m_kind == Kind::Date)
+                pick(QDateTime(date, QTime(0, 0)));
+        });
 
-    m_time = nullptr;
-    if (m_kind == Kind::DateTime) {
-        m_time = new QTimeEdit(m_popup);
-        m_time->setObjectName(QStringLiteral("time"));
-        m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        layout->addWidget(m_time);
-    }
+    m_time = new QTimeEdit(m_popup);
+    m_time->setObjectName(QStringLiteral("time"));
+    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    layout->addWidget(m_time);
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
@@ -139,20 +155,12 @@ void DateEdit::buildPopup()
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, handler);
         buttons->addWidget(b);
+        return b;
     };
     button("todayButton", tr("Today"), [this] { pick(QDateTime(base::today(), QTime(0, 0))); });
-    if (m_kind == Kind::DateTime)
-        button("nowButton", tr("Now"), [this] { pick(base::now()); });
+    m_now = button("nowButton", tr("Now"), [this] { pick(base::now()); });
     button("clearButton", tr("Clear"), [this] { pick(std::nullopt); });
-    if (m_kind == Kind::DateTime) {
-        button("okButton", tr("OK"),
-               [this] { pick(QDateTime(m_calendar->selectedDate(), m_time->time())); });
-    } else {
-        connect(m_calendar, &QCalendarWidget::clicked, this,
-                [this](QDate date) { pick(QDateTime(date, QTime(0, 0))); });
-        connect(m_calendar, &QCalendarWidget::activated, this,
-                [this](QDate date) { pick(QDateTime(date, QTime(0, 0))); });
-    }
+    m_ok = button("okButton", tr("OK"), [this] { pick(QDateTime(m_calendar->selectedDate(), m_time->time())); });
 }
 
 void DateEdit::showPopup()
@@ -161,10 +169,12 @@ void DateEdit::showPopup()
         return;
     if (!m_popup)
         buildPopup();
+    const bool withTime = m_kind == Kind::DateTime;
+    for (QWidget* part : {static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_now), static_cast<QWidget*>(m_ok)})
+        part->setVisible(withTime);
     const QDateTime start = dateTime().value_or(QDateTime(base::today(), QTime(0, 0)));
     m_calendar->setSelectedDate(start.date());
-    if (m_time)
-        m_time->setTime(start.time());
+    m_time->setTime(start.time());
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(0, height())));
     m_popup->show();

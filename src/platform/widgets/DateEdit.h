@@ -6,6 +6,7 @@
 
 class QCalendarWidget;
 class QFrame;
+class QPushButton;
 class QTimeEdit;
 
 namespace widgets {
@@ -30,7 +31,7 @@ public:
     void setDateTime(const std::optional<QDateTime>& dateTime);
 
     // Drops the calendar down (Alt+Down and F4 do the same). Its parts carry the object names "calendar",
-    // "time", "todayButton", "nowButton", "clearButton" and "okButton".
+    // "todayButton" and "clearButton", and for a date and time also "time", "nowButton" and "okButton".
     void showPopup();
     QFrame* popup() const { return m_popup; }
 
@@ -46,6 +47,8 @@ private:
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     QTimeEdit* m_time = nullptr;
+    QPushButton* m_now = nullptr;
+    QPushButton* m_ok = nullptr;
 };
 
 } // namespace widgets
