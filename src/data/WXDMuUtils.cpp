@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
@@ -456,9 +457,9 @@ bool IsAddressReachable(const QUrl& address, int timeoutMs)
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, QApplication::applicationDisplayName());
     request.setTransferTimeout(timeoutMs);
-    std::unique_ptr<QNetworkReply> reply(manager.head(request));
+    QNetworkReply* reply = manager.head(request); // freed with the manager
     QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents); // no click may start another action meanwhile
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
