@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -98,33 +97,9 @@ QString GetNewGUID();
 
 // ---- Dates ----------------------------------------------------------------------------------------------------
 
-// What FormatDateTimeEx takes from the workstation: names, separators, the patterns behind "c", "ddddd",
-// "dddddd", "t" and "tt", and the calendar of the "e" and "g" patterns (the Buddhist era of a Thai workstation).
-struct DateFormatSettings {
-    QLocale names{QLocale::Thai, QLocale::Thailand}; // month and day names
-    QString shortDateFormat = QStringLiteral("d/m/yyyy");
-    QString longDateFormat = QStringLiteral("d mmmm yyyy");
-    QString shortTimeFormat = QStringLiteral("h:nn");
-    QString longTimeFormat = QStringLiteral("h:nn:ss");
-    QChar dateSeparator = u'/';
-    QChar timeSeparator = u':';
-    QString timeAMString = QStringLiteral("AM");
-    QString timePMString = QStringLiteral("PM");
-    int eraYearOffset = 543;
-    QString eraName = QStringLiteral("พ.ศ.");
-};
-
-// The settings of this program (a Thai workstation's).
-const DateFormatSettings& ProgramDateFormatSettings();
-
-// `value` written out by `pattern` in the program's date-pattern language. Letters are read in either case:
-// d dd (day), ddd dddd (day name), ddddd dddddd (short and long date); m mm (month; minutes right after an
-// hour), mmm mmmm (month name); yy yyyy (year); e ee (two-digit era year, e without a leading zero), eee eeee
-// (era year), g gg (era name); h hh, n nn, s ss, z zzz; am/pm, a/p, ampm (12-hour clock); c (short date, and
-// the long time unless midnight), t tt (short, long time); "/" and ":" the separators; text in '...' or "..."
-// as it stands. An empty pattern means "c"; an invalid value gives an empty text.
+// `value` laid out by `pattern` in the program's date-pattern letters ("mm" month, "nn" minutes, "e" era year;
+// see text/DateFormat.h) with the date-format settings in force: Thai names and the Buddhist era.
 QString FormatDateTimeEx(const QString& pattern, const QDateTime& value);
-QString FormatDateTimeEx(const QString& pattern, const QDateTime& value, const DateFormatSettings& settings);
 
 // ---- Operating system -----------------------------------------------------------------------------------------
 
