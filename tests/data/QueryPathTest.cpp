@@ -2,7 +2,6 @@
 #include "data/WXDMu.h"
 #include "dataset/Error.h"
 #include "support/ExpectThrow.h"
-#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedPrompts.h"
 

@@ -2,7 +2,6 @@
 #include "dataset/ClientDataSet.h"
 #include "dataset/Error.h"
 #include "support/ExpectThrow.h"
-#include "support/QtPrinters.h"
 
 #include "Fixtures.h"
 
