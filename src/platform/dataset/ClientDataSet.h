@@ -221,6 +221,7 @@ private:
     void setState(State state);
     void resetContent(QVector<FieldDef> fields, mysql::RowSet rows);
     void rebuildView();
+    void refilter();
     bool rowPasses(int rec) const;
     int viewIndexOfRecord(int rec) const;
     QByteArrayView recordRow(int rec) const;
