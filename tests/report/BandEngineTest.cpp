@@ -323,3 +323,67 @@ TEST(BandEngine, PrintDateTimeIsTheClocksTime)
     MemoryCursor data = visits(1);
     EXPECT_EQ(pageTexts(run(t, data))[0].last(), "05/02/2024 13:45");
 }
+
+TEST(BandEngine, LinesShapesImagesAndFramesFollowTheirBand)
+{
+    Template t = templateOf(kOnCalc);
+    Band& detail = *t.sections[0].detail;
+    detail.dynamic = true;
+    auto add = [&](ComponentKind kind, int left, int top, int width, int height) -> Component& {
+        Component c;
+        c.kind = kind;
+        c.name = QStringLiteral("c%1").arg(detail.components.size());
+        c.left = left;
+        c.top = top;
+        c.width = width;
+        c.height = height;
+        detail.components.push_back(c);
+        return detail.components.back();
+    };
+    Component& frame = add(ComponentKind::Shape, 0, 0, 100000, 6000);
+    frame.stretchWithParent = true;
+    frame.brushColor = 0;
+    Component& rule = add(ComponentKind::Line, 0, 0, 50000, 6000);
+    rule.parentWidth = true;
+    rule.linePosition = LinePosition::Bottom;
+    rule.pen.width = 1;
+    Component& memo = add(ComponentKind::Memo, 100000, 0, 40000, 5000);
+    memo.text = "one\ntwo\nthree";
+    memo.stretch = true;
+    memo.background = qRgb(255, 255, 0);
+    memo.border.left = memo.border.right = true;
+    Component& logo = add(ComponentKind::Image, 150000, 0, 20000, 5000);
+    logo.picture = QImage(40, 20, QImage::Format_RGB32);
+    logo.pictureStretch = logo.keepAspectRatio = logo.pictureCenter = true;
+    MemoryCursor data = visits(1);
+    const Document doc = run(t, data);
+    const Page& page = doc.pages[0];
+    const double top = mm(6.35);
+    const double lineHeight = TextMetrics().lineHeight(memo.font);
+    const double bandHeight = std::max(mm(6), 3 * lineHeight);
+
+    std::vector<const BoxItem*> boxes;
+    std::vector<const LineItem*> lines;
+    const ImageItem* image = nullptr;
+    for (const PageItem& item : page.items) {
+        if (const auto* b = std::get_if<BoxItem>(&item))
+            boxes.push_back(b);
+        if (const auto* l = std::get_if<LineItem>(&item))
+            lines.push_back(l);
+        if (const auto* i = std::get_if<ImageItem>(&item))
+            image = i;
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->rect, QRectF(mm(6.35), top, mm(100), bandHeight));   // the frame grew with the band
+    EXPECT_EQ(boxes[1]->fillColor, qRgb(255, 255, 0));                       // the memo's background, as tall
+    EXPECT_DOUBLE_EQ(boxes[1]->rect.height(), 3 * lineHeight);                // as its three lines
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]->line, QLineF(mm(6.35), top + mm(6) - 0.5, mm(6.35) + mm(210 - 2 * 6.35),
+                                     top + mm(6) - 0.5));                     // the rule spans the page body
+    EXPECT_EQ(lines[1]->line, QLineF(mm(106.35), top, mm(106.35), top + 3 * lineHeight));   // memo frame, left
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->target, QRectF(mm(6.35 + 150 + 5), top, mm(10), mm(5)));   // 2:1, centred in 20 x 5 mm
+    EXPECT_EQ(image->clip, QRectF(mm(6.35 + 150), top, mm(20), mm(5)));
+    // Drawing order is the template's: the frame after the two texts before it, before the memo's texts.
+    EXPECT_EQ(std::get_if<BoxItem>(&page.items[2]), boxes[0]);
+}

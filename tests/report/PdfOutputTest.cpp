@@ -44,6 +44,12 @@ TEST_F(PdfOutput, GroupedListWithPageNumbersAndThaiText)
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Visits"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))) << info.toStdString();
 
+    // Windows font names print in the Thai families of this system, embedded in the file.
+    const QString fonts = runTool("pdffonts", {path("list.pdf")});
+    for (const char* family : {"Loma ", "Laksaman ", "Laksaman-Bold "})             // Tahoma, TH SarabunPSK
+        EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("\\n%1.* yes ").arg(family))))
+            << family << fonts.toStdString();
+
     const QStringList pageTexts = text.split(u'\f');
     for (int p = 0; p < pages; ++p)
         EXPECT_TRUE(pageTexts[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages))) << p + 1;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -69,7 +70,7 @@ private:
 namespace {
 const char* const kZoomNames[] = {"Whole page", "Page width", "50%", "75%", "100%", "150%", "200%"};
 constexpr int kPageWidth = 1;
-constexpr int kHundredPercent = 4;
+constexpr int kFixedZooms = 2;                          // the zooms before this one fit the page to the window
 } // namespace
 
 ReportPreview::ReportPreview(const Document& doc, QWidget* parent)
@@ -125,6 +126,7 @@ ReportPreview::ReportPreview(const Document& doc, QWidget* parent)
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PageView(doc, m_scroll);
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
 
     m_warnings = new QListWidget(this);
     m_warnings->setObjectName(QStringLiteral("warnings"));
@@ -199,11 +201,12 @@ void ReportPreview::applyZoom()
     m_view->setZoom(std::max(0.1, zoom));
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoom->currentIndex() < kHundredPercent - 2)
+    // The fitting zooms follow the size of the area the page is shown in.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoom->currentIndex() < kFixedZooms)
         applyZoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreview::printPages()

@@ -36,7 +36,7 @@ public:
     void saveAsPdf();                                   // a file dialog, then the PDF
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyZoom();
