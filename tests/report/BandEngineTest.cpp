@@ -5,6 +5,8 @@
 #include "report/TextMetrics.h"
 #include "support/ExpectThrow.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -386,4 +388,62 @@ TEST(BandEngine, LinesShapesImagesAndFramesFollowTheirBand)
     EXPECT_EQ(image->clip, QRectF(mm(6.35 + 150), top, mm(20), mm(5)));
     // Drawing order is the template's: the frame after the two texts before it, before the memo's texts.
     EXPECT_EQ(std::get_if<BoxItem>(&page.items[2]), boxes[0]);
+}
+
+TEST(BandEngine, CalcTypesResetPerGroupAndImagesFromFields)
+{
+    Template t = templateOf(kGroupedList);
+    Band& footer = *t.sections[0].groups[0].footer;
+    Component total = footer.components[0];             // Sum, reset by the group
+    const std::pair<CalcType, int> calcs[] = {{CalcType::Min, 20000}, {CalcType::Max, 80000},
+                                               {CalcType::Average, 60000}};
+    for (const auto& [type, left] : calcs) {
+        Component c = total;
+        c.name = QStringLiteral("calc%1").arg(left);
+        c.calcType = type;
+        c.left = left;
+        c.alignment = Alignment::Left;
+        footer.components.push_back(c);
+    }
+    Component photo;
+    photo.kind = ComponentKind::DBImage;
+    photo.name = "Photo";
+    photo.field = "photo";
+    photo.left = 180000;
+    photo.width = photo.height = 5000;
+    photo.pictureStretch = true;
+    t.sections[0].detail->components.push_back(photo);
+
+    MemoryCursor rows = visits(7);
+    QStringList fields = rows.fieldNames();
+    fields << "photo";
+    std::vector<QVariantList> withPhotos;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    int i = 0;
+    for (rows.first(); !rows.eof(); rows.next(), ++i) {
+        QVariantList row;
+        for (int f = 0; f < 5; ++f)
+            row << rows.value(f);
+        row << (i == 1 ? QVariant(png) : QVariant());   // only the second visit has a photo
+        withPhotos.push_back(row);
+    }
+    MemoryCursor data(fields, withPhotos);
+    const Document doc = run(t, data);
+    // Per group: sum, count, then minimum, maximum and average of the totals.
+    EXPECT_EQ(column(doc, mm(10 + 20)), QStringList({"100.50", "402.00", "603.00"}));
+    EXPECT_EQ(column(doc, mm(10 + 80)), QStringList({"301.50", "502.50", "703.50"}));
+    EXPECT_EQ(column(doc, mm(10 + 60)), QStringList({"201.00", "452.25", "653.25"}));
+    int images = 0;
+    for (const PageItem& item : doc.pages[0].items)
+        if (const auto* image = std::get_if<ImageItem>(&item)) {
+            ++images;
+            EXPECT_EQ(image->target.size(), QSizeF(mm(5), mm(5)));
+            EXPECT_EQ(image->image.pixel(0, 0), qRgb(0, 255, 0));
+        }
+    EXPECT_EQ(images, 1);
 }
