@@ -5,8 +5,6 @@
 #include "report/TextMetrics.h"
 #include "support/ExpectThrow.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -418,12 +416,7 @@ TEST(BandEngine, CalcTypesResetPerGroupAndImagesFromFields)
     QStringList fields = rows.fieldNames();
     fields << "photo";
     std::vector<QVariantList> withPhotos;
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(QSize(8, 8), Qt::green);
     int i = 0;
     for (rows.first(); !rows.eof(); rows.next(), ++i) {
         QVariantList row;

@@ -8,6 +8,8 @@
 #include "report/Template.h"
 #include "report/TemplateLoader.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -51,6 +53,18 @@ private:
     std::vector<report::EventProgram> m_programs;
     report::ReportScope* m_scope = nullptr;
 };
+
+// A small image of one colour as PNG bytes, as pictures and blob fields hold images.
+inline QByteArray pngBytes(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 inline report::Template templateOf(const char* text, const QString& name = QStringLiteral("test"))
 {

@@ -5,8 +5,6 @@
 #include "report/Error.h"
 #include "support/ExpectThrow.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -29,17 +27,6 @@ QStringList layoutOf(const Document& doc)
                            .arg(t->rect.width())
                            .arg(t->rect.height());
     return out;
-}
-
-QByteArray pngBytes()
-{
-    QImage image(4, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -86,7 +73,7 @@ TEST(TemplateLoader, ReadsPageBandsGroupsAndComponents)
 
 TEST(TemplateLoader, ReadsComponentDetails)
 {
-    const QByteArray picture = QByteArray("\x0bTPngGraphic", 12) + pngBytes();
+    const QByteArray picture = QByteArray("\x0bTPngGraphic", 12) + pngBytes(QSize(4, 2), Qt::red);
     const QByteArray text = QByteArray(R"(object ppReport1: TppReport
   PrinterSetup.PaperName = 'A5'
   PrinterSetup.Orientation = poLandscape
