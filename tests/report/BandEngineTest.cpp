@@ -206,7 +206,10 @@ TEST(BandEngine, EventsChangeWhatPrints)
         scope.setProperty("VisitDate", "Visible", scope.fieldValue("dbpipeline", "TOTAL").toDouble() > 250);
     });
     scripts.on("GroupBreak", [&](ReportScope& scope, QVariantList&) {
-        breaks << scope.fieldValue("DBPipeline", "pttype").toString();   // the group's own last row
+        // The group's own last row, its total so far, and what its components show.
+        breaks << scope.fieldValue("DBPipeline", "pttype").toString() + u' '
+                      + scope.property("GroupTotal", "Value").toString() + u' '
+                      + scope.property("Total", "Text").toString();
     });
     MemoryCursor data = visits(4);
     const Document doc = run(t, data, &scripts);
@@ -216,7 +219,7 @@ TEST(BandEngine, EventsChangeWhatPrints)
                            "000001003", "402.00 ฿", "04/01/2024", "402.00", "1", "รวมทั้งหมด", "1,005.00",
                            "Page 1 of 1"}));
     EXPECT_EQ(beforePrint, 1);
-    EXPECT_EQ(breaks, QStringList({"10", "20", "30"}));
+    EXPECT_EQ(breaks, QStringList({"10 301.5 201.00", "20 301.5 301.50", "30 402 402.00"}));
     EXPECT_EQ(doc.fonts[size_t(findText(doc.pages[0], "HN")->font)].size, 12);
 }
 

@@ -177,6 +177,12 @@ bool isMemo(ComponentKind k)
     return k == ComponentKind::Memo || k == ComponentKind::DBMemo || k == ComponentKind::RichText;
 }
 
+bool isPageValue(SystemValue v)
+{
+    return v == SystemValue::PageNo || v == SystemValue::PageNoDesc || v == SystemValue::PageSet
+        || v == SystemValue::PageSetDesc || v == SystemValue::PageCount;
+}
+
 bool lessThan(const QVariant& a, const QVariant& b)
 {
     return QVariant::compare(a, b) == QPartialOrdering::Less;
@@ -263,11 +269,15 @@ private:
 
     // values
     QVariant field(const QString& pipeline, const QString& field, const void* cacheKey) const;
-    QVariant breakValue(SectionRun& run, Group& g);
+    QVariant breakValue(Group& g);
     void accumulate(const QString& pipeline);
     void calcVariables(CalcTiming timing, const QString& group, int section);
     void resetValues(CalcTiming timing, const QString& group);
     QVariant calcValue(const CalcState& state) const;
+    // The value of a data component (field, variable, total); invalid for the others.
+    QVariant componentValue(const Component& c) const;
+    // What a component prints, before its OnGetText.
+    QString valueText(const Component& c) const;
     QString componentText(Component& c);
     QString systemText(SystemValue type, const QString& format, int page, int pageCount) const;
 
@@ -462,8 +472,17 @@ QVariant Engine::property(const QString& object, const QString& p) const
     const auto it = m_names.constFind(object.toLower());
     if (it == m_names.constEnd())
         throw Error(QStringLiteral("The report has no component %1").arg(object));
-    if (it->component)
-        return componentProperty(*it->component, p);
+    if (const Component* c = it->component) {
+        // What data components show now: their value and their text as printed.
+        const bool data = c->kind == ComponentKind::DBText || c->kind == ComponentKind::DBMemo
+                       || c->kind == ComponentKind::DBCalc || c->kind == ComponentKind::SystemVariable;
+        if (data && p.compare(u"Value", Qt::CaseInsensitive) == 0)
+            return componentValue(*c);
+        if ((data || c->kind == ComponentKind::Variable)
+            && (p.compare(u"Text", Qt::CaseInsensitive) == 0 || p.compare(u"Caption", Qt::CaseInsensitive) == 0))
+            return valueText(*c);
+        return componentProperty(*c, p);
+    }
     if (it->band)
         return bandProperty(*it->band, p);
     return groupProperty(*it->group, p);
@@ -529,7 +548,7 @@ QVariant Engine::field(const QString& pipeline, const QString& name, const void*
     return cursor->eof() ? QVariant() : cursor->value(b.index);
 }
 
-QVariant Engine::breakValue(SectionRun& run, Group& g)
+QVariant Engine::breakValue(Group& g)
 {
     if (g.breakOnComponent) {
         const auto it = m_names.constFind(g.breakName.toLower());
@@ -538,9 +557,8 @@ QVariant Engine::breakValue(SectionRun& run, Group& g)
                      .arg(g.scriptName(), g.breakName));
             return {};
         }
-        return componentText(*it->component);
+        return valueText(*it->component);
     }
-    (void)run;
     return field(g.pipeline, g.breakName, &g);
 }
 
@@ -642,51 +660,55 @@ QString Engine::systemText(SystemValue type, const QString& format, int page, in
     return {};
 }
 
-QString Engine::componentText(Component& c)
+QVariant Engine::componentValue(const Component& c) const
 {
-    QString text;
+    switch (c.kind) {
+    case ComponentKind::DBText:
+    case ComponentKind::DBMemo:
+        return field(c.pipeline, c.field, &c);
+    case ComponentKind::Variable:
+        return c.value;
+    case ComponentKind::DBCalc:
+        for (const CalcState& s : m_calcs)
+            if (s.component == &c)
+                return calcValue(s);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QString Engine::valueText(const Component& c) const
+{
     switch (c.kind) {
     case ComponentKind::Label:
     case ComponentKind::Memo:
     case ComponentKind::RichText:
-        text = c.text;
-        break;
+        return c.text;
     case ComponentKind::DBText:
-    case ComponentKind::DBMemo: {
-        const QVariant v = field(c.pipeline, c.field, &c);
-        text = c.blankWhenZero && isZero(v) ? QString() : formatValue(v, c.displayFormat);
-        break;
-    }
+    case ComponentKind::DBMemo:
     case ComponentKind::Variable:
-        text = c.blankWhenZero && isZero(c.value) ? QString() : formatValue(c.value, c.displayFormat);
-        break;
     case ComponentKind::DBCalc: {
-        for (const CalcState& s : m_calcs) {
-            if (s.component == &c) {
-                const QVariant v = calcValue(s);
-                text = c.blankWhenZero && isZero(v) ? QString() : formatValue(v, c.displayFormat);
-                break;
-            }
-        }
-        break;
+        const QVariant v = componentValue(c);
+        return c.blankWhenZero && isZero(v) ? QString() : formatValue(v, c.displayFormat);
     }
-    case ComponentKind::SystemVariable:
-        switch (c.systemValue) {
-        case SystemValue::PageNo:
-        case SystemValue::PageNoDesc:
-        case SystemValue::PageSet:
-        case SystemValue::PageSetDesc:
-        case SystemValue::PageCount:
-            // The count is known once every page is made; the text is filled in then (OnGetText too).
-            m_deferred.push_back({c.systemValue, c.displayFormat, &c});
-            return QString(QChar(kDeferredMark)) + QString::number(m_deferred.size() - 1);
-        default:
-            text = systemText(c.systemValue, c.displayFormat, 0, 0);
-        }
-        break;
+    case ComponentKind::SystemVariable: {
+        const int page = m_flow ? m_flow->pageCount() : 0;
+        return systemText(c.systemValue, c.displayFormat, page, m_knownPageCount);
+    }
     default:
         return {};
     }
+}
+
+QString Engine::componentText(Component& c)
+{
+    if (c.kind == ComponentKind::SystemVariable && isPageValue(c.systemValue)) {
+        // The count is known once every page is made; the text is filled in then (OnGetText too).
+        m_deferred.push_back({c.systemValue, c.displayFormat, &c});
+        return QString(QChar(kDeferredMark)) + QString::number(m_deferred.size() - 1);
+    }
+    QString text = valueText(c);
     QVariantList args{text};
     if (fire(c, QStringLiteral("OnGetText"), args))
         text = args.value(0).toString();
@@ -1039,7 +1061,7 @@ void Engine::traverse(SectionRun& run)
         int changed = groups;
         std::vector<QVariant> current(static_cast<size_t>(groups));
         for (int g = 0; g < groups; ++g)
-            current[size_t(g)] = breakValue(run, s.groups[size_t(g)]);
+            current[size_t(g)] = breakValue(s.groups[size_t(g)]);
         if (first) {
             changed = 0;
         } else {

@@ -109,7 +109,6 @@ struct Component {
     QString shiftRelativeTo;                            // moves down as far as that component grows
     std::vector<Component> children;                    // a region's components (band coordinates)
     int section = -1;                                   // a subreport's child report in Template::sections
-    bool sectionOnNewPage = false;                      // a subreport that prints as its own section
 
     const QString& scriptName() const { return userName.isEmpty() ? name : userName; }
 };

@@ -467,7 +467,6 @@ bool Loader::component(const dfm::Object& o, Component& c)
         c.keepAspectRatio = r.flag("MaintainAspectRatio");
         break;
     case ComponentKind::SubReport: {
-        c.sectionOnNewPage = is(r.text("PrintBehavior"), "pbSection");
         const dfm::Object* child = nullptr;
         for (const dfm::Object& o2 : o.children)
             if (is(o2.className, "TppChildReport"))
