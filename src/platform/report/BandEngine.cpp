@@ -300,7 +300,7 @@ private:
     ScriptHost* m_host;
     QDateTime m_printTime;
 
-    Template m_t;                                       // this pass's copy, which scripts may change
+    Template m_t;                                       // the run's copy, which scripts may change
     Document m_doc;
     TextMetrics m_metrics;
     std::unique_ptr<PageFlow> m_flow;
@@ -841,7 +841,8 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
 {
     std::vector<PageItem>& items = layout.out.items;
     const size_t background = items.size();
-    if (qAlpha(c.background) != 0)
+    const bool filled = qAlpha(c.background) != 0;
+    if (filled)
         items.emplace_back(BoxItem{QRectF(x, y, w, h), BoxShape::Rectangle, 0, 0, c.background, Qt::SolidLine});
     const int font = fontIndex(c.font);
     const int flags = alignmentFlags(c.alignment);
@@ -865,9 +866,8 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
         if (grows)
             height = std::max(h, double(shown) * lineHeight);
     }
-    if (background < items.size())
-        if (auto* box = std::get_if<BoxItem>(&items[background]))
-            box->rect.setHeight(height);
+    if (filled)
+        std::get<BoxItem>(items[background]).rect.setHeight(height);
     renderBorder(c, x, y, w, height, items);
     return height;
 }
