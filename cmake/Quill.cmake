@@ -58,7 +58,8 @@ function(quill_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
-  target_compile_options(test_${name} PRIVATE ${QUILL_WARNINGS})
+  target_compile_options(test_${name} PRIVATE ${QUILL_WARNINGS}
+                         -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
   set_target_properties(test_${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTOUIC_SEARCH_PATHS ${QUILL_FORMS_DIR})
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
