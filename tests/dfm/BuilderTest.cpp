@@ -1,6 +1,7 @@
 // The Qt form builder on a form that holds every supported class: what is built, where, with which texts, fonts
 // and colours; placement on resize; tab order; events reaching the caller; modal results; properties by name.
 #include "dfm/Appearance.h"
+#include "dfm/BinaryWriter.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -184,6 +186,26 @@ TEST_F(DfmBuilder, EveryClassIsBuiltWithItsNameGeometryAndTexts)
     auto* timer = qobject_cast<QTimer*>(form->component(u"RefreshTimer"));
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->isActive());
+}
+
+// The same definition as a binary stream gives the same window, component by component.
+TEST_F(DfmBuilder, TheBinaryStreamBuildsTheSameWindow)
+{
+    const auto fromStream = QtFormBuilder().build(dfm::read(writeBinary(patientForm(), StringEncoding::Cp874)));
+    ASSERT_EQ(fromStream->components().size(), form->components().size());
+    for (qsizetype i = 0; i < form->components().size(); ++i) {
+        QObject* a = form->components()[i];
+        QObject* b = fromStream->components()[i];
+        EXPECT_EQ(a->objectName(), b->objectName());
+        EXPECT_STREQ(a->metaObject()->className(), b->metaObject()->className()) << a->objectName().toStdString();
+        for (const char* property : {"Left", "Top", "Width", "Height", "Caption", "Text", "Items", "ItemIndex",
+                                     "Checked", "Date", "Time", "Color", "Font.Name", "Font.Height", "Visible"})
+            EXPECT_EQ(readProperty(a, QString::fromLatin1(property)), readProperty(b, QString::fromLatin1(property)))
+                << a->objectName().toStdString() << "." << property;
+    }
+    QStringList withoutLines = form->warnings();
+    withoutLines.replaceInStrings(QRegularExpression(QStringLiteral(" \\(line \\d+\\)")), QString());
+    EXPECT_EQ(fromStream->warnings(), withoutLines);
 }
 
 TEST_F(DfmBuilder, UnknownAndPendingClassesBecomePlaceholdersWithWarnings)

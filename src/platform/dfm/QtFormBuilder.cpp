@@ -139,6 +139,10 @@ private:
             return;
         m_senders.insert(widget, sender);
         widget->installEventFilter(this);
+        connect(widget, &QObject::destroyed, this, [this, widget] {
+            m_senders.remove(widget);
+            m_handlers.remove(widget);
+        });
         // Scrolling controls receive their mouse events in their viewport.
         if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
             m_senders.insert(area->viewport(), sender);
@@ -253,6 +257,14 @@ const ClassBuilder* ClassRegistry::find(QStringView className) const
 
 // ------------------------------------------------------------------------------------------------ context
 
+QString BuildContext::describe(const Object& node, int line)
+{
+    QString text = QStringLiteral("%1 '%2'").arg(node.className, node.name);
+    if (line > 0)                                       // a binary stream has no lines
+        text += QStringLiteral(" (line %1)").arg(line);
+    return text;
+}
+
 void BuildContext::warn(const QString& message)
 {
     m_form.addWarning(message);
@@ -294,7 +306,7 @@ std::function<void()> BuildContext::buttonClick(const Object& node, QObject* but
 
 QObject* BuildContext::placeholder(const Object& node, QWidget* parent, const QString& reason)
 {
-    warn(QStringLiteral("%1 '%2' (line %3): %4").arg(node.className, node.name).arg(node.line).arg(reason));
+    warn(describe(node, node.line) + QStringLiteral(": ") + reason);
     // A component without a size (a dataset, a menu) has nothing to show.
     if (!node.has(u"Width") && !node.has(u"Height") && !node.has(u"Align"))
         return new QObject(&m_form);
@@ -326,8 +338,7 @@ void BuildContext::bindEvents(const Object& node, QObject* built)
             m_relay->add(widget, p.name, p.value.toString());
             continue;
         }
-        warn(QStringLiteral("%1 '%2' (line %3): the event %4 is not supported")
-                 .arg(node.className, node.name).arg(p.line).arg(p.name));
+        warn(describe(node, p.line) + QStringLiteral(": the event %1 is not supported").arg(p.name));
     }
 }
 
@@ -433,8 +444,7 @@ void BuildContext::buildRoot(const Object& root)
         else if (EventRelay::handles(p.name))
             m_relay->add(&form, p.name, p.value.toString());
         else
-            warn(QStringLiteral("%1 '%2' (line %3): the event %4 is not supported")
-                     .arg(root.className, root.name).arg(p.line).arg(p.name));
+            warn(describe(root, p.line) + QStringLiteral(": the event %1 is not supported").arg(p.name));
     }
     if (form.keyPreview())
         m_relay->previewKeysOf(&form);

@@ -56,6 +56,8 @@ class BuildContext {
 public:
     FormWindow& form() { return m_form; }
     void warn(const QString& message);
+    // "TClass 'Name' (line n)" for warnings; the line is left out when it is 0 (binary streams).
+    static QString describe(const Object& node, int line);
 
     // The handler the node names for `eventName` ("OnClick", "Properties.OnChange") as a callable that passes
     // the event with `sender`; empty when the node names none. Connect it to the signal that means the event.

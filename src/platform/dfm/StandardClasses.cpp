@@ -399,8 +399,7 @@ QObject* image(BuildContext& ctx, const Object& node, QWidget* parent)
     if (const Value* data = node.value(u"Picture.Data")) {
         const QImage picture = decodePicture(data->bytes());
         if (picture.isNull())
-            ctx.warn(QStringLiteral("%1 '%2' (line %3): its picture could not be read")
-                         .arg(node.className, node.name).arg(node.line));
+            ctx.warn(BuildContext::describe(node, node.line) + QStringLiteral(": its picture could not be read"));
         i->setImage(picture);
     }
     i->setStretch(flagOf(node, {u"Stretch", u"Properties.Stretch"}, false));
