@@ -265,6 +265,48 @@ TEST_F(DfmBuilder, AnchoredAndAlignedControlsFollowTheWindowSize)
     EXPECT_EQ(client->geometry(), QRect(0, 0, 200, 80));
 }
 
+// The named components that Tab reaches, in order, from the one that has the focus when the window opens.
+QStringList focusChain(FormWindow& form)
+{
+    QStringList names;
+    QWidget* start = form.focusWidget();
+    if (!start)
+        return names;
+    QWidget* w = start;
+    do {
+        // A page control takes the focus in its tab bar, its focus proxy.
+        for (QObject* c : form.components())
+            if (auto* component = qobject_cast<QWidget*>(c);
+                component && (component == w || component->focusProxy() == w) && (w->focusPolicy() & Qt::TabFocus)
+                && !names.contains(component->objectName()))
+                names << component->objectName();
+        w = w->nextInFocusChain();
+    } while (w != start);
+    return names;
+}
+
+TEST(DfmBuilderPlacement, FormsOfDenserScreensAreScaledAndScrollBoxesKeepTabOrder)
+{
+    const Object tree = readText(u"object F: TForm\n  ClientWidth = 500\n  ClientHeight = 300\n"
+                                 "  Font.Height = -15\n  PixelsPerInch = 120\n"
+                                 "  object B: TButton\n    Left = 100\n    Top = 50\n    Width = 75\n    Height = 25\n"
+                                 "    TabOrder = 1\n  end\n"
+                                 "  object S: TScrollBox\n    Left = 0\n    Top = 100\n    Width = 200\n    Height = 100\n"
+                                 "    TabOrder = 0\n"
+                                 "    object E2: TEdit\n      Left = 0\n      Top = 300\n      TabOrder = 1\n    end\n"
+                                 "    object E1: TEdit\n      Left = 0\n      Top = 0\n      TabOrder = 0\n    end\n"
+                                 "  end\nend");
+    const auto form = QtFormBuilder().build(tree);
+    EXPECT_EQ(form->size(), QSize(400, 240));
+    EXPECT_EQ(qobject_cast<QWidget*>(form->component(u"B"))->geometry(), QRect(80, 40, 60, 20));
+    EXPECT_EQ(form->font().pixelSize(), 12);
+    EXPECT_EQ(focusChain(*form), QStringList({"E1", "E2", "B"}));
+
+    Object unscaled = tree;
+    unscaled.properties.push_back({QStringLiteral("Scaled"), Value::identifier(QStringLiteral("False"))});
+    EXPECT_EQ(QtFormBuilder().build(unscaled)->size(), QSize(500, 300));
+}
+
 TEST_F(DfmBuilder, FontsAndColours)
 {
     const QFontInfo formFont(form->font());
@@ -313,19 +355,6 @@ TEST_F(DfmBuilder, FontsAndColours)
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Laksaman"));
     EXPECT_EQ(font.pointSize(), 16);
     EXPECT_TRUE(font.italic() && font.underline() && !font.bold());
-}
-
-// The widgets that focus can reach, in chain order, named components only.
-QStringList focusChain(FormWindow& form)
-{
-    QStringList names;
-    QWidget* w = &form;
-    do {
-        w = w->nextInFocusChain();
-        if (!w->objectName().isEmpty() && form.component(w->objectName()) == w && (w->focusPolicy() & Qt::TabFocus))
-            names << w->objectName();
-    } while (w != &form);
-    return names;
 }
 
 TEST_F(DfmBuilder, TabOrderFollowsTabOrderWithinEachContainer)

@@ -373,6 +373,7 @@ TEST(DfmReader, FilesAreNamedInErrors)
         EXPECT_EQ(e.source(), missing);
         EXPECT_EQ(e.line(), 0);
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("cannot open the file"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(missing + QStringLiteral(": cannot open the file")));
     }
 }
 

@@ -94,6 +94,22 @@ QStringList shiftState(Qt::KeyboardModifiers m)
     return s;
 }
 
+// A form designed on a screen of another density (PixelsPerInch other than 96) is shown scaled to 96, as the
+// window system scales it unless Scaled is off: positions, sizes and font heights.
+void scale(Object& node, int numerator, int denominator)
+{
+    static const QSet<QString> scaled = {
+        QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height"),
+        QStringLiteral("clientwidth"), QStringLiteral("clientheight"), QStringLiteral("font.height"),
+        QStringLiteral("style.font.height"), QStringLiteral("itemheight"),
+    };
+    for (Property& p : node.properties)
+        if (p.value.isInteger() && scaled.contains(p.name.toLower()))
+            p.value = Value::integer(p.value.toInt() * numerator / denominator);
+    for (Object& child : node.children)
+        scale(child, numerator, denominator);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------- event relay
@@ -342,7 +358,9 @@ void BuildContext::bindEvents(const Object& node, QObject* built)
     }
 }
 
-QObject* BuildContext::build(const Object& node, QWidget* parent, int order)
+// `tabOwner`: the widget of the parent node, whose tab order the component joins (a scroll box puts its
+// children into an inner widget, but they follow the box in the tab order).
+QObject* BuildContext::build(const Object& node, QWidget* parent, QWidget* tabOwner, int order)
 {
     const ClassBuilder* cb = m_registry.find(node.className);
     QObject* built = nullptr;
@@ -363,7 +381,7 @@ QObject* BuildContext::build(const Object& node, QWidget* parent, int order)
     applyProperties(node, built);
     bindEvents(node, built);
     if (widget) {
-        m_tabChildren[parent].push_back({node.intValue(u"TabOrder", kNoTabOrder), order, widget});
+        m_tabChildren[tabOwner].push_back({node.intValue(u"TabOrder", kNoTabOrder), order, widget});
         if (m_form.keyPreview())
             m_relay->previewKeysOf(widget);
     }
@@ -372,7 +390,7 @@ QObject* BuildContext::build(const Object& node, QWidget* parent, int order)
         QWidget* childParent = cb && cb->childParent ? cb->childParent(built) : widget ? widget : parent;
         int childOrder = 0;
         for (const Object& child : node.children)
-            build(child, childParent, childOrder++);
+            build(child, childParent, widget ? widget : tabOwner, childOrder++);
     }
     for (const Property& p : node.properties)
         if (!isEvent(p) && isLate(p.name)) {
@@ -451,7 +469,7 @@ void BuildContext::buildRoot(const Object& root)
 
     int order = 0;
     for (const Object& child : root.children)
-        build(child, &form, order++);
+        build(child, &form, &form, order++);
     for (const Property& p : root.properties)
         if (!isEvent(p) && isLate(p.name))
             writeProperty(&form, p.name, toVariant(p.value));
@@ -468,9 +486,13 @@ void BuildContext::buildRoot(const Object& root)
     orderTabs(&form);
     for (qsizetype i = 1; i < m_tabChain.size(); ++i)
         QWidget::setTabOrder(m_tabChain[i - 1], m_tabChain[i]);
-    if (const QString active = root.stringValue(u"ActiveControl"); !active.isEmpty())
-        if (auto* w = qobject_cast<QWidget*>(component(active)))
-            w->setFocus();
+    // The focus starts on ActiveControl, else on the first control in tab order (Qt would pick the first one
+    // created).
+    auto* active = qobject_cast<QWidget*>(component(root.stringValue(u"ActiveControl")));
+    if (!active && !m_tabChain.isEmpty())
+        active = m_tabChain.first();
+    if (active)
+        active->setFocus();
 
     // The frame: fixed for dialogs and single borders, none for bsNone; the buttons of BorderIcons.
     const QString border = root.stringValue(u"BorderStyle", QStringLiteral("bsSizeable")).toLower();
@@ -513,7 +535,14 @@ std::unique_ptr<FormWindow> QtFormBuilder::build(const Object& root, QWidget* pa
     auto form = std::make_unique<FormWindow>(parent);
     form->setEventHandler(m_handler);
     BuildContext ctx(m_registry, *form);
-    ctx.buildRoot(root);
+    const qint64 density = root.intValue(u"PixelsPerInch", 96);
+    if (density > 0 && density != 96 && root.boolValue(u"Scaled", true)) {
+        Object scaled = root;
+        scale(scaled, 96, int(density));
+        ctx.buildRoot(scaled);
+    } else {
+        ctx.buildRoot(root);
+    }
     return form;
 }
 

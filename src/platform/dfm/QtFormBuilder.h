@@ -74,7 +74,7 @@ private:
     friend class QtFormBuilder;
     BuildContext(const ClassRegistry& registry, FormWindow& form) : m_registry(registry), m_form(form) {}
 
-    QObject* build(const Object& node, QWidget* parent, int order);
+    QObject* build(const Object& node, QWidget* parent, QWidget* tabOwner, int order);
     QObject* placeholder(const Object& node, QWidget* parent, const QString& reason);
     void applyProperties(const Object& node, QObject* built);
     void bindEvents(const Object& node, QObject* built);
