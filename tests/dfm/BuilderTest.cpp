@@ -639,6 +639,27 @@ TEST(DfmPicture, ReadsPictureAndBitmapStreams)
         EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red)) << s.name;
     }
     EXPECT_TRUE(decodePicture(QByteArray("\x07TBitmap\x01\x02")).isNull());
+
+    // A button's glyph: two pictures side by side, the bottom-left colour see-through.
+    QImage strip(8, 4, QImage::Format_RGB32);
+    strip.fill(Qt::magenta);
+    strip.setPixelColor(1, 1, Qt::black);
+    QByteArray glyph;
+    {
+        QBuffer buffer(&glyph);
+        buffer.open(QIODevice::WriteOnly);
+        strip.save(&buffer, "BMP");
+    }
+    qToLittleEndian(quint32(glyph.size()), sized.data());
+    Object button = readText(u"object F: TForm\n  object B: TBitBtn\n    NumGlyphs = 2\n  end\nend");
+    button.children[0].properties.push_back({QStringLiteral("Glyph.Data"), Value::binary(sized + glyph)});
+    const auto form = QtFormBuilder().build(button);
+    const QIcon icon = qobject_cast<QPushButton*>(form->component(u"B"))->icon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage shown = icon.pixmap(QSize(4, 4)).toImage();
+    EXPECT_EQ(shown.size(), QSize(4, 4));
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::black));
 }
 
 } // namespace

@@ -333,10 +333,10 @@ QObject* BuildContext::placeholder(const Object& node, QWidget* parent, const QS
     return frame;
 }
 
-void BuildContext::applyProperties(const Object& node, QObject* built)
+void BuildContext::applyProperties(const Object& node, QObject* built, bool late)
 {
     for (const Property& p : node.properties) {
-        if (isEvent(p) || isLate(p.name))
+        if (isEvent(p) || isLate(p.name) != late)
             continue;
         const QVariant v = toVariant(p.value);
         if (v.isValid() && !writeProperty(built, p.name, v))
@@ -378,7 +378,7 @@ QObject* BuildContext::build(const Object& node, QWidget* parent, QWidget* tabOw
     auto* widget = qobject_cast<QWidget*>(built);
     if (widget && real)
         widget->resize(cb->defaultSize);
-    applyProperties(node, built);
+    applyProperties(node, built, false);
     bindEvents(node, built);
     if (widget) {
         m_tabChildren[tabOwner].push_back({node.intValue(u"TabOrder", kNoTabOrder), order, widget});
@@ -392,19 +392,14 @@ QObject* BuildContext::build(const Object& node, QWidget* parent, QWidget* tabOw
         for (const Object& child : node.children)
             build(child, childParent, widget ? widget : tabOwner, childOrder++);
     }
-    for (const Property& p : node.properties)
-        if (!isEvent(p) && isLate(p.name)) {
-            const QVariant v = toVariant(p.value);
-            if (v.isValid() && !writeProperty(built, p.name, v))
-                built->setProperty(p.name.toUtf8().constData(), v);
-        }
+    applyProperties(node, built, true);
     if (real && cb->finish)
         cb->finish(*this, node, built);
     return built;
 }
 
-// Delphi-style tab order: within each container its children by TabOrder, each container's own children
-// right after it.
+// The window system's tab order: within each container its children by TabOrder, each container's own
+// children right after it.
 void BuildContext::orderTabs(QWidget* container)
 {
     auto it = m_tabChildren.find(container);
@@ -451,7 +446,7 @@ void BuildContext::buildRoot(const Object& root)
     form.resize(client);
     if (root.stringValue(u"Position").compare(QLatin1String("poDesigned"), Qt::CaseInsensitive) == 0)
         form.move(int(root.intValue(u"Left")), int(root.intValue(u"Top")));
-    applyProperties(common, &form);
+    applyProperties(common, &form, false);
     static const QStringList formEvents = {"OnCreate", "OnShow", "OnHide", "OnClose", "OnCloseQuery", "OnDestroy",
                                            "OnActivate", "OnDeactivate", "OnResize"};
     for (const Property& p : root.properties) {
@@ -470,9 +465,7 @@ void BuildContext::buildRoot(const Object& root)
     int order = 0;
     for (const Object& child : root.children)
         build(child, &form, &form, order++);
-    for (const Property& p : root.properties)
-        if (!isEvent(p) && isLate(p.name))
-            writeProperty(&form, p.name, toVariant(p.value));
+    applyProperties(common, &form, true);
 
     for (const auto& task : m_later)
         task();

@@ -76,7 +76,9 @@ private:
 
     QObject* build(const Object& node, QWidget* parent, QWidget* tabOwner, int order);
     QObject* placeholder(const Object& node, QWidget* parent, const QString& reason);
-    void applyProperties(const Object& node, QObject* built);
+    // Sets the node's properties through writeProperty(); `late`: only those that name items, pages or values
+    // which must exist first, else all the others.
+    void applyProperties(const Object& node, QObject* built, bool late);
     void bindEvents(const Object& node, QObject* built);
     void buildRoot(const Object& root);
     void orderTabs(QWidget* container);

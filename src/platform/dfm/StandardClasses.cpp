@@ -5,6 +5,7 @@
 #include "dfm/FormWidgets_p.h"
 #include "dfm/QtFormBuilder.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QBitmap>
@@ -148,9 +149,8 @@ QIcon glyph(const Object& node)
     QImage image = data ? decodePicture(data->bytes()) : QImage();
     if (image.isNull())
         return {};
-    const int count = int(qMax<qint64>(1, firstOf(node, {u"NumGlyphs", u"OptionsImage.NumGlyphs"})
-                                              ? firstOf(node, {u"NumGlyphs", u"OptionsImage.NumGlyphs"})->toInt(1)
-                                              : 1));
+    const Value* glyphs = firstOf(node, {u"NumGlyphs", u"OptionsImage.NumGlyphs"});
+    const int count = int(std::clamp<qint64>(glyphs ? glyphs->toInt(1) : 1, 1, 4));
     image = image.copy(0, 0, image.width() / count, image.height());
     QPixmap pixmap = QPixmap::fromImage(image);
     if (!image.hasAlphaChannel())
