@@ -89,6 +89,7 @@ DBSpinEdit::DBSpinEdit(QWidget* parent)
     connect(m_link, &FieldDataLink::changed, this, &DBSpinEdit::showField);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_null = text.trimmed().isEmpty();
+        m_typed = true;
         m_link->beginEdit();
     });
     connect(this, &QAbstractSpinBox::editingFinished, this, &DBSpinEdit::finished);
@@ -97,6 +98,11 @@ DBSpinEdit::DBSpinEdit(QWidget* parent)
 QString DBSpinEdit::textFromValue(int value) const
 {
     return m_null ? QString() : QSpinBox::textFromValue(value);
+}
+
+int DBSpinEdit::valueFromText(const QString& text) const
+{
+    return text.trimmed().isEmpty() ? 0 : QSpinBox::valueFromText(text);
 }
 
 QValidator::State DBSpinEdit::validate(QString& input, int& pos) const
@@ -118,27 +124,25 @@ void DBSpinEdit::stepBy(int steps)
         return;
     m_null = false;
     QSpinBox::stepBy(steps);
+    m_typed = false;
     m_link->write(value());
-    lineEdit()->setModified(false);
 }
 
 void DBSpinEdit::showField()
 {
-    const QScopedValueRollback<bool> showing(m_showing, true);
     const QVariant v = m_link->value();
     m_null = !v.isValid();
     setValue(v.toInt());
     lineEdit()->setText(textFromValue(value())); // also when the number is the same but NULL-ness changed
-    lineEdit()->setModified(false);
+    m_typed = false;
 }
 
 void DBSpinEdit::finished()
 {
-    if (m_showing || !lineEdit()->isModified())
+    if (!m_typed)
         return;
-    m_null = lineEdit()->text().trimmed().isEmpty();
-    if (m_link->write(m_null ? QVariant() : QVariant(value())))
-        lineEdit()->setModified(false);
+    m_typed = false;
+    m_link->write(m_null ? QVariant() : QVariant(value()));
 }
 
 // ---- DBCheckBox -------------------------------------------------------------------------------------------------

@@ -53,19 +53,21 @@ class DBSpinEdit : public BoundEditor<QSpinBox> {
 public:
     explicit DBSpinEdit(QWidget* parent = nullptr);
     bool isNull() const { return m_null; }
+    // Arrow keys, the wheel and the arrows: a NULL box steps from 0. Writes the new number at once.
+    void stepBy(int steps) override;
 
 protected:
     QString textFromValue(int value) const override;
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
-    void stepBy(int steps) override;
+    int valueFromText(const QString& text) const override;
 
 private:
     void showField();
     void finished();
 
     bool m_null = true;
-    bool m_showing = false;
+    bool m_typed = false;     // text typed since the field was shown or written
 };
 
 // A check box storing one of two values (default "Y" and "N"); NULL and any other value show unticked, or

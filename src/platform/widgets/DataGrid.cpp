@@ -196,6 +196,7 @@ void GridView::setDataSetModel(DataSetModel* model)
     setModel(model);
     setItemDelegate(new GridDelegate(model, this));
     connect(model, &DataSetModel::currentRowChanged, this, &GridView::followDataSet);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { followDataSet(m_model->currentRow()); });
     followDataSet(model->currentRow());
 }
 
