@@ -4,7 +4,8 @@
 #include "dfm/BinaryWriter.h"
 #include "dfm/ParseError.h"
 #include "dfm/Reader.h"
-#include "dfm/TextCodec_p.h"
+
+#include <text/CodePage874.h>
 #include "dfm/TextReader.h"
 #include "dfm/TextWriter.h"
 
@@ -192,7 +193,7 @@ TEST(DfmReader, BinaryStreamWrittenByHand)
         qToLittleEndian(quint16(c.unicode()), b);
         s.append(b, 2);
     }
-    str("Hint"), s += char(12), i32(kThai.size()), s += detail::encodeCp874(kThai);      // LString in code page 874
+    str("Hint"), s += char(12), i32(kThai.size()), s += text::toCp874(kThai);      // LString in code page 874
     str("Text"), s += char(20), i32(kThai.toUtf8().size()), s += kThai.toUtf8();
     str("Visible"), s += char(8);                                               // False
     str("Font.Style"), s += char(11), str("fsBold"), s += char(0);              // Set
@@ -255,23 +256,11 @@ TEST(DfmReader, ThaiTextInEveryFileEncoding)
         {"utf8", text.toUtf8()},
         {"utf8 with BOM", "\xEF\xBB\xBF" + text.toUtf8()},
         {"utf16", utf16},
-        {"cp874", detail::encodeCp874(text)},
+        {"cp874", text::toCp874(text)},
         {"character codes", "object L: TLabel\n  Caption = #3594#3639#3656#3629#3612#3641#3657#3611#3656#3623#3618\nend"},
     };
     for (const auto& file : files)
         EXPECT_EQ(read(file.bytes).stringValue(u"Caption"), kThai) << file.name;
-}
-
-TEST(DfmReader, Cp874CoversTheWholeThaiBlock)
-{
-    QString all;
-    for (char16_t u = 0x0E01; u <= 0x0E5B; ++u)
-        if (u < 0x0E3B || u > 0x0E3E)
-            all += QChar(u);
-    all += QStringLiteral("\u20AC\u2026\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u00A0");
-    EXPECT_EQ(detail::decodeCp874(detail::encodeCp874(all)), all);
-    EXPECT_EQ(detail::encodeCp874(u"\u0E01"), QByteArray("\xA1"));
-    EXPECT_EQ(detail::decodeCp874("\xDB"), QString(QChar(0xFFFD)));
 }
 
 TEST(DfmReader, MalformedTextNamesLineAndColumn)
@@ -372,7 +361,7 @@ TEST(DfmReader, FilesAreNamedInErrors)
     const QString path = dir.filePath(QStringLiteral("Unit1.dfm"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(detail::encodeCp874(QStringLiteral("object F: TForm\n  Caption = '%1'\n  Left = \nend").arg(kThai)));
+    file.write(text::toCp874(QStringLiteral("object F: TForm\n  Caption = '%1'\n  Left = \nend").arg(kThai)));
     file.close();
     EXPECT_THROW_MSG(readFile(path), ParseError, (path + QStringLiteral(":4:1: expected a value, found 'end'")).toStdString());
 
@@ -384,6 +373,7 @@ TEST(DfmReader, FilesAreNamedInErrors)
         EXPECT_EQ(e.source(), missing);
         EXPECT_EQ(e.line(), 0);
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("cannot open the file"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(missing + QStringLiteral(": cannot open the file")));
     }
 }
 

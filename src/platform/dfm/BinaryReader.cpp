@@ -3,6 +3,8 @@
 #include "dfm/BinaryFormat_p.h"
 #include "dfm/ParseError.h"
 #include "dfm/TextCodec_p.h"
+
+#include <text/CodePage874.h>
 #include "dfm/TextReader.h"
 
 #include <QtEndian>
@@ -176,8 +178,8 @@ Value Reader::value()
     case Tag::Single: return Value::floating(number<float>(), FloatKind::Single);
     case Tag::Date: return Value::floating(number<double>(), FloatKind::Date);
     case Tag::Currency: return Value::floating(double(number<qint64>()) / 10000.0, FloatKind::Currency);
-    case Tag::String: return Value::string(detail::decodeCp874(take(byte())));
-    case Tag::LString: return Value::string(detail::decodeCp874(take(length32())));
+    case Tag::String: return Value::string(text::fromCp874(take(byte())));
+    case Tag::LString: return Value::string(text::fromCp874(take(length32())));
     case Tag::Utf8String: return Value::string(QString::fromUtf8(take(length32())));
     case Tag::WString: {
         const qsizetype chars = length32();

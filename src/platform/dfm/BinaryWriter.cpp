@@ -1,7 +1,8 @@
 #include "dfm/BinaryWriter.h"
 
 #include "dfm/BinaryFormat_p.h"
-#include "dfm/TextCodec_p.h"
+
+#include <text/CodePage874.h>
 
 #include <QtEndian>
 
@@ -106,7 +107,7 @@ void Writer::string(const QString& s)
     for (QChar c : s)
         ascii = ascii && c.unicode() < 0x80;
     if (ascii || m_strings == StringEncoding::Cp874) {
-        const QByteArray bytes = detail::encodeCp874(s);
+        const QByteArray bytes = text::toCp874(s);
         if (bytes.size() <= 255) {
             tag(Tag::String);
             m_out.append(char(bytes.size()));

@@ -13,7 +13,8 @@ QString where(const QString& source)
 
 ParseError::ParseError(const QString& source, int line, int column, const QString& message)
     : ParseError(source, line, column, message,
-                 QStringLiteral("%1:%2:%3: %4").arg(where(source)).arg(line).arg(column).arg(message))
+                 line > 0 ? QStringLiteral("%1:%2:%3: %4").arg(where(source)).arg(line).arg(column).arg(message)
+                          : QStringLiteral("%1: %2").arg(where(source), message))
 {
 }
 

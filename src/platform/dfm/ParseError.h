@@ -10,7 +10,8 @@ namespace dfm {
 
 class ParseError : public std::runtime_error {
 public:
-    // A text position: line and column count from 1 (the column in characters of the decoded text).
+    // A text position: line and column count from 1 (the column in characters of the decoded text); line 0
+    // for an error about the input as a whole (a file that cannot be read).
     ParseError(const QString& source, int line, int column, const QString& message);
     // A binary stream position: the byte offset from the start of the stream.
     static ParseError atOffset(const QString& source, qint64 offset, const QString& message);
