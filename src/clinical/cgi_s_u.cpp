@@ -79,8 +79,7 @@ void Tcgi_s_f::FormShow()
     set(u"hn", fhn);
     set(u"sex", GetSQLValue(QStringLiteral("select sex from vn_stat where vn=") + SqlStr(fvn)));
     set(u"dob", GetSQLValue(QStringLiteral("select birthday from patient where hn=") + SqlStr(fhn)));
-    for (const QString& dx : {QStringLiteral("pdx"), QStringLiteral("dx0"), QStringLiteral("dx1"), QStringLiteral("dx2"),
-                              QStringLiteral("dx3")})
+    for (const QString& dx : QStringList{"pdx", "dx0", "dx1", "dx2", "dx3"})
         set(dx, GetSQLValue(QStringLiteral("select %1 from vn_stat where vn=").arg(dx) + SqlStr(fvn)));
     set(u"user", CurrentLoginName);
     set(u"dupdate", base::now());

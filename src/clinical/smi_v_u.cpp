@@ -39,12 +39,11 @@ Tsmi_v_f::Tsmi_v_f(QWidget* parent)
         groups[q]->setItems({{QStringLiteral("มี"), kYes}, {QStringLiteral("ไม่มี"), QStringLiteral("0")}}, 2);
         groups[q]->setDataField(&psych_smi_cds, QStringLiteral("psych_smi_active"));
         grids[q]->setDataSet(types[q]);
-        grids[q]->setColumns({widgets::GridColumn::checkBox(QStringLiteral("active"), QStringLiteral("Check"), kYes,
-                                                            QStringLiteral("0"))
-                                  .setWidth(60),
-                              widgets::GridColumn::field(QStringLiteral("psych_smi_type_name"), QStringLiteral("หัวข้อ"))
-                                  .setReadOnly()
-                                  .setWidth(420)});
+        using widgets::GridColumn;
+        grids[q]->setColumns({
+            GridColumn::checkBox(QStringLiteral("active"), QStringLiteral("Check"), kYes, QStringLiteral("0")).setWidth(60),
+            GridColumn::field(QStringLiteral("psych_smi_type_name"), QStringLiteral("หัวข้อ")).setReadOnly().setWidth(360),
+        });
         grids[q]->setNavigatorVisible(false);
         grids[q]->setAppendAllowed(false);
         grids[q]->setDeleteAllowed(false);

@@ -66,7 +66,7 @@ TEST_F(CgiS, ANewRowTakesAKeyAboveEveryStoredOneAndTheVisitsValues)
         if (c.stored)
             db().exec(QStringLiteral("insert into cgi (id, hcode, vn) values %1").arg(QString::fromUtf8(c.stored)));
         if (c.counter)
-            db().exec(QStringLiteral("insert into serial (name, serial_no) values %1").arg(QString::fromUtf8(c.counter)));
+            db().exec(QStringLiteral("insert into serial values %1").arg(QString::fromUtf8(c.counter)));
 
         auto w = open();
         EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join('\n').toStdString();
@@ -133,7 +133,7 @@ TEST_F(CgiS, DeleteAsksThenRemovesTheStoredRowOnly)
         SCOPED_TRACE(c.name);
         db().exec("delete from cgi");
         if (c.stored)
-            db().exec(QStringLiteral("insert into cgi (id, hcode, vn, cgis_score) values (4, '11111', '%1', 3)").arg(kVn));
+            db().exec(QStringLiteral("insert into cgi (id, hcode, vn) values (4, '11111', '%1')").arg(kVn));
         auto w = open();
         group(*w, "cxDBRadioGroup1")->button(0)->click(); // a pending change goes with the row
         prompts.clear();

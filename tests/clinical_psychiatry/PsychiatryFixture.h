@@ -47,7 +47,8 @@ protected:
             "insert into opdconfig (hospitalcode, hospitalname) values ('11111', 'โรงพยาบาลทดสอบ');"
             "insert into patient (hn, pname, fname, lname, sex, birthday) values"
             " ('000000101', 'นาง', 'สมศรี', 'ใจงาม', '2', '1970-05-06');"
-            "insert into ovst (vn, hn, vstdate, vsttime) values ('670305101010', '000000101', '2024-03-05', '10:10:10');"
+            "insert into ovst (vn, hn, vstdate, vsttime) values"
+            " ('670305101010', '000000101', '2024-03-05', '10:10:10');"
             "insert into vn_stat (vn, hn, sex, age_y, pdx, dx0, dx1, dx2, dx3) values"
             " ('670305101010', '000000101', '2', 53, 'F320', 'F411', 'I10', 'E119', NULL)"));
     }

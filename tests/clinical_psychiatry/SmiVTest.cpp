@@ -158,7 +158,8 @@ TEST_F(SmiV, AStoredScreeningOpensWithItsTypesTickedAndSavesTheTicksAsShown)
 
 TEST_F(SmiV, AnsweringNoKeepsTheStoredDetails)
 {
-    db().exec("insert into psych_smi (psych_smi_id, hn, vn, psych_smi_active) values (7, '000000101', '670305101010', '1');"
+    db().exec("insert into psych_smi (psych_smi_id, hn, vn, psych_smi_active) values"
+              " (7, '000000101', '670305101010', '1');"
               "insert into psych_smi_detail values (50, 7, 11, 'old', null)");
     auto w = open();
     answer(*w, 4, "ไม่มี");
