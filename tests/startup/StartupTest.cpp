@@ -537,7 +537,11 @@ TEST_F(StartUp, UserPickOptionsAndAlerts)
             EXPECT_EQ(w.statusPanel(3), "");
         }
         w.ui->CVD_Risk_show2->setChecked(true);
+        QFile leftover(w.tempIniPath());
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
         w.close();
+        EXPECT_FALSE(QFile::exists(w.tempIniPath()));
         EXPECT_EQ(text::IniFile(options).readString(u"BEGIN", u"Auto_close"), "Y");
         EXPECT_EQ(text::IniFile(options).readString(u"BEGIN", u"CVD_Risk_show2"), "Y");
         EXPECT_EQ(text::IniFile(options).readString(u"BEGIN", u"CVD_Risk_show"),
