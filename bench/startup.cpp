@@ -7,6 +7,7 @@
 //   . /tmp/db/env; build/bench_startup
 //
 // A database of its own is made with db/schema.sql and db/demo.sql, and dropped at the end.
+#include "BenchDatabase.h"
 #include "app/start_u.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuGlobals.h"
@@ -28,31 +29,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
 constexpr int rounds = 5;
-
-QString env(const char* name)
-{
-    const QString value = qEnvironmentVariable(name);
-    if (value.isEmpty()) {
-        std::fprintf(stderr, "bench_startup: %s is not set (source the env file of a sandbox server)\n", name);
-        std::exit(2);
-    }
-    return value;
-}
-
-mysql::ConnectOptions serverOptions()
-{
-    mysql::ConnectOptions o;
-    o.host = env("QUILL_DB_HOST");
-    o.port = env("QUILL_DB_PORT").toInt();
-    o.user = env("QUILL_DB_USER");
-    o.password = qEnvironmentVariable("QUILL_DB_PASSWORD");
-    return o;
-}
 
 QString readSource(const char* relative)
 {
@@ -117,14 +97,12 @@ double startUpWork(prompts::ScriptedPrompts& prompts)
     return clock.nsecsElapsed() / 1e6;
 }
 
-double roundTrips(const mysql::ConnectOptions& options, int count)
+double roundTrips(int count)
 {
-    mysql::Connection connection(QStringLiteral("reference"));
-    connection.open(options);
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < count; ++i)
-        connection.query(QStringLiteral("select 1"));
+        WXDM().WXDBConnection.query(QStringLiteral("select 1"));
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -143,24 +121,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
 
-    mysql::ConnectOptions options = serverOptions();
-    const QString database = QStringLiteral("bench_startup_%1").arg(::getpid());
-    {
-        mysql::Connection admin(QStringLiteral("setup"));
-        admin.open(options);
-        admin.execute(QStringLiteral("create database %1 character set utf8mb4").arg(database));
-    }
-    options.database = database;
-    {
-        mysql::Connection setup(QStringLiteral("setup"));
-        setup.open(options);
-        setup.executeScript(readSource("db/schema.sql"));
-        setup.executeScript(readSource("db/demo.sql"));
-    }
+    // the main window takes this database's data module as the program's own
+    bench::BenchDatabase database("startup");
+    database.admin().executeScript(readSource("db/schema.sql"));
+    database.admin().executeScript(readSource("db/demo.sql"));
+    const mysql::ConnectOptions options = database.module().WXDBConnection.options();
     settingsFolders() = {folder.path(), folder.filePath(QStringLiteral("config"))};
     text::IniFile settings(folder.filePath(SettingsFileName));
     const std::pair<const char16_t*, QString> values[] = {
-        {u"host_hosxp", options.host}, {u"user_hosxp", options.user}, {u"db_hosxp", database},
+        {u"host_hosxp", options.host}, {u"user_hosxp", options.user}, {u"db_hosxp", options.database},
         {u"password_hosxp", options.password}, {u"port_hosxp", QString::number(options.port)}};
     for (const auto& [key, value] : values)
         settings.writeString(SettingsSection, key, text::EncipherSetting(value));
@@ -178,9 +147,7 @@ int main(int argc, char** argv)
             best = run;
         work = std::min(work, startUpWork(prompts));
     }
-    double reference = 1e300;
-    for (int i = 0; i < rounds; ++i)
-        reference = std::min(reference, roundTrips(options, best.statements));
+    const double reference = bench::bestOf(rounds, [&] { roundTrips(best.statements); });
     const int intervals = 300 + 100 + 100 + 500; // recheck, Timer1, Timer_start, Timer_load
 
     std::printf("Start-up on the demo hospital (best of %d starts; the first start on the new database took %.0f ms"
@@ -194,10 +161,5 @@ int main(int argc, char** argv)
     std::printf("  start-up work without the timers' waits         : %7.1f ms\n", work);
     std::printf("  reference: %d bare round trips (select 1)       : %7.1f ms\n", best.statements, reference);
     std::printf("  ratio                                           : %7.1f x the reference\n", work / reference);
-
-    mysql::Connection admin(QStringLiteral("cleanup"));
-    options.database.clear();
-    admin.open(options);
-    admin.execute(QStringLiteral("drop database %1").arg(database));
     return 0;
 }

@@ -161,6 +161,7 @@ QTimer* Tstart_f::makeTimer(int interval, void (Tstart_f::*handler)())
 {
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);
     connect(timer, &QTimer::timeout, this, [this, handler] { prompts::Guarded([this, handler] { (this->*handler)(); }); });
     return timer;
