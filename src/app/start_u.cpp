@@ -423,9 +423,10 @@ bool Tstart_f::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease && QApplication::activeWindow() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // a key event travels up from the focused control; the window answers it once
-        if (key->key() == Qt::Key_F9 && !key->isAutoRepeat() && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == this && watched == QApplication::focusWidget())
+        // a key event travels up from the focused control (the window when none has the focus); the window
+        // answers it once, where it starts
+        QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (key->key() == Qt::Key_F9 && !key->isAutoRepeat() && watched == receiver)
             prompts::Guarded([this] { FormKeyUp(Qt::Key_F9); });
     }
     return QMainWindow::eventFilter(watched, event);

@@ -584,6 +584,9 @@ TEST_F(StartUp, KeysMenusAndCommands)
     QTest::keyRelease(editor, Qt::Key_F9);
     QTest::keyRelease(editor, Qt::Key_F8);
     EXPECT_EQ(opened, QStringList{"Custom_Tool_f"});
+    editor->clearFocus();
+    QTest::keyRelease(&w, Qt::Key_F9);
+    EXPECT_EQ(opened, QStringList(2, "Custom_Tool_f"));
 
     opened.clear();
     w.ui->N1->trigger();
