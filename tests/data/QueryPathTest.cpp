@@ -2,7 +2,6 @@
 #include "data/WXDMu.h"
 #include "dataset/Error.h"
 #include "support/ExpectThrow.h"
-#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedPrompts.h"
 
@@ -284,4 +283,29 @@ TEST_F(QueryPath, CheckConnectionWithWrongPasswordShowsItsMessageOnce)
     EXPECT_THROW_MSG(other.CheckConnection(v), std::runtime_error, "'33o6' is not a valid integer value");
     EXPECT_TRUE(module->UniConnection_hos.isOpen());
     EXPECT_EQ(&WXDM(), module.get());
+}
+
+TEST_F(QueryPath, ScriptDatasetsOpenAndSaveThroughTheirProvider)
+{
+    dataset::ClientDataSet& ds = module->BCDS1;
+    ds.setCommandText(QStringLiteral("select hn, fname from patient order by hn"));
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.setIndexFieldNames(QStringLiteral("fname"));
+    ds.setFilter(QStringLiteral("hn <> '0001'"));
+    ds.setFiltered(true);
+    EXPECT_EQ(ds.fieldByName(u"fname").asString(), QStringLiteral("Ann"));
+    ds.edit();
+    ds.fieldByName(u"fname").setAsString(QStringLiteral("Anne"));
+    ds.post();
+    EXPECT_EQ(ds.applyUpdates(), 0);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select fname from patient where hn = 'O''Neil'")), QStringLiteral("Anne"));
+    ds.close(); // a script that leaves an order or a filter behind does not hand them to the next
+    EXPECT_TRUE(ds.indexFieldNames().isEmpty());
+    EXPECT_FALSE(ds.filtered());
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.close();
+    db().exec(QStringLiteral("update patient set fname = 'Ann' where hn = 'O''Neil'"));
 }

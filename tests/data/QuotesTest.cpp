@@ -1,6 +1,5 @@
 // The quote convention and the statement classes, without a server.
 #include "data/WXDMu.h"
-#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 #include "dataset/ClientDataSet.h"
 #include "dataset/Error.h"
 #include "support/ExpectThrow.h"
-#include "support/QtPrinters.h"
 
 #include "Fixtures.h"
 
@@ -311,6 +310,21 @@ TEST(ClientDataSet, FilterShowsMatchingRows)
                      "malformed filter at position 6: a field or a value expected");
     ds.setFilter(QStringLiteral("nosuch = 1"));
     EXPECT_THROW_MSG(ds.setFiltered(true), dataset::Error, "Field 'nosuch' not found");
+    EXPECT_FALSE(ds.filtered());
+    EXPECT_EQ(ds.recordCount(), 3);
+
+    // an order or a filter given before the data must fit it; a misfit leaves nothing half done
+    ClientDataSet later;
+    later.setIndexFieldNames(QStringLiteral("nosuch"));
+    EXPECT_THROW_MSG(later.setData(patients()), dataset::Error, "Field 'nosuch' not found");
+    EXPECT_FALSE(later.active());
+    later.setIndexFieldNames(QString());
+    later.setFilter(QStringLiteral("nosuch = 1"));
+    later.setFiltered(true);
+    EXPECT_THROW_MSG(later.setData(patients()), dataset::Error, "Field 'nosuch' not found");
+    EXPECT_TRUE(later.active());
+    EXPECT_FALSE(later.filtered());
+    EXPECT_EQ(later.recordCount(), 3);
 }
 
 TEST(ClientDataSet, SignalsFollowRowsAndValues)

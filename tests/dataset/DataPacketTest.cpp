@@ -4,7 +4,6 @@
 #include "dataset/DataPacket.h"
 #include "dataset/Error.h"
 #include "support/ExpectThrow.h"
-#include "support/QtPrinters.h"
 
 #include "Fixtures.h"
 

@@ -6,7 +6,6 @@
 #include "dataset/Resolver.h"
 #include "mysql/Connection.h"
 #include "support/ExpectThrow.h"
-#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>

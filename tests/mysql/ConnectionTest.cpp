@@ -2,7 +2,6 @@
 #include "mysql/Connection.h"
 #include "mysql/Escape.h"
 #include "support/ExpectThrow.h"
-#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

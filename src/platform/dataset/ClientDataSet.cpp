@@ -167,6 +167,16 @@ ClientDataSet::~ClientDataSet() = default;
 
 void ClientDataSet::resetContent(QVector<FieldDef> fields, mysql::RowSet rows)
 {
+    // the order asked for before the data came must name fields of it; checked before anything changes
+    QVector<int> indexFields;
+    for (const QString& name : splitNames(m_indexFieldNames)) {
+        const auto it = std::find_if(fields.cbegin(), fields.cend(), [&](const FieldDef& f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == fields.cend())
+            throw Error(QStringLiteral("Field '%1' not found").arg(name));
+        indexFields << static_cast<int>(it - fields.cbegin());
+    }
     emit aboutToReset();
     m_fields = std::move(fields);
     const int n = rows.rowCount();
@@ -182,18 +192,16 @@ void ClientDataSet::resetContent(QVector<FieldDef> fields, mysql::RowSet rows)
     m_buffer.clear();
     m_modified = false;
     m_insertAt = -1;
-    m_indexFields.clear();
-    if (!m_indexFieldNames.isEmpty()) {
-        for (const QString& name : splitNames(m_indexFieldNames)) {
-            const int i = fieldIndex(name);
-            if (i < 0)
-                throw Error(QStringLiteral("Field '%1' not found").arg(name));
-            m_indexFields << i;
-        }
-    }
+    m_indexFields = indexFields;
     const State old = m_state;
     m_state = State::Browse;
-    rebuildView();
+    std::exception_ptr filterError;
+    try {
+        rebuildView();
+    } catch (const Error&) {
+        m_filtered = false;
+        filterError = std::current_exception();
+    }
     m_cursor = recordCount() > 0 ? 0 : -1;
     m_bof = true;
     m_eof = recordCount() == 0;
@@ -201,6 +209,8 @@ void ClientDataSet::resetContent(QVector<FieldDef> fields, mysql::RowSet rows)
     if (old != m_state)
         emit stateChanged(m_state);
     emit currentRowChanged(m_cursor);
+    if (filterError)
+        std::rethrow_exception(filterError);
 }
 
 void ClientDataSet::setData(const DataPacket& packet)
@@ -608,12 +618,13 @@ void ClientDataSet::post()
         m_buffer.clear();
         m_modified = false;
         if (m_viewActive) {
+            // the new values may move the row in the order, or filter it out
+            emit aboutToReset();
             rebuildView();
             row = viewIndexOfRecord(rec);
-            if (row < 0) // filtered out by its new values
+            if (row < 0)
                 row = std::min(m_cursor, recordCount() - 1);
             m_cursor = row;
-            emit aboutToReset();
             emit reset();
         } else {
             emit rowValuesChanged(row);
@@ -933,10 +944,11 @@ bool ClientDataSet::rowPasses(int rec) const
 void ClientDataSet::rebuildView()
 {
     m_boundFilter.reset();
-    if (m_filtered && m_filterTree)
+    m_view.clear();
+    m_viewActive = false;
+    if (m_filtered && m_filterTree) // a filter naming a field the data lacks throws; the rows stay unfiltered
         m_boundFilter = m_filterTree->bound([this](QStringView name) { return fieldIndex(name); });
     m_viewActive = !m_indexFields.isEmpty() || m_boundFilter;
-    m_view.clear();
     if (!m_viewActive)
         return;
     for (int i = 0; i < m_records.size(); ++i)
@@ -1024,32 +1036,12 @@ bool ClientDataSet::findKey(const QVariantList& values)
     return locate(names.join(QLatin1Char(';')), values.mid(0, names.size()));
 }
 
-void ClientDataSet::setFilter(const QString& filter)
+void ClientDataSet::refilter()
 {
-    std::shared_ptr<const Filter> tree;
-    if (!filter.trimmed().isEmpty())
-        tree = Filter::parse(filter);
-    m_filter = filter;
-    m_filterTree = tree;
-    if (m_filtered && active()) {
-        checkBrowseMode();
-        emit aboutToReset();
-        rebuildView();
-        m_cursor = recordCount() ? 0 : -1;
-        m_bof = true;
-        m_eof = recordCount() == 0;
-        emit reset();
-        emit currentRowChanged(m_cursor);
-    }
-}
-
-void ClientDataSet::setFiltered(bool on)
-{
-    if (on == m_filtered)
-        return;
-    m_filtered = on;
     if (!active())
         return;
+    if (m_filtered && m_filterTree)
+        m_filterTree->bound([this](QStringView name) { return fieldIndex(name); }); // throws before any change
     checkBrowseMode();
     emit aboutToReset();
     rebuildView();
@@ -1058,6 +1050,39 @@ void ClientDataSet::setFiltered(bool on)
     m_eof = recordCount() == 0;
     emit reset();
     emit currentRowChanged(m_cursor);
+}
+
+void ClientDataSet::setFilter(const QString& filter)
+{
+    std::shared_ptr<const Filter> tree;
+    if (!filter.trimmed().isEmpty())
+        tree = Filter::parse(filter);
+    const QString oldFilter = m_filter;
+    const auto oldTree = m_filterTree;
+    m_filter = filter;
+    m_filterTree = tree;
+    if (!m_filtered)
+        return;
+    try {
+        refilter();
+    } catch (const Error&) {
+        m_filter = oldFilter;
+        m_filterTree = oldTree;
+        throw;
+    }
+}
+
+void ClientDataSet::setFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    m_filtered = on;
+    try {
+        refilter();
+    } catch (const Error&) {
+        m_filtered = !on;
+        throw;
+    }
 }
 
 } // namespace dataset

@@ -75,6 +75,7 @@ class ClientDataSet : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
     enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
     using Hook = std::function<void(ClientDataSet&)>;
 
@@ -83,6 +84,8 @@ public:
 
     // ---- content -------------------------------------------------------------------------------------------
     // Takes the packet's columns and rows; the change log is emptied and the cursor is on the first row.
+    // A delta's packet (rows with RowState) loads as the rows after it; its own XML is Delta::toXml().
+    // Field handles taken before stay valid only while the columns stay the same.
     void setData(const DataPacket& packet);
     // The current rows (pending changes included, as if merged), as a packet.
     DataPacket data() const;
@@ -221,6 +224,7 @@ private:
     void setState(State state);
     void resetContent(QVector<FieldDef> fields, mysql::RowSet rows);
     void rebuildView();
+    void refilter();
     bool rowPasses(int rec) const;
     int viewIndexOfRecord(int rec) const;
     QByteArrayView recordRow(int rec) const;

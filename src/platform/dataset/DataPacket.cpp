@@ -317,6 +317,17 @@ QString DataPacket::toXml() const
 DataPacket DataPacket::fromXml(const QString& xml)
 {
     QXmlStreamReader r(xml);
+    return read(r);
+}
+
+DataPacket DataPacket::fromXml(const QByteArray& xml)
+{
+    QXmlStreamReader r(xml);
+    return read(r);
+}
+
+DataPacket DataPacket::read(QXmlStreamReader& r)
+{
     QVector<FieldDef> fields;
     mysql::RowSet rows;
     QVector<quint8> states;
@@ -413,7 +424,7 @@ DataPacket DataPacket::loadFromFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    return fromXml(QString::fromUtf8(f.readAll()));
+    return fromXml(f.readAll());
 }
 
 } // namespace dataset

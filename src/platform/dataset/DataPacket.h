@@ -20,6 +20,8 @@
 #include <QString>
 #include <QVector>
 
+class QXmlStreamReader;
+
 namespace dataset {
 
 class DataPacket {
@@ -52,12 +54,16 @@ public:
     QString toXml() const;
     // Throws dataset::Error naming what is wrong and where.
     static DataPacket fromXml(const QString& xml);
+    // The bytes of a file: the encoding its XML declaration names (UTF-8 when it names none).
+    static DataPacket fromXml(const QByteArray& xml);
     void saveToFile(const QString& path) const;
     static DataPacket loadFromFile(const QString& path);
 
     qsizetype memoryBytes() const;
 
 private:
+    static DataPacket read(QXmlStreamReader& reader);
+
     struct Data;
     QSharedDataPointer<Data> d;
 };
