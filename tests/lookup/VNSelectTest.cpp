@@ -4,9 +4,8 @@
 #include "lookup/VNSelectU.h"
 
 #include "base/Clock.h"
-#include "data/WXDMu.h"
 #include "mysql/Error.h"
-#include "support/TestDatabase.h"
+#include "support/DataModuleTest.h"
 #include "ui/ScriptedPrompts.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
@@ -18,20 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
-using testsupport::DatabaseTest;
+using testsupport::DataModuleTest;
 
 namespace {
 
-class VisitPicker : public DatabaseTest {
+class VisitPicker : public DataModuleTest {
 protected:
     static void SetUpTestSuite()
     {
-        DatabaseTest::SetUpTestSuite();
-        module = std::make_unique<TWXDM>();
-        const auto& s = db().server();
-        module->CheckConnection({s.host, db().name(), s.user, s.password, QString::number(s.port)});
+        DataModuleTest::SetUpTestSuite();
         db().exec(QStringLiteral(
             "insert into pttype (pttype, name) values ('89', 'บัตรทอง ในเขต'), ('10', 'ชำระเงินเอง');"
             "insert into spclty (spclty, name) values ('01', 'อายุรกรรม'), ('10', 'ส่งเสริมสุขภาพ');"
@@ -46,12 +41,6 @@ protected:
             "insert into vn_stat (vn, hn, remain_money) values ('691212093000', '000012345', 150),"
             " ('691110083012', '000012345', 0)"));
     }
-    static void TearDownTestSuite()
-    {
-        module.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
-
     // Shows the picker as a caller does; the person's part is `act`, done on the shown window.
     int show(TVNSelectForm& form, const std::function<void(TVNSelectForm&)>& act)
     {
@@ -72,7 +61,6 @@ protected:
         return out;
     }
 
-    static inline std::unique_ptr<TWXDM> module;
     base::ClockOverride clock{QDateTime(QDate(2026, 12, 12), QTime(11, 0))};
     prompts::ScriptedPrompts scripted;
     prompts::ScopedPrompts scope{scripted};
