@@ -34,6 +34,9 @@ public:
     void setDeleteAllowed(bool allowed) { m_deleteAllowed = allowed; }
     bool deleteAllowed() const { return m_deleteAllowed; }
 
+    // Writes what the open cell editor holds into the dataset (its row is the current one); the editor stays.
+    void commitEditor();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

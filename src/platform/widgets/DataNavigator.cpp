@@ -104,6 +104,7 @@ void DataNavigator::act(Button b)
     ClientDataSet* ds = m_dataSet;
     if (!ds)
         return;
+    emit aboutToAct();
     if (b == Button::Delete) {
         if (m_confirmDelete)
             deleteWithConfirmation(*ds);

@@ -342,6 +342,13 @@ bool DataSetModel::setCurrentRow(int row)
     return prompts::Guarded([&] { m_dataSet->setCurrentRow(row); });
 }
 
+bool DataSetModel::beginEdit(int row)
+{
+    if (!m_dataSet || m_readOnly)
+        return false;
+    return setCurrentRow(row) && prompts::Guarded([&] { m_dataSet->edit(); });
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_dataSet || !m_dataSet->active())
