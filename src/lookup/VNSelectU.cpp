@@ -51,9 +51,7 @@ TVNSelectForm::TVNSelectForm(QWidget* parent)
                       GridColumn::field(QStringLiteral("spclty_name"), QStringLiteral("แผนก")).setWidth(120),
                       GridColumn::field(QStringLiteral("remain_money"), QStringLiteral("ค้างชำระ")).setWidth(80)});
     grid->setFooterSummaries({widgets::FooterSummary::count({}, QStringLiteral("ลำดับ"))});
-    grid->model()->setReadOnly(true);
-    grid->setAppendAllowed(false);
-    grid->setDeleteAllowed(false);
+    grid->setReadOnly(true);
     grid->setDataSet(&Vcds);
 
     connect(ui->SeSkinButton2, &QPushButton::clicked, this, prompts::guard([this] { SeSkinButton2Click(); }));

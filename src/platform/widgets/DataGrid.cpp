@@ -421,6 +421,13 @@ void DataGrid::setDeleteAllowed(bool allowed)
     m_navigator->setDeleteAllowed(allowed);
 }
 
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+    setAppendAllowed(!readOnly);
+    setDeleteAllowed(!readOnly);
+}
+
 void DataGrid::setColumnsFitWidth(bool fit)
 {
     m_fitWidth = fit;

@@ -74,6 +74,8 @@ public:
     // Whether rows may be added (navigator, Insert key, Down on the last row); default yes.
     void setAppendAllowed(bool allowed);
     void setDeleteAllowed(bool allowed);
+    // A read-only grid edits no cell and adds or deletes no row; moving through the rows still moves the dataset.
+    void setReadOnly(bool readOnly);
     // Columns share the grid's width instead of keeping theirs.
     void setColumnsFitWidth(bool fit);
     void setRowHeight(int pixels);
