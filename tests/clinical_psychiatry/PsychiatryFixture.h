@@ -1,14 +1,17 @@
 // The suite fixture of the psychiatric assessment windows: the data module on the suite's database, the
-// program's own cgi table as the start-up makes it, one patient with one visit, a fixed clock, a login, and
-// scripted prompts that fail a test when a message comes that the test did not expect.
+// program's own cgi table made by the start-up, one patient with one visit, a fixed clock, a login, and
+// scripted prompts that record what the windows show.
 #pragma once
 
+#include "app/StartupConfiguration.h"
 #include "base/Clock.h"
 #include "data/WXDMuGlobals.h"
 #include "support/DataModuleTest.h"
 #include "ui/ScriptedPrompts.h"
 
 #include <QDialog>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -20,29 +23,12 @@ protected:
     static void SetUpTestSuite()
     {
         DataModuleTest::SetUpTestSuite();
-        db().exec(QStringLiteral(
-            "CREATE TABLE `cgi` (\n"
-            "  `id` int(11) NOT NULL DEFAULT '0',\n"
-            "  `hcode` varchar(5) NOT NULL DEFAULT '0',\n"
-            "  `vdate` date DEFAULT NULL,\n"
-            "  `vn` varchar(13) DEFAULT NULL,\n"
-            "  `hn` varchar(13) DEFAULT NULL,\n"
-            "  `sex` varchar(2) DEFAULT NULL,\n"
-            "  `dob` date DEFAULT NULL,\n"
-            "  `pdx` varchar(6) DEFAULT NULL,\n"
-            "  `dx0` varchar(6) DEFAULT NULL,\n"
-            "  `dx1` varchar(6) DEFAULT NULL,\n"
-            "  `dx2` varchar(6) DEFAULT NULL,\n"
-            "  `dx3` varchar(6) DEFAULT NULL,\n"
-            "  `cgis_score` int(5) DEFAULT NULL,\n"
-            "  `clinic` varchar(5) DEFAULT NULL,\n"
-            "  `user` varchar(150) DEFAULT NULL,\n"
-            "  `dupdate` datetime DEFAULT NULL,\n"
-            "  PRIMARY KEY (`id`),\n"
-            "  KEY `x_id` (`id`),\n"
-            "  KEY `x_hn` (`hn`),\n"
-            "  KEY `x_vn` (`vn`)\n"
-            ") ENGINE=InnoDB DEFAULT CHARSET=tis620"));
+        // the program's own tables, made as the start-up makes them
+        prompts::ScriptedPrompts quiet;
+        prompts::ScopedPrompts scope(quiet);
+        CreateOwnTables();
+        if (!quiet.shown().isEmpty())
+            ADD_FAILURE() << quiet.shown().join('\n').toStdString();
         db().exec(QStringLiteral(
             "insert into opdconfig (hospitalcode, hospitalname) values ('11111', 'โรงพยาบาลทดสอบ');"
             "insert into patient (hn, pname, fname, lname, sex, birthday) values"
