@@ -1,0 +1,1497 @@
+#include "script/Interpreter.h"
+
+#include "script/Format.h"
+#include "script/HostBridge.h"
+#include "script/Library.h"
+#include "script/Operators.h"
+#include "script/ScriptError.h"
+
+#include <cmath>
+
+namespace script {
+
+// A routine bound to its object: what `Button1.OnClick := Button1Click` stores.
+struct MethodData {
+    std::weak_ptr<Machine> owner;
+    const Routine* routine = nullptr;
+    Value self;
+};
+
+namespace {
+
+enum class Flow { Normal, Break, Continue, Exit };
+
+struct Frame {
+    Value* vars = nullptr;
+    Frame* link = nullptr;    // the frame of the routine this one is nested in
+    const Routine* routine = nullptr;
+};
+
+// The slots of all frames of a run, in chunks that never move, so var parameters may point into them.
+class SlotStack {
+public:
+    struct Mark {
+        int chunk;
+        int top;
+    };
+
+    Value* push(int n, Mark& mark)
+    {
+        mark = {m_chunk, m_top};
+        if (m_chunks.empty() || m_top + n > m_chunks[size_t(m_chunk)].size) {
+            if (!m_chunks.empty())
+                ++m_chunk;
+            while (size_t(m_chunk) < m_chunks.size() && m_chunks[size_t(m_chunk)].size < n)
+                m_chunks.erase(m_chunks.begin() + m_chunk);
+            if (size_t(m_chunk) == m_chunks.size())
+                m_chunks.push_back(Chunk{std::make_unique<Value[]>(size_t(std::max(n, kChunk))), std::max(n, kChunk)});
+            m_top = 0;
+        }
+        Value* base = m_chunks[size_t(m_chunk)].data.get() + m_top;
+        m_top += n;
+        return base;
+    }
+
+    void pop(Value* base, int n, const Mark& mark)
+    {
+        for (int i = 0; i < n; ++i)
+            base[i] = Value();
+        m_chunk = mark.chunk;
+        m_top = mark.top;
+    }
+
+private:
+    static constexpr int kChunk = 8192;
+    struct Chunk {
+        std::unique_ptr<Value[]> data;
+        int size;
+    };
+    std::vector<Chunk> m_chunks;
+    int m_chunk = 0;
+    int m_top = 0;
+};
+
+qint64 wrapAdd(qint64 a, qint64 b)
+{
+    return qint64(quint64(a) + quint64(b));
+}
+
+[[noreturn]] void fail(const QString& message, const char* className = "Exception")
+{
+    throw ScriptError(message, QString::fromLatin1(className));
+}
+
+// Runs a call into the host or the library: a std::runtime_error it throws becomes a ScriptError with the same
+// message, which scripts can catch and which gets the script's position.
+template <typename F>
+auto guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::runtime_error& ex) {
+        fail(QString::fromUtf8(ex.what()));
+    }
+}
+
+bool isBuiltinMember(const QString& name, const char* word)
+{
+    return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------- machine
+
+class Machine : public std::enable_shared_from_this<Machine> {
+public:
+    Machine(std::shared_ptr<const Program> program, Host* host, Interpreter& facade)
+        : m_program(std::move(program)), m_host(host), m_facade(facade), m_random(std::random_device{}())
+    {
+        m_globals.resize(m_program->globals.size());
+        for (const GlobalVar& g : m_program->globals)
+            m_globals[size_t(g.slot)] = defaultValue(g.type);
+    }
+
+    const Program& program() const { return *m_program; }
+    Host* host() const { return m_host; }
+    std::mt19937_64& random() { return m_random; }
+
+    void run();
+    Value call(const Routine& routine, ValueList& args, Value self);
+    void initializeUnits(bool includeMain);
+    Value global(const QString& name) const;
+    bool setGlobal(const QString& name, const Value& value);
+    Value createFormObject(std::shared_ptr<HostObject> form, const QString& className);
+    Value callMethod(const Value& object, const QString& method, ValueList args);
+    Value newInstance(const ClassDecl* decl);
+
+private:
+    // statements
+    Flow exec(const Stmt& s, Frame& f);
+    Flow execList(const std::vector<StmtPtr>& list, Frame& f);
+    Flow execFor(const Stmt& s, Frame& f);
+    Flow execTryExcept(const Stmt& s, Frame& f);
+    [[noreturn]] void execRaise(const Stmt& s, Frame& f);
+
+    // expressions
+    Value eval(const Expr& e, Frame& f);
+    Value evalBinary(const Expr& e, Frame& f);
+    Value evalIndex(const Expr& e, Frame& f);
+    Value evalMember(const Expr& e, Frame& f);
+    Value evalDynamic(const Expr& e, Frame& f);
+    Value evalSet(const Expr& e, Frame& f);
+    Value evalCast(const Expr& e, Frame& f);
+    Value evalInherited(const Expr& e, Frame& f);
+    bool isInstanceOf(const Value& v, const Expr& e);
+    Value* locate(const Expr& e, Frame& f);
+    Value* arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f);
+    bool setIndexed(HostObject& host, const QString& name, const Arguments& index, const Value& value);
+    void store(const Expr& target, Value value, Frame& f);
+    bool truth(const Value& v) { return v.kind() == Kind::Boolean ? v.rawBool() : v.toBool(); }
+    Frame& frameAt(Frame& f, int depth)
+    {
+        Frame* p = &f;
+        for (int i = 0; i < depth; ++i)
+            p = p->link;
+        return *p;
+    }
+
+    // calls
+    Value callRoutine(const Expr& call, Frame& f);
+    Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value self);
+    Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
+    Value callHostName(const QString& name, Arguments& args);
+    Arguments hostArguments(const std::vector<ExprPtr>& args, Frame& f);
+    std::optional<Value> tryMember(const Value& object, const QString& name, Arguments& args, bool call);
+    std::optional<Value> tryHostMember(HostObject& host, const QString& name, Arguments& args, bool call);
+    bool trySetMember(const Value& object, const QString& name, const Value& value);
+    Value methodCall(const Value& self, const Routine& method, Arguments& args);
+    Value builtinConstructor(const Routine& r, Value self, Arguments& args);
+
+    // values
+    Value defaultValue(const TypeDesc* t);
+    void coerce(Value& v, const TypeDesc* t);
+    Value exceptionObject(const ScriptError& e);
+    const QString& sourceOf(const Frame& f) const
+    {
+        static const QString none;
+        return f.routine && f.routine->unit ? f.routine->unit->fileName : none;
+    }
+
+    struct FrameScope {
+        FrameScope(Machine& m, int slotCount) : machine(m), count(slotCount)
+        {
+            if (machine.m_depth >= kMaxCallDepth)
+                fail(QStringLiteral("Stack overflow: more than %1 nested calls").arg(kMaxCallDepth),
+                      "EStackOverflow");
+            ++machine.m_depth;
+            base = machine.m_stack.push(slotCount, mark);
+        }
+        ~FrameScope()
+        {
+            machine.m_stack.pop(base, count, mark);
+            --machine.m_depth;
+        }
+        Machine& machine;
+        int count;
+        Value* base;
+        SlotStack::Mark mark;
+    };
+
+    std::shared_ptr<const Program> m_program;
+    Host* m_host;
+    Interpreter& m_facade;
+    std::vector<Value> m_globals;
+    SlotStack m_stack;
+    int m_depth = 0;
+    bool m_unitsInitialized = false;
+    std::vector<ScriptError> m_handling; // exceptions whose handlers run, for `raise;`
+    std::mt19937_64 m_random;
+};
+
+// ------------------------------------------------------------------------------------------------- running
+
+void Machine::initializeUnits(bool includeMain)
+{
+    if (m_unitsInitialized)
+        return;
+    m_unitsInitialized = true;
+    // Global initializers first, then each unit's initialization in the order the units were compiled.
+    Routine initRoutine;
+    initRoutine.level = 1;
+    for (const GlobalVar& g : m_program->globals) {
+        if (!g.init)
+            continue;
+        initRoutine.unit = g.unit;
+        Frame f{nullptr, nullptr, &initRoutine};
+        Value v = eval(*g.init, f);
+        coerce(v, g.type);
+        m_globals[size_t(g.slot)] = std::move(v);
+    }
+    for (const auto& unit : m_program->units) {
+        const bool isMain = unit.get() == &m_program->mainUnit();
+        if (isMain && (!includeMain || unit->kind != Unit::Kind::Unit))
+            continue;
+        if (unit->initialization) {
+            ValueList none;
+            call(*unit->initialization, none, {});
+        }
+    }
+}
+
+void Machine::run()
+{
+    const Unit& unit = m_program->mainUnit();
+    initializeUnits(true);
+    ValueList none;
+    if (unit.kind == Unit::Kind::Unit) {
+        if (!unit.main)
+            throw ScriptError(QStringLiteral("unit '%1' has no procedure main").arg(unit.name), unit.fileName, 1, 1,
+                              QStringLiteral("EScriptError"));
+        call(*unit.main, none, {});
+    } else if (unit.initialization) {
+        call(*unit.initialization, none, {});
+    }
+    for (auto it = m_program->units.rbegin(); it != m_program->units.rend(); ++it)
+        if ((*it)->finalization)
+            call(*(*it)->finalization, none, {});
+}
+
+Value Machine::call(const Routine& r, ValueList& args, Value self)
+{
+    if (int(args.size()) < r.minArgs() || args.size() > r.params.size())
+        throw ScriptError(QStringLiteral("wrong number of arguments for '%1'").arg(r.name),
+                          QStringLiteral("EScriptError"));
+    if (r.builtin != Builtin::None) {
+        Arguments a(args);
+        return builtinConstructor(r, std::move(self), a);
+    }
+    FrameScope scope(*this, r.slotCount);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Param& p = r.params[i];
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            scope.base[i] = Value::reference(&args[i]);
+        } else {
+            scope.base[i] = args[i];
+            coerce(scope.base[i], p.type);
+        }
+    }
+    return runRoutine(r, scope.base, int(args.size()), nullptr, std::move(self));
+}
+
+// Runs `r` in a frame whose first `argCount` slots hold the arguments.
+Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value self)
+{
+    const int params = int(r.params.size());
+    for (int i = argCount; i < params; ++i)
+        base[i] = r.params[size_t(i)].defaultValue->value;
+    for (int i = params; i < r.slotCount; ++i)
+        base[i] = defaultValue(r.slotTypes[size_t(i)]);
+    const bool constructing = r.methodKind == MethodKind::Constructor && self.kind() == Kind::Class;
+    if (constructing)
+        self = newInstance(self.classDecl());
+    if (r.selfSlot >= 0)
+        base[r.selfSlot] = self;
+    Frame f{base, link, &r};
+    exec(*r.body, f);
+    if (r.methodKind == MethodKind::Constructor)
+        return self;
+    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
+}
+
+Value Machine::newInstance(const ClassDecl* decl)
+{
+    auto inst = std::make_shared<Instance>();
+    inst->decl = decl;
+    inst->fields.reserve(decl->fields.size());
+    for (const FieldDecl& field : decl->fields)
+        inst->fields.push_back(defaultValue(field.type));
+    return Value::ofKind(Kind::Object, std::move(inst));
+}
+
+Value Machine::global(const QString& name) const
+{
+    const GlobalVar* g = m_program->findGlobal(name);
+    return g ? m_globals[size_t(g->slot)] : Value();
+}
+
+bool Machine::setGlobal(const QString& name, const Value& value)
+{
+    const GlobalVar* g = m_program->findGlobal(name);
+    if (!g)
+        return false;
+    Value v = value;
+    coerce(v, g->type);
+    m_globals[size_t(g->slot)] = std::move(v);
+    return true;
+}
+
+Value Machine::createFormObject(std::shared_ptr<HostObject> form, const QString& className)
+{
+    const ClassDecl* decl = className.isEmpty() ? m_program->formClass() : m_program->findClass(className);
+    if (!decl)
+        throw ScriptError(className.isEmpty() ? QStringLiteral("the script declares no form class")
+                                              : QStringLiteral("the script declares no class '%1'").arg(className),
+                          QStringLiteral("EScriptError"));
+    initializeUnits(true);
+    Value object = newInstance(decl);
+    Instance* inst = object.instance();
+    inst->base = form;
+    for (size_t i = 0; i < decl->fields.size(); ++i) {
+        const TypeDesc* t = decl->fields[i].type;
+        if (t && t->kind != TypeKind::Opaque && t->kind != TypeKind::Variant && t->kind != TypeKind::Class)
+            continue;
+        if (std::optional<Value> component = form->get(decl->fields[i].name);
+            component && component->kind() == Kind::Host)
+            inst->fields[i] = *component;
+    }
+    for (const GlobalVar& g : m_program->globals)
+        if (g.type && g.type->kind == TypeKind::Class && decl->inheritsFrom(g.type->classDecl))
+            m_globals[size_t(g.slot)] = object;
+    return object;
+}
+
+Value Machine::callMethod(const Value& object, const QString& method, ValueList args)
+{
+    Instance* inst = object.instance();
+    if (!inst)
+        throw ScriptError(QStringLiteral("callMethod needs an object of the script"), QStringLiteral("EScriptError"));
+    if (const Routine* r = inst->decl->findMethod(method)) {
+        if (args.size() > r->params.size()) // an event's Sender for a handler that takes none
+            args.resize(r->params.size());
+        return call(*r, args, object);
+    }
+    if (inst->base) {
+        Arguments a(std::move(args));
+        if (auto v = inst->base->call(method, a))
+            return *v;
+    }
+    throw ScriptError(QStringLiteral("'%1' has no method '%2'").arg(inst->decl->name, method),
+                      QStringLiteral("EScriptError"));
+}
+
+// ---------------------------------------------------------------------------------------------- statements
+
+Flow Machine::execList(const std::vector<StmtPtr>& list, Frame& f)
+{
+    for (const StmtPtr& s : list) {
+        const Flow flow = exec(*s, f);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Flow Machine::exec(const Stmt& s, Frame& f)
+{
+    try {
+        switch (s.kind) {
+        case StmtKind::Empty:
+            return Flow::Normal;
+        case StmtKind::Compound:
+            return execList(s.body, f);
+        case StmtKind::Call:
+            eval(*s.target, f);
+            return Flow::Normal;
+        case StmtKind::AssignLocal: {
+            Value v = eval(*s.value, f);
+            coerce(v, s.type);
+            f.vars[s.slot] = std::move(v);
+            return Flow::Normal;
+        }
+        case StmtKind::AppendLocal: {
+            Value v = eval(*s.value, f);
+            Value& slot = f.vars[s.slot];
+            if (slot.isString() && v.isString()) {
+                slot.rawString().append(v.rawString()); // in place: building a string stays linear
+            } else {
+                Value sum = binaryOp(Op::Add, slot, v);
+                coerce(sum, s.type);
+                slot = std::move(sum);
+            }
+            return Flow::Normal;
+        }
+        case StmtKind::Assign: {
+            Value v = eval(*s.value, f);
+            coerce(v, s.type);
+            store(*s.target, std::move(v), f);
+            return Flow::Normal;
+        }
+        case StmtKind::If:
+            if (truth(eval(*s.value, f)))
+                return exec(*s.first, f);
+            return s.second ? exec(*s.second, f) : Flow::Normal;
+        case StmtKind::Case: {
+            const Value selector = eval(*s.value, f);
+            for (const CaseBranch& branch : s.branches) {
+                for (const ExprPtr& label : branch.labels) {
+                    bool match;
+                    if (label->kind == ExprKind::Range)
+                        match = compareValues(selector, eval(*label->a, f)) >= 0
+                            && compareValues(selector, eval(*label->b, f)) <= 0;
+                    else
+                        match = valuesEqual(selector, eval(*label, f));
+                    if (match)
+                        return exec(*branch.body, f);
+                }
+            }
+            return s.second ? exec(*s.second, f) : Flow::Normal;
+        }
+        case StmtKind::For:
+            return execFor(s, f);
+        case StmtKind::While:
+            while (truth(eval(*s.value, f))) {
+                const Flow flow = exec(*s.first, f);
+                if (flow == Flow::Break)
+                    break;
+                if (flow == Flow::Exit)
+                    return flow;
+            }
+            return Flow::Normal;
+        case StmtKind::Repeat:
+            for (;;) {
+                const Flow flow = execList(s.body, f);
+                if (flow == Flow::Break)
+                    break;
+                if (flow == Flow::Exit)
+                    return flow;
+                if (truth(eval(*s.value, f)))
+                    break;
+            }
+            return Flow::Normal;
+        case StmtKind::With: {
+            f.vars[s.slot] = eval(*s.value, f);
+            const Flow flow = exec(*s.first, f);
+            f.vars[s.slot] = Value();
+            return flow;
+        }
+        case StmtKind::TryExcept:
+            return execTryExcept(s, f);
+        case StmtKind::TryFinally: {
+            Flow flow;
+            try {
+                flow = execList(s.body, f);
+            } catch (...) {
+                exec(*s.second, f); // an exception raised here replaces the one in flight
+                throw;
+            }
+            const Flow after = exec(*s.second, f);
+            return after != Flow::Normal ? after : flow;
+        }
+        case StmtKind::Raise:
+            execRaise(s, f);
+            return Flow::Normal;
+        case StmtKind::Break:
+            return Flow::Break;
+        case StmtKind::Continue:
+            return Flow::Continue;
+        case StmtKind::Exit:
+            if (s.value) {
+                Value v = eval(*s.value, f);
+                coerce(v, s.type);
+                f.vars[s.slot] = std::move(v);
+            }
+            return Flow::Exit;
+        }
+    } catch (const ScriptError& e) {
+        if (e.hasPosition())
+            throw;
+        throw e.at(sourceOf(f), s.line, s.column);
+    }
+    return Flow::Normal;
+}
+
+// for v := a to b do ...: the limit is read once; characters count through their codes.
+Flow Machine::execFor(const Stmt& s, Frame& f)
+{
+    const Value start = eval(*s.value, f);
+    const Value limit = eval(*s.limit, f);
+    const bool chars = start.isString();
+    qint64 i = start.kind() == Kind::Integer ? start.rawInt() : ordinalOf(start);
+    const qint64 end = limit.kind() == Kind::Integer ? limit.rawInt() : ordinalOf(limit);
+    Value* var = locate(*s.target, f);
+    if (var->kind() == Kind::Ref)
+        var = var->ref();
+    const qint64 step = s.downto ? -1 : 1;
+    for (; s.downto ? i >= end : i <= end; i += step) {
+        if (chars)
+            *var = QString(QChar(char16_t(i)));
+        else
+            *var = i;
+        const Flow flow = exec(*s.first, f);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        var = locate(*s.target, f); // the body may have moved a var parameter's target
+        if (var->kind() == Kind::Ref)
+            var = var->ref();
+    }
+    return Flow::Normal;
+}
+
+Value Machine::exceptionObject(const ScriptError& e)
+{
+    if (e.object())
+        return *e.object();
+    const ClassDecl* decl = m_program->findClass(e.className());
+    if (!decl)
+        decl = m_program->findClass(QStringLiteral("Exception"));
+    Value object = newInstance(decl);
+    object.instance()->fields[0] = e.message();
+    return object;
+}
+
+Flow Machine::execTryExcept(const Stmt& s, Frame& f)
+{
+    std::optional<ScriptError> caught;
+    try {
+        return execList(s.body, f);
+    } catch (const ScriptError& e) {
+        caught = e.hasPosition() ? e : e.at(sourceOf(f), s.line, s.column);
+    } catch (const std::runtime_error& e) {
+        caught = ScriptError(QString::fromUtf8(e.what())).at(sourceOf(f), s.line, s.column);
+    }
+    const ScriptError& error = *caught;
+    const ClassDecl* errorClass = error.object() && error.object()->instance()
+        ? error.object()->instance()->decl
+        : m_program->findClass(error.className());
+    const ExceptHandler* chosen = nullptr;
+    for (const ExceptHandler& h : s.handlers) {
+        bool match;
+        if (h.className.isEmpty())
+            match = true;
+        else if (h.classDecl)
+            match = errorClass ? errorClass->inheritsFrom(h.classDecl)
+                               : sameName(h.classDecl->name, QLatin1String("Exception"));
+        else
+            match = sameName(h.className, error.className());
+        if (match) {
+            chosen = &h;
+            break;
+        }
+    }
+    const Stmt* body = chosen ? chosen->body.get() : s.second.get();
+    if (!body)
+        throw error;
+    if (chosen && chosen->slot >= 0)
+        f.vars[chosen->slot] = exceptionObject(error);
+    m_handling.push_back(error);
+    struct Pop {
+        std::vector<ScriptError>& stack;
+        ~Pop() { stack.pop_back(); }
+    } pop{m_handling};
+    return exec(*body, f);
+}
+
+void Machine::execRaise(const Stmt& s, Frame& f)
+{
+    if (!s.value) {
+        if (m_handling.empty())
+            fail(QStringLiteral("raise without an exception to raise again"), "EScriptError");
+        throw m_handling.back();
+    }
+    Value object = eval(*s.value, f);
+    Instance* inst = object.instance();
+    if (!inst || !inst->decl->isException)
+        fail(QStringLiteral("raise needs an exception object, not %1").arg(object.typeName()), "EScriptError");
+    ScriptError error(inst->fields[0].displayText(), sourceOf(f), s.line, s.column, inst->decl->name);
+    error.setObject(std::make_shared<Value>(object));
+    throw error;
+}
+
+// ---------------------------------------------------------------------------------------------- expressions
+
+Value Machine::eval(const Expr& e, Frame& f)
+{
+    try {
+        switch (e.kind) {
+        case ExprKind::Literal:
+            return e.value;
+        case ExprKind::Local:
+            return f.vars[e.slot];
+        case ExprKind::Outer:
+            return frameAt(f, e.depth).vars[e.slot];
+        case ExprKind::Global:
+            return m_globals[size_t(e.slot)];
+        case ExprKind::VarParam:
+            return *frameAt(f, e.depth).vars[e.slot].ref();
+        case ExprKind::SelfField: {
+            const Value& self = frameAt(f, e.depth).vars[e.slot];
+            return self.instance()->fields[size_t(e.index)];
+        }
+        case ExprKind::Field: {
+            const Value base = eval(*e.a, f);
+            if (RecordData* r = base.recordData())
+                return r->fields[size_t(e.index)];
+            if (Instance* inst = base.instance())
+                return inst->fields[size_t(e.index)];
+            fail(QStringLiteral("Access violation: reading a field of %1").arg(base.typeName()), "EAccessViolation");
+        }
+        case ExprKind::Index:
+            return evalIndex(e, f);
+        case ExprKind::Member:
+            return evalMember(e, f);
+        case ExprKind::Unary: {
+            Value a = eval(*e.a, f);
+            if (e.op == Op::Not && a.kind() == Kind::Boolean)
+                return !a.rawBool();
+            if (e.op == Op::Neg && a.kind() == Kind::Integer)
+                return qint64(0 - quint64(a.rawInt()));
+            return unaryOp(e.op, a);
+        }
+        case ExprKind::Binary:
+            return evalBinary(e, f);
+        case ExprKind::SetCtor:
+            return evalSet(e, f);
+        case ExprKind::Range:
+            fail(QStringLiteral("a range is not a value"), "EScriptError");
+        case ExprKind::CallRoutine:
+            return callRoutine(e, f);
+        case ExprKind::CallLibrary:
+            return callLibrary(*e.library, e.args, f);
+        case ExprKind::CallHost: {
+            Arguments args = hostArguments(e.args, f);
+            return callHostName(e.name, args);
+        }
+        case ExprKind::Dynamic:
+            return evalDynamic(e, f);
+        case ExprKind::Typecast:
+            return evalCast(e, f);
+        case ExprKind::Is:
+            return isInstanceOf(eval(*e.a, f), e);
+        case ExprKind::As: {
+            Value v = eval(*e.a, f);
+            if (v.isNil() || v.isUnassigned() || isInstanceOf(v, e))
+                return v;
+            fail(QStringLiteral("Invalid class typecast: %1 as %2").arg(v.typeName(), e.name), "EInvalidCast");
+        }
+        case ExprKind::ClassRef:
+            return Value::classRef(e.classDecl);
+        case ExprKind::MethodPointer: {
+            if (e.routine->level > 1)
+                fail(QStringLiteral("the nested routine '%1' cannot be used as a value").arg(e.routine->name),
+                      "EScriptError");
+            auto m = std::make_shared<MethodData>();
+            m->owner = weak_from_this();
+            m->routine = e.routine;
+            if (e.routine->owner)
+                m->self = e.a ? eval(*e.a, f) : frameAt(f, e.depth).vars[e.slot];
+            return Value::ofKind(Kind::Method, std::move(m));
+        }
+        case ExprKind::Inherited:
+            return evalInherited(e, f);
+        }
+    } catch (const ScriptError& error) {
+        if (error.hasPosition())
+            throw;
+        throw error.at(sourceOf(f), e.line, e.column);
+    }
+    return {};
+}
+
+Value Machine::evalBinary(const Expr& e, Frame& f)
+{
+    Value a = eval(*e.a, f);
+    if (a.kind() == Kind::Boolean) { // and/or on Booleans stop as soon as the result is known
+        if (e.op == Op::And && !a.rawBool())
+            return false;
+        if (e.op == Op::Or && a.rawBool())
+            return true;
+    }
+    Value b = eval(*e.b, f);
+    if (a.kind() == Kind::Integer && b.kind() == Kind::Integer) {
+        const qint64 x = a.rawInt(), y = b.rawInt();
+        switch (e.op) {
+        case Op::Add: return wrapAdd(x, y);
+        case Op::Sub: return qint64(quint64(x) - quint64(y));
+        case Op::Mul: return qint64(quint64(x) * quint64(y));
+        case Op::Eq: return x == y;
+        case Op::Ne: return x != y;
+        case Op::Lt: return x < y;
+        case Op::Le: return x <= y;
+        case Op::Gt: return x > y;
+        case Op::Ge: return x >= y;
+        case Op::IntDiv:
+            if (y != 0 && y != -1)
+                return x / y;
+            break;
+        case Op::Mod:
+            if (y != 0 && y != -1)
+                return x % y;
+            break;
+        default:
+            break;
+        }
+    }
+    return binaryOp(e.op, a, b);
+}
+
+Value Machine::evalSet(const Expr& e, Frame& f)
+{
+    if (e.hasParens) { // an argument: an open array of the values, in order
+        std::vector<Value> items;
+        for (const ExprPtr& item : e.args) {
+            if (item->kind == ExprKind::Range) {
+                const qint64 lo = ordinalOf(eval(*item->a, f)), hi = ordinalOf(eval(*item->b, f));
+                for (qint64 i = lo; i <= hi && i - lo <= 65536; ++i)
+                    items.emplace_back(i);
+            } else {
+                items.push_back(eval(*item, f));
+            }
+        }
+        return Value::array(std::move(items));
+    }
+    if (e.index == 1)
+        return e.value; // built by the parser
+    std::vector<qint64> items;
+    for (const ExprPtr& item : e.args) {
+        if (item->kind == ExprKind::Range) {
+            const qint64 lo = ordinalOf(eval(*item->a, f)), hi = ordinalOf(eval(*item->b, f));
+            if (hi - lo > 65536)
+                fail(QStringLiteral("set range too large"), "ERangeError");
+            for (qint64 i = lo; i <= hi; ++i)
+                items.push_back(i);
+        } else {
+            items.push_back(ordinalOf(eval(*item, f)));
+        }
+    }
+    return makeSet(std::move(items));
+}
+
+// a[i]: an array item, a character of a string, a host object's (indexed) property.
+Value Machine::evalIndex(const Expr& e, Frame& f)
+{
+    // host.Prop[i] is an indexed property when the host has one of that name
+    if (e.a->kind == ExprKind::Member && !e.a->hasParens) {
+        const Value object = eval(*e.a->a, f);
+        HostObject* host = object.hostObject();
+        if (!host && object.instance())
+            host = object.instance()->base.get();
+        if (host) {
+            Arguments index = hostArguments(e.args, f);
+            std::optional<Value> v;
+            v = guarded([&] { return host->getIndexed(e.a->name, index); });
+            if (v)
+                return *v;
+        }
+    }
+    Value base = eval(*e.a, f);
+    for (size_t k = 0; k < e.args.size(); ++k) {
+        const Value index = eval(*e.args[k], f);
+        if (ArrayData* arr = base.arrayData()) {
+            const qint64 i = ordinalOf(index) - arr->low;
+            if (i < 0 || i >= qint64(arr->items.size()))
+                fail(QStringLiteral("Range check error: index %1").arg(ordinalOf(index)), "ERangeError");
+            base = Value(arr->items[size_t(i)]);
+            continue;
+        }
+        if (base.isString()) {
+            const qint64 i = index.toInt();
+            if (i < 1 || i > base.rawString().size())
+                fail(QStringLiteral("Range check error: index %1 of a string of %2 characters")
+                          .arg(i)
+                          .arg(base.rawString().size()),
+                      "ERangeError");
+            base = QString(base.rawString()[i - 1]);
+            continue;
+        }
+        HostObject* host = base.hostObject();
+        if (!host && base.instance())
+            host = base.instance()->base.get();
+        if (host) {
+            Arguments rest;
+            std::vector<Value> values;
+            for (size_t j = k; j < e.args.size(); ++j)
+                values.push_back(j == k ? index : eval(*e.args[j], f));
+            Arguments args(std::move(values));
+            std::optional<Value> v;
+            v = guarded([&] { return host->getIndexed(QString(), args); });
+            if (!v)
+                fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
+            return *v;
+        }
+        fail(QStringLiteral("%1 cannot be indexed").arg(base.typeName()), "EScriptError");
+    }
+    return base;
+}
+
+Value Machine::evalMember(const Expr& e, Frame& f)
+{
+    const Value object = eval(*e.a, f);
+    Arguments args = hostArguments(e.args, f);
+    if (object.kind() == Kind::HostClass) {
+        std::optional<Value> v;
+        v = guarded([&] { return object.sharedHostClass()->construct(e.name, args); });
+        if (!v)
+            fail(QStringLiteral("%1 has no constructor '%2'").arg(object.sharedHostClass()->name(), e.name),
+                  "EScriptError");
+        return *v;
+    }
+    if (const ClassDecl* decl = object.classDecl()) {
+        if (isBuiltinMember(e.name, "Create"))
+            return newInstance(decl);
+        if (isBuiltinMember(e.name, "ClassName"))
+            return decl->name;
+        fail(QStringLiteral("class %1 has no member '%2'").arg(decl->name, e.name), "EScriptError");
+    }
+    if (std::optional<Value> v = tryMember(object, e.name, args, e.hasParens))
+        return *v;
+    if (object.isNil() || object.isUnassigned() || object.isNull())
+        fail(QStringLiteral("Access violation: '%1' of %2").arg(e.name, object.isNull() ? QStringLiteral("Null")
+                                                                                          : QStringLiteral("nil")),
+              "EAccessViolation");
+    fail(QStringLiteral("%1 has no member '%2'").arg(object.typeName(), e.name), "EScriptError");
+}
+
+std::optional<Value> Machine::tryHostMember(HostObject& host, const QString& name, Arguments& args, bool call)
+{
+    std::optional<Value> v = guarded([&] { return call || !args.empty() ? host.call(name, args) : host.get(name); });
+    if (!v && call && args.empty())
+        v = guarded([&] { return host.get(name); });
+    if (v)
+        return v;
+    if (isBuiltinMember(name, "ClassName"))
+        return host.className();
+    if (isBuiltinMember(name, "Free") || isBuiltinMember(name, "Destroy"))
+        return Value();
+    return std::nullopt;
+}
+
+// The member `name` of any object: a field or method of a script object, or a host object's property or method
+// (also through a script object's host form). nullopt when the object has no such member.
+std::optional<Value> Machine::tryMember(const Value& object, const QString& name, Arguments& args, bool call)
+{
+    if (HostObject* host = object.hostObject())
+        return tryHostMember(*host, name, args, call);
+    if (Instance* inst = object.instance()) {
+        const int field = inst->decl->fieldIndex(name);
+        if (field >= 0 && !call)
+            return inst->fields[size_t(field)];
+        if (const Routine* method = inst->decl->findMethod(name))
+            return methodCall(object, *method, args);
+        if (inst->base)
+            if (auto v = tryHostMember(*inst->base, name, args, call))
+                return v;
+        if (isBuiltinMember(name, "ClassName"))
+            return inst->decl->name;
+        if (isBuiltinMember(name, "Free") || isBuiltinMember(name, "Destroy")) {
+            if (const Routine* destructor = inst->decl->findMethod(QStringLiteral("Destroy")))
+                return methodCall(object, *destructor, args);
+            return Value();
+        }
+        return std::nullopt;
+    }
+    if (RecordData* record = object.recordData()) {
+        const int field = record->type ? record->type->fieldIndex(name) : -1;
+        if (field >= 0)
+            return record->fields[size_t(field)];
+    }
+    return std::nullopt;
+}
+
+bool Machine::trySetMember(const Value& object, const QString& name, const Value& value)
+{
+    auto setHost = [&](HostObject& host) {
+        return guarded([&] { return host.set(name, value); });
+    };
+    if (HostObject* host = object.hostObject())
+        return setHost(*host);
+    if (Instance* inst = object.instance()) {
+        const int field = inst->decl->fieldIndex(name);
+        if (field >= 0) {
+            Value v = value;
+            coerce(v, inst->decl->fields[size_t(field)].type);
+            inst->fields[size_t(field)] = std::move(v);
+            return true;
+        }
+        return inst->base && setHost(*inst->base);
+    }
+    if (RecordData* record = object.recordData()) {
+        const int field = record->type ? record->type->fieldIndex(name) : -1;
+        if (field >= 0) {
+            Value v = value;
+            coerce(v, record->type->fields[size_t(field)].type);
+            record->fields[size_t(field)] = std::move(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+Value Machine::evalDynamic(const Expr& e, Frame& f)
+{
+    Arguments args = hostArguments(e.args, f);
+    for (const WithRef& w : e.withRefs)
+        if (std::optional<Value> v = tryMember(f.vars[w.slot], e.name, args, e.hasParens))
+            return *v;
+    if (e.checkSelfBase) {
+        const Value& self = frameAt(f, e.depth).vars[e.slot];
+        if (Instance* inst = self.instance(); inst && inst->base)
+            if (std::optional<Value> v = tryHostMember(*inst->base, e.name, args, e.hasParens))
+                return *v;
+    }
+    if (e.b) {
+        CallArgs none(m_facade, *e.b->library, nullptr, 0);
+        return e.b->library->fn(none);
+    }
+    return callHostName(e.name, args);
+}
+
+Value Machine::evalCast(const Expr& e, Frame& f)
+{
+    Value v = eval(*e.a, f);
+    switch (e.type->kind) {
+    case TypeKind::Integer:
+    case TypeKind::Enum:
+        if (v.kind() == Kind::Boolean)
+            return v.rawBool() ? 1 : 0;
+        if (v.isString() && v.rawString().size() == 1)
+            return qint64(v.rawString()[0].unicode());
+        return v.toInt();
+    case TypeKind::Char:
+        if (v.kind() == Kind::Integer)
+            return QString(QChar(char16_t(v.rawInt())));
+        return v.toString().left(1);
+    case TypeKind::String:
+        return v.toString();
+    case TypeKind::Real:
+        return v.toReal();
+    case TypeKind::Boolean:
+        return v.kind() == Kind::Integer ? v.rawInt() != 0 : v.toBool();
+    case TypeKind::DateTime:
+        return Value::dateTime(v.toDateTime());
+    default:
+        return v;
+    }
+}
+
+bool Machine::isInstanceOf(const Value& v, const Expr& e)
+{
+    if (Instance* inst = v.instance())
+        return e.classDecl ? inst->decl->inheritsFrom(e.classDecl) : inst->decl->inheritsFrom(e.name);
+    if (HostObject* host = v.hostObject())
+        return host->inheritsFrom(e.name);
+    return false;
+}
+
+Value Machine::evalInherited(const Expr& e, Frame& f)
+{
+    const Value self = frameAt(f, e.depth).vars[e.slot];
+    Arguments args = hostArguments(e.args, f);
+    if (e.routine)
+        return methodCall(self, *e.routine, args);
+    // The base is a class of the host: its method of that name, when it has one (inherited Create does nothing).
+    if (Instance* inst = self.instance(); inst && inst->base && e.hasParens && !isBuiltinMember(e.name, "Create")
+        && !isBuiltinMember(e.name, "Destroy")) {
+        if (auto v = guarded([&] { return inst->base->call(e.name, args); }))
+            return *v;
+    }
+    return Value();
+}
+
+// The variable an expression stands for; raises for expressions that are not variables.
+Value* Machine::locate(const Expr& e, Frame& f)
+{
+    switch (e.kind) {
+    case ExprKind::Local:
+        return &f.vars[e.slot];
+    case ExprKind::Outer:
+        return &frameAt(f, e.depth).vars[e.slot];
+    case ExprKind::Global:
+        return &m_globals[size_t(e.slot)];
+    case ExprKind::VarParam:
+        return frameAt(f, e.depth).vars[e.slot].ref();
+    case ExprKind::SelfField:
+        return &frameAt(f, e.depth).vars[e.slot].instance()->fields[size_t(e.index)];
+    case ExprKind::Typecast:
+        return locate(*e.a, f);
+    case ExprKind::Field: {
+        Value* base = locate(*e.a, f);
+        if (base->kind() == Kind::Ref)
+            base = base->ref();
+        if (RecordData* r = base->recordData())
+            return &r->fields[size_t(e.index)];
+        if (Instance* inst = base->instance())
+            return &inst->fields[size_t(e.index)];
+        fail(QStringLiteral("Access violation: a field of %1").arg(base->typeName()), "EAccessViolation");
+    }
+    case ExprKind::Index: {
+        Value* base = locate(*e.a, f);
+        if (base->kind() == Kind::Ref)
+            base = base->ref();
+        return arrayItem(base, e.args, f);
+    }
+    default:
+        fail(QStringLiteral("variable required"), "EScriptError");
+    }
+}
+
+// The item of an array (of arrays) that `indexes` name.
+Value* Machine::arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f)
+{
+    for (const ExprPtr& indexExpr : indexes) {
+        if (base->kind() == Kind::Ref)
+            base = base->ref();
+        ArrayData* arr = base->arrayData();
+        if (!arr)
+            fail(QStringLiteral("%1 cannot be indexed here").arg(base->typeName()), "EScriptError");
+        const qint64 index = ordinalOf(eval(*indexExpr, f));
+        const qint64 i = index - arr->low;
+        if (i < 0 || i >= qint64(arr->items.size()))
+            fail(QStringLiteral("Range check error: index %1").arg(index), "ERangeError");
+        base = &arr->items[size_t(i)];
+    }
+    return base;
+}
+
+bool Machine::setIndexed(HostObject& host, const QString& name, const Arguments& index, const Value& value)
+{
+    return guarded([&] { return host.setIndexed(name, index, value); });
+}
+
+void Machine::store(const Expr& target, Value value, Frame& f)
+{
+    switch (target.kind) {
+    case ExprKind::Local:
+    case ExprKind::Outer:
+    case ExprKind::Global:
+    case ExprKind::VarParam:
+    case ExprKind::SelfField:
+    case ExprKind::Field:
+        *locate(target, f) = std::move(value);
+        return;
+    case ExprKind::Index: {
+        const Expr& base = *target.a;
+        if (base.kind == ExprKind::Member && !base.hasParens) { // host.Prop[i] := v
+            const Value object = eval(*base.a, f);
+            HostObject* host = object.hostObject();
+            if (!host && object.instance())
+                host = object.instance()->base.get();
+            if (host) {
+                Arguments index = hostArguments(target.args, f);
+                if (setIndexed(*host, base.name, index, value))
+                    return;
+            }
+        }
+        Value container;
+        Value* slot = nullptr;
+        if (isVariable(base)) {
+            slot = locate(base, f);
+            if (slot->kind() == Kind::Ref)
+                slot = slot->ref();
+        } else {
+            container = eval(base, f);
+            slot = &container;
+        }
+        HostObject* host = slot->hostObject() ? slot->hostObject()
+                         : slot->instance()   ? slot->instance()->base.get()
+                                              : nullptr;
+        if (host) {
+            Arguments index = hostArguments(target.args, f);
+            if (!setIndexed(*host, QString(), index, value))
+                fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
+            return;
+        }
+        if (slot->isString() && target.args.size() == 1) { // s[i] := c
+            if (!slot || slot == &container)
+                fail(QStringLiteral("variable required"), "EScriptError");
+            const qint64 i = eval(*target.args[0], f).toInt();
+            QString& text = slot->rawString();
+            if (i < 1 || i > text.size())
+                fail(QStringLiteral("Range check error: index %1 of a string of %2 characters").arg(i).arg(text.size()),
+                     "ERangeError");
+            const QString c = value.toString();
+            if (c.size() != 1)
+                fail(QStringLiteral("a character expected"), "EConvertError");
+            text[i - 1] = c[0];
+            return;
+        }
+        Value* item = arrayItem(slot, target.args, f);
+        if (ArrayData* arr = slot->arrayData(); arr && arr->element)
+            coerce(value, arr->element);
+        *item = std::move(value);
+        return;
+    }
+    case ExprKind::Member: {
+        const Value object = eval(*target.a, f);
+        if (!target.args.empty()) {
+            HostObject* host = object.hostObject();
+            Arguments index = hostArguments(target.args, f);
+            if (host && host->setIndexed(target.name, index, value))
+                return;
+            fail(QStringLiteral("cannot assign to %1.%2(...)").arg(object.typeName(), target.name), "EScriptError");
+        }
+        if (trySetMember(object, target.name, value))
+            return;
+        if (object.isNil() || object.isUnassigned() || object.isNull())
+            fail(QStringLiteral("Access violation: setting '%1' of nil").arg(target.name), "EAccessViolation");
+        fail(QStringLiteral("%1 has no property '%2' to set").arg(object.typeName(), target.name), "EScriptError");
+    }
+    case ExprKind::Dynamic: {
+        for (const WithRef& w : target.withRefs)
+            if (trySetMember(f.vars[w.slot], target.name, value))
+                return;
+        if (target.checkSelfBase) {
+            const Value& self = frameAt(f, target.depth).vars[target.slot];
+            if (Instance* inst = self.instance(); inst && inst->base && trySetMember(Value(inst->base), target.name, value))
+                return;
+        }
+        [[fallthrough]];
+    }
+    case ExprKind::CallHost: {
+        bool known = false;
+        if (m_host) {
+            known = guarded([&] { return m_host->setValue(target.name, value); });
+        }
+        if (!known)
+            fail(QStringLiteral("Unknown identifier '%1'").arg(target.name), "EScriptError");
+        return;
+    }
+    default:
+        fail(QStringLiteral("left side cannot be assigned to"), "EScriptError");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------- calls
+
+Value Machine::callRoutine(const Expr& call, Frame& f)
+{
+    const Routine* r = call.routine;
+    Value self;
+    if (r->owner) {
+        self = call.a ? eval(*call.a, f) : frameAt(f, call.depth).vars[call.slot];
+        if (self.kind() == Kind::Class) {
+            if (r->methodKind != MethodKind::Constructor)
+                fail(QStringLiteral("'%1' needs an object, not the class").arg(r->name), "EScriptError");
+        } else if (!self.instance()) {
+            fail(QStringLiteral("Access violation: method '%1' called on %2").arg(r->name, self.typeName()),
+                  "EAccessViolation");
+        } else if (r->isVirtual) {
+            r = self.instance()->decl->findMethod(r->name);
+        }
+        if (r->builtin != Builtin::None) {
+            Arguments args = hostArguments(call.args, f);
+            return builtinConstructor(*r, std::move(self), args);
+        }
+    }
+    FrameScope scope(*this, r->slotCount);
+    Value* base = scope.base;
+    const size_t n = call.args.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Param& p = r->params[i];
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            Value* target = locate(*call.args[i], f);
+            base[i] = Value::reference(target->kind() == Kind::Ref ? target->ref() : target);
+        } else {
+            base[i] = eval(*call.args[i], f);
+            coerce(base[i], p.type);
+        }
+    }
+    Frame* link = nullptr;
+    if (r->level > 1) {
+        link = &f;
+        for (int hops = f.routine->level - r->level + 1; hops > 0; --hops)
+            link = link->link;
+    }
+    return runRoutine(*r, base, int(n), link, std::move(self));
+}
+
+// A method called through an object when it runs: with argument values, not expressions.
+Value Machine::methodCall(const Value& self, const Routine& method, Arguments& args)
+{
+    const Routine* r = &method;
+    if (r->isVirtual && self.instance())
+        r = self.instance()->decl->findMethod(r->name);
+    if (r->builtin != Builtin::None)
+        return builtinConstructor(*r, self, args);
+    ValueList values = args.values();
+    return call(*r, values, self);
+}
+
+Value Machine::builtinConstructor(const Routine& r, Value self, Arguments& args)
+{
+    if (self.kind() == Kind::Class)
+        self = newInstance(self.classDecl());
+    Instance* inst = self.instance();
+    switch (r.builtin) {
+    case Builtin::ExceptionCreate:
+        inst->fields[0] = args.empty() ? QString() : args[0].toString();
+        break;
+    case Builtin::ExceptionCreateFmt: {
+        ValueList list;
+        if (args.size() > 1) {
+            if (ArrayData* arr = args[1].arrayData())
+                list = arr->items;
+            else
+                list.push_back(args[1]);
+        }
+        inst->fields[0] = formatText(args.empty() ? QString() : args[0].toString(), list);
+        break;
+    }
+    case Builtin::None:
+        break;
+    }
+    return self;
+}
+
+Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& argExprs, Frame& f)
+{
+    const int n = int(argExprs.size());
+    Value small[6];
+    std::vector<Value> large;
+    Value* args = small;
+    if (n > 6) {
+        large.resize(size_t(n));
+        args = large.data();
+    }
+    for (int i = 0; i < n; ++i) {
+        if (i < 32 && ((entry.varMask >> i) & 1)) {
+            Value* target = locate(*argExprs[size_t(i)], f);
+            args[i] = Value::reference(target->kind() == Kind::Ref ? target->ref() : target);
+        } else {
+            args[i] = eval(*argExprs[size_t(i)], f);
+        }
+    }
+    CallArgs callArgs(m_facade, entry, args, n);
+    return guarded([&] { return entry.fn(callArgs); });
+}
+
+Arguments Machine::hostArguments(const std::vector<ExprPtr>& argExprs, Frame& f)
+{
+    ValueList values;
+    values.reserve(argExprs.size());
+    std::vector<Value*> targets(argExprs.size(), nullptr);
+    for (size_t i = 0; i < argExprs.size(); ++i) {
+        const Expr& arg = *argExprs[i];
+        if (arg.kind == ExprKind::Local || arg.kind == ExprKind::Outer || arg.kind == ExprKind::Global
+            || arg.kind == ExprKind::VarParam || arg.kind == ExprKind::SelfField) {
+            Value* target = locate(arg, f);
+            if (target->kind() == Kind::Ref)
+                target = target->ref();
+            targets[i] = target;
+            values.push_back(*target);
+        } else {
+            values.push_back(eval(arg, f));
+        }
+    }
+    Arguments args(std::move(values));
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (targets[i])
+            args.bindTarget(int(i), targets[i]);
+    return args;
+}
+
+Value Machine::callHostName(const QString& name, Arguments& args)
+{
+    Value result;
+    bool known = false;
+    if (m_host) {
+        known = guarded([&] { return m_host->getValue(name, args, result); });
+    }
+    if (!known)
+        fail(QStringLiteral("Unknown identifier '%1'").arg(name), "EScriptError");
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------- values
+
+Value Machine::defaultValue(const TypeDesc* t)
+{
+    if (!t)
+        return {};
+    switch (t->kind) {
+    case TypeKind::Integer:
+    case TypeKind::Enum:
+        return 0;
+    case TypeKind::Real:
+        return 0.0;
+    case TypeKind::String:
+    case TypeKind::Char:
+        return QString();
+    case TypeKind::Boolean:
+        return false;
+    case TypeKind::DateTime:
+        return Value::dateTime(0);
+    case TypeKind::Variant:
+        return {};
+    case TypeKind::StaticArray: {
+        auto arr = std::make_shared<ArrayData>();
+        arr->low = t->low;
+        arr->element = t->element;
+        arr->isStatic = true;
+        arr->items.reserve(size_t(t->high - t->low + 1));
+        for (qint64 i = t->low; i <= t->high; ++i)
+            arr->items.push_back(defaultValue(t->element));
+        return Value::ofKind(Kind::Array, std::move(arr));
+    }
+    case TypeKind::DynArray: {
+        auto arr = std::make_shared<ArrayData>();
+        arr->element = t->element;
+        return Value::ofKind(Kind::Array, std::move(arr));
+    }
+    case TypeKind::Record: {
+        auto rec = std::make_shared<RecordData>();
+        rec->type = t;
+        for (const FieldDecl& field : t->fields)
+            rec->fields.push_back(defaultValue(field.type));
+        return Value::ofKind(Kind::Record, std::move(rec));
+    }
+    case TypeKind::Set:
+        return makeSet({});
+    case TypeKind::Class:
+    case TypeKind::Opaque:
+        return Value::nil();
+    }
+    return {};
+}
+
+// A copy of a record or a static array, item by item (they are values, not references).
+static Value deepCopy(const Value& v)
+{
+    if (const RecordData* r = v.recordData()) {
+        auto copy = std::make_shared<RecordData>();
+        copy->type = r->type;
+        for (const Value& field : r->fields)
+            copy->fields.push_back(deepCopy(field));
+        return Value::ofKind(Kind::Record, std::move(copy));
+    }
+    if (const ArrayData* a = v.arrayData(); a && a->isStatic) {
+        auto copy = std::make_shared<ArrayData>(*a);
+        for (Value& item : copy->items)
+            item = deepCopy(item);
+        return Value::ofKind(Kind::Array, std::move(copy));
+    }
+    return v;
+}
+
+// Converts a value for a variable of type `t`, as an assignment does.
+void Machine::coerce(Value& v, const TypeDesc* t)
+{
+    if (v.kind() == Kind::Ref)
+        v = Value(*v.ref());
+    if (!t)
+        return;
+    switch (t->kind) {
+    case TypeKind::Integer:
+    case TypeKind::Enum:
+        if (v.kind() != Kind::Integer)
+            v = v.toInt();
+        return;
+    case TypeKind::Real:
+        if (v.kind() != Kind::Real)
+            v = v.toReal();
+        return;
+    case TypeKind::String:
+        if (!v.isString())
+            v = v.toString();
+        return;
+    case TypeKind::Char:
+        if (!v.isString())
+            v = v.kind() == Kind::Integer ? Value(QString(QChar(char16_t(v.rawInt())))) : Value(v.toString());
+        return;
+    case TypeKind::Boolean:
+        if (v.kind() != Kind::Boolean)
+            v = v.toBool();
+        return;
+    case TypeKind::DateTime:
+        if (v.kind() != Kind::DateTime)
+            v = Value::dateTime(v.toDateTime());
+        return;
+    case TypeKind::Record:
+    case TypeKind::StaticArray:
+        v = deepCopy(v);
+        return;
+    default:
+        return;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------ interpreter
+
+Interpreter::Interpreter(std::shared_ptr<const Program> program, Host* host)
+    : m_machine(std::make_shared<Machine>(std::move(program), host, *this))
+{
+}
+
+Interpreter::~Interpreter() = default;
+
+const Program& Interpreter::program() const
+{
+    return m_machine->program();
+}
+
+Host* Interpreter::host() const
+{
+    return m_machine->host();
+}
+
+void Interpreter::run()
+{
+    m_machine->run();
+}
+
+Value Interpreter::call(const QString& routine, ValueList& args)
+{
+    const Routine* r = program().findRoutine(routine);
+    if (!r)
+        throw ScriptError(QStringLiteral("the script has no routine '%1'").arg(routine),
+                          QStringLiteral("EScriptError"));
+    m_machine->initializeUnits(true);
+    return m_machine->call(*r, args, {});
+}
+
+Value Interpreter::call(const QString& routine, ValueList&& args)
+{
+    ValueList local = std::move(args);
+    return call(routine, local);
+}
+
+bool Interpreter::hasRoutine(const QString& routine) const
+{
+    return program().findRoutine(routine) != nullptr;
+}
+
+Value Interpreter::global(const QString& name) const
+{
+    return m_machine->global(name);
+}
+
+bool Interpreter::setGlobal(const QString& name, const Value& value)
+{
+    return m_machine->setGlobal(name, value);
+}
+
+Value Interpreter::createFormObject(std::shared_ptr<HostObject> form, const QString& className)
+{
+    return m_machine->createFormObject(std::move(form), className);
+}
+
+Value Interpreter::callMethod(const Value& object, const QString& method, ValueList args)
+{
+    return m_machine->callMethod(object, method, std::move(args));
+}
+
+Value Interpreter::invoke(const Value& method, ValueList args)
+{
+    MethodData* m = method.methodData();
+    if (!m)
+        throw ScriptError(QStringLiteral("%1 is not a routine to call").arg(method.typeName()),
+                          QStringLiteral("EScriptError"));
+    std::shared_ptr<Machine> machine = m->owner.lock();
+    if (!machine)
+        throw ScriptError(QStringLiteral("the script run of '%1' has ended").arg(m->routine->name),
+                          QStringLiteral("EScriptError"));
+    if (args.size() > m->routine->params.size())
+        args.resize(m->routine->params.size());
+    return machine->call(*m->routine, args, m->self);
+}
+
+std::mt19937_64& Interpreter::random()
+{
+    return m_machine->random();
+}
+
+} // namespace script
