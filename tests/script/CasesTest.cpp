@@ -29,6 +29,11 @@ TEST_P(ScriptCase, PrintsWhatItsOutFileHolds)
     base::ClockOverride clock(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 250)));
     scripttest::TestHost host;
     const QString output = scripttest::runScript(readText(dir.filePath(name + QStringLiteral(".pas"))), host, name);
+    if (qEnvironmentVariableIsSet("SCRIPT_CASES_WRITE")) { // writes the .out file of a new case, to be read by eye
+        QFile out(dir.filePath(name + QStringLiteral(".out")));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(output.toUtf8());
+    }
     const QString expected = readText(dir.filePath(name + QStringLiteral(".out")));
     EXPECT_EQ(output.toStdString(), expected.toStdString());
 }

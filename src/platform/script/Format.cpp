@@ -419,12 +419,13 @@ QString formatText(const QString& pattern, const ValueList& args)
         int number = -1;
         bool left = false;
         int width = -1, precision = -1;
-        int save = i;
-        if (readNumber(number) && i < n && pattern[i] == QLatin1Char(':')) {
+        int digitsEnd = i; // "%1:s" picks the argument by number
+        while (digitsEnd < n && pattern[digitsEnd].isDigit())
+            ++digitsEnd;
+        if (digitsEnd > i && digitsEnd < n && pattern[digitsEnd] == QLatin1Char(':')) {
+            number = pattern.mid(i, digitsEnd - i).toInt();
             next = number;
-            ++i;
-        } else {
-            i = save;
+            i = digitsEnd + 1;
         }
         if (i < n && pattern[i] == QLatin1Char('-')) {
             left = true;

@@ -58,7 +58,7 @@ int varTypeOf(const Value& v)
     switch (v.kind()) {
     case Kind::Unassigned: return 0;
     case Kind::Null: return 1;
-    case Kind::Integer: return 20;
+    case Kind::Integer: return v.rawInt() >= INT32_MIN && v.rawInt() <= INT32_MAX ? 3 : 20;
     case Kind::Real: return 5;
     case Kind::DateTime: return 7;
     case Kind::Boolean: return 11;

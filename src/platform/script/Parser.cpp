@@ -198,6 +198,10 @@ private:
         next();
         return t;
     }
+    static bool checkWordOf(const Token& t, const char* word)
+    {
+        return t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
     bool checkWord(const char* word) const
     {
         return check(Tok::Identifier) && m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -1418,6 +1422,8 @@ ExprPtr Parser::literal(Value v, int line, int column)
 
 Value Parser::constantValue(ExprPtr e, int line, int column)
 {
+    if (e->kind == ExprKind::SetCtor && e->index == 1) // a constant set
+        return e->value;
     if (e->kind != ExprKind::Literal)
         failAt(line, column, QStringLiteral("constant expression expected"));
     return e->value;
@@ -1753,6 +1759,13 @@ ExprPtr Parser::name(const Token& n)
         }
         if (const Routine* method = cls->findMethod(n.text))
             return routineCall(const_cast<Routine*>(method), nullptr, depth, context().selfSlot, n);
+        if (!s && (checkWordOf(n, "ClassName") || checkWordOf(n, "Free"))) { // members every object has
+            Symbol self;
+            self.kind = Symbol::Kind::Variable;
+            self.level = context().selfLevel;
+            self.slot = context().selfSlot;
+            return member(variable(self, n.line, n.column), n);
+        }
     }
     if (s) {
         switch (s->kind) {

@@ -29,7 +29,7 @@ constexpr double kMsecsPerDay = 86400000.0;
 qint64 roundEven(double d, const Value& v)
 {
     if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
-        cannotConvert(v, "Int64");
+        cannotConvert(v, "Integer");
     return qint64(std::nearbyint(d));
 }
 
@@ -267,7 +267,7 @@ QString Value::typeName() const
     case Kind::Null: return QStringLiteral("Null");
     case Kind::Nil: return QStringLiteral("nil");
     case Kind::Boolean: return QStringLiteral("Boolean");
-    case Kind::Integer: return QStringLiteral("Int64");
+    case Kind::Integer: return QStringLiteral("Integer");
     case Kind::Real: return QStringLiteral("Double");
     case Kind::DateTime: return QStringLiteral("Date");
     case Kind::Ref: return m_ref->typeName();
@@ -298,9 +298,9 @@ qint64 Value::toInt() const
             return *i;
         if (auto d = parseFloat(m_s))
             return roundEven(*d, *this);
-        cannotConvert(*this, "Int64");
+        cannotConvert(*this, "Integer");
     default:
-        cannotConvert(*this, "Int64");
+        cannotConvert(*this, "Integer");
     }
 }
 
