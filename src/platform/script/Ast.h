@@ -163,6 +163,7 @@ struct Expr {
     Op op = Op::Add;
     bool hasParens = false;  // CallHost, Member, Dynamic: written with ( )
     bool checkSelfBase = false;
+    bool intOperands = false; // Binary: both operands are of an integer type, so they are added as raw integers
     int line = 0;
     int column = 0;
     int slot = 0;
@@ -194,7 +195,7 @@ enum class StmtKind : std::uint8_t {
     Call,         // a: a call evaluated for its effect
     Assign,       // target := value, coerced to `type`
     AssignLocal,  // slot := value (a local of the current frame)
-    AppendLocal,  // slot := slot + value, appended in place when the slot holds a string
+    AppendLocal,  // slot := slot + parts[0] + parts[1] ..., appended in place when the values are strings
     If,           // if value then first else second
     Case,         // case value of branches else second
     For,          // for target := value to/downto limit do first
@@ -233,6 +234,7 @@ struct Stmt {
     ExprPtr value;
     ExprPtr limit;
     std::vector<StmtPtr> body;
+    std::vector<ExprPtr> parts;  // AppendLocal
     StmtPtr first;
     StmtPtr second;
     std::vector<CaseBranch> branches;

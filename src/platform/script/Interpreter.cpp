@@ -38,15 +38,8 @@ public:
     Value* push(int n, Mark& mark)
     {
         mark = {m_chunk, m_top};
-        if (m_chunks.empty() || m_top + n > m_chunks[size_t(m_chunk)].size) {
-            if (!m_chunks.empty())
-                ++m_chunk;
-            while (size_t(m_chunk) < m_chunks.size() && m_chunks[size_t(m_chunk)].size < n)
-                m_chunks.erase(m_chunks.begin() + m_chunk);
-            if (size_t(m_chunk) == m_chunks.size())
-                m_chunks.push_back(Chunk{std::make_unique<Value[]>(size_t(std::max(n, kChunk))), std::max(n, kChunk)});
-            m_top = 0;
-        }
+        if (m_chunks.empty() || m_top + n > m_chunks[size_t(m_chunk)].size)
+            nextChunk(n);
         Value* base = m_chunks[size_t(m_chunk)].data.get() + m_top;
         m_top += n;
         return base;
@@ -61,6 +54,17 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void nextChunk(int n)
+    {
+        if (!m_chunks.empty())
+            ++m_chunk;
+        while (size_t(m_chunk) < m_chunks.size() && m_chunks[size_t(m_chunk)].size < n)
+            m_chunks.erase(m_chunks.begin() + m_chunk);
+        if (size_t(m_chunk) == m_chunks.size())
+            m_chunks.push_back(Chunk{std::make_unique<Value[]>(size_t(std::max(n, kChunk))), std::max(n, kChunk)});
+        m_top = 0;
+    }
+
     static constexpr int kChunk = 8192;
     struct Chunk {
         std::unique_ptr<Value[]> data;
@@ -135,9 +139,34 @@ private:
     Flow execTryExcept(const Stmt& s, Frame& f);
     [[noreturn]] void execRaise(const Stmt& s, Frame& f);
 
-    // expressions
-    Value eval(const Expr& e, Frame& f);
+    Flow execAppend(const Stmt& s, Frame& f);
+    Flow execAssign(const Stmt& s, Frame& f);
+    Flow execCase(const Stmt& s, Frame& f);
+    Flow execTryFinally(const Stmt& s, Frame& f);
+    Flow execWith(const Stmt& s, Frame& f);
+    Flow execExit(const Stmt& s, Frame& f);
+
+    // expressions: eval() answers the frequent kinds itself and hands the rest to evalOther()
+    [[gnu::always_inline]] Value eval(const Expr& e, Frame& f)
+    {
+        switch (e.kind) {
+        case ExprKind::Literal:
+            return e.value;
+        case ExprKind::Local:
+            return f.vars[e.slot];
+        case ExprKind::Binary:
+            return evalBinary(e, f);
+        case ExprKind::CallRoutine:
+            return callRoutine(e, f);
+        default:
+            return evalOther(e, f);
+        }
+    }
+    Value evalOther(const Expr& e, Frame& f);
     Value evalBinary(const Expr& e, Frame& f);
+    qint64 evalInt(const Expr& e, Frame& f);
+    qint64 evalIntOther(const Expr& e, Frame& f);
+    Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
     Value evalIndex(const Expr& e, Frame& f);
     Value evalMember(const Expr& e, Frame& f);
     Value evalDynamic(const Expr& e, Frame& f);
@@ -160,7 +189,7 @@ private:
 
     // calls
     Value callRoutine(const Expr& call, Frame& f);
-    Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value self);
+    Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
     Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
     Value callHostName(const QString& name, Arguments& args);
     Arguments hostArguments(const std::vector<ExprPtr>& args, Frame& f);
@@ -171,8 +200,53 @@ private:
     Value builtinConstructor(const Routine& r, Value self, Arguments& args);
 
     // values
-    Value defaultValue(const TypeDesc* t);
-    void coerce(Value& v, const TypeDesc* t);
+    Value defaultValue(const TypeDesc* t)
+    {
+        if (!t)
+            return {};
+        switch (t->kind) {
+        case TypeKind::Integer:
+        case TypeKind::Enum:
+            return 0;
+        case TypeKind::Real:
+            return 0.0;
+        case TypeKind::Boolean:
+            return false;
+        case TypeKind::Variant:
+            return {};
+        default:
+            return defaultSlow(t);
+        }
+    }
+    Value defaultSlow(const TypeDesc* t);
+    // Converts a value for a variable of type `t`, as an assignment does.
+    [[gnu::always_inline]] void coerce(Value& v, const TypeDesc* t)
+    {
+        if (!t)
+            return;
+        switch (t->kind) {
+        case TypeKind::Integer:
+            if (v.kind() == Kind::Integer)
+                return;
+            break;
+        case TypeKind::String:
+            if (v.kind() == Kind::String)
+                return;
+            break;
+        case TypeKind::Real:
+            if (v.kind() == Kind::Real)
+                return;
+            break;
+        case TypeKind::Boolean:
+            if (v.kind() == Kind::Boolean)
+                return;
+            break;
+        default:
+            break;
+        }
+        coerceSlow(v, t);
+    }
+    void coerceSlow(Value& v, const TypeDesc* t);
     Value exceptionObject(const ScriptError& e);
     const QString& sourceOf(const Frame& f) const
     {
@@ -278,26 +352,28 @@ Value Machine::call(const Routine& r, ValueList& args, Value self)
             coerce(scope.base[i], p.type);
         }
     }
-    return runRoutine(r, scope.base, int(args.size()), nullptr, std::move(self));
+    return runRoutine(r, scope.base, int(args.size()), nullptr, r.owner ? &self : nullptr);
 }
 
 // Runs `r` in a frame whose first `argCount` slots hold the arguments.
-Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value self)
+// `self` is null for routines that are not methods.
+Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self)
 {
     const int params = int(r.params.size());
     for (int i = argCount; i < params; ++i)
         base[i] = r.params[size_t(i)].defaultValue->value;
     for (int i = params; i < r.slotCount; ++i)
         base[i] = defaultValue(r.slotTypes[size_t(i)]);
-    const bool constructing = r.methodKind == MethodKind::Constructor && self.kind() == Kind::Class;
-    if (constructing)
-        self = newInstance(self.classDecl());
-    if (r.selfSlot >= 0)
-        base[r.selfSlot] = self;
+    if (self) {
+        if (r.methodKind == MethodKind::Constructor && self->kind() == Kind::Class)
+            *self = newInstance(self->classDecl());
+        if (r.selfSlot >= 0)
+            base[r.selfSlot] = *self;
+    }
     Frame f{base, link, &r};
     exec(*r.body, f);
-    if (r.methodKind == MethodKind::Constructor)
-        return self;
+    if (self && r.methodKind == MethodKind::Constructor)
+        return *self;
     return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
 }
 
@@ -396,49 +472,21 @@ Flow Machine::exec(const Stmt& s, Frame& f)
             eval(*s.target, f);
             return Flow::Normal;
         case StmtKind::AssignLocal: {
-            Value v = eval(*s.value, f);
-            coerce(v, s.type);
-            f.vars[s.slot] = std::move(v);
-            return Flow::Normal;
-        }
-        case StmtKind::AppendLocal: {
-            Value v = eval(*s.value, f);
             Value& slot = f.vars[s.slot];
-            if (slot.isString() && v.isString()) {
-                slot.rawString().append(v.rawString()); // in place: building a string stays linear
-            } else {
-                Value sum = binaryOp(Op::Add, slot, v);
-                coerce(sum, s.type);
-                slot = std::move(sum);
-            }
+            slot = eval(*s.value, f);
+            coerce(slot, s.type);
             return Flow::Normal;
         }
-        case StmtKind::Assign: {
-            Value v = eval(*s.value, f);
-            coerce(v, s.type);
-            store(*s.target, std::move(v), f);
-            return Flow::Normal;
-        }
+        case StmtKind::AppendLocal:
+            return execAppend(s, f);
+        case StmtKind::Assign:
+            return execAssign(s, f);
         case StmtKind::If:
             if (truth(eval(*s.value, f)))
                 return exec(*s.first, f);
             return s.second ? exec(*s.second, f) : Flow::Normal;
-        case StmtKind::Case: {
-            const Value selector = eval(*s.value, f);
-            for (const CaseBranch& branch : s.branches) {
-                for (const ExprPtr& label : branch.labels) {
-                    bool match;
-                    if (label->kind == ExprKind::Range)
-                        match = compareValues(selector, eval(*label->a, f)) >= 0
-                            && compareValues(selector, eval(*label->b, f)) <= 0;
-                    else
-                        match = valuesEqual(selector, eval(*label, f));
-                    if (match)
-                        return exec(*branch.body, f);
-                }
-            }
-            return s.second ? exec(*s.second, f) : Flow::Normal;
-        }
+        case StmtKind::Case:
+            return execCase(s, f);
         case StmtKind::For:
             return execFor(s, f);
         case StmtKind::While:
@@ -461,39 +509,20 @@ Flow Machine::exec(const Stmt& s, Frame& f)
                     break;
             }
             return Flow::Normal;
-        case StmtKind::With: {
-            f.vars[s.slot] = eval(*s.value, f);
-            const Flow flow = exec(*s.first, f);
-            f.vars[s.slot] = Value();
-            return flow;
-        }
+        case StmtKind::With:
+            return execWith(s, f);
         case StmtKind::TryExcept:
             return execTryExcept(s, f);
-        case StmtKind::TryFinally: {
-            Flow flow;
-            try {
-                flow = execList(s.body, f);
-            } catch (...) {
-                exec(*s.second, f); // an exception raised here replaces the one in flight
-                throw;
-            }
-            const Flow after = exec(*s.second, f);
-            return after != Flow::Normal ? after : flow;
-        }
+        case StmtKind::TryFinally:
+            return execTryFinally(s, f);
         case StmtKind::Raise:
             execRaise(s, f);
-            return Flow::Normal;
         case StmtKind::Break:
             return Flow::Break;
         case StmtKind::Continue:
             return Flow::Continue;
         case StmtKind::Exit:
-            if (s.value) {
-                Value v = eval(*s.value, f);
-                coerce(v, s.type);
-                f.vars[s.slot] = std::move(v);
-            }
-            return Flow::Exit;
+            return execExit(s, f);
         }
     } catch (const ScriptError& e) {
         if (e.hasPosition())
@@ -501,6 +530,91 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         throw e.at(sourceOf(f), s.line, s.column);
     }
     return Flow::Normal;
+}
+
+Flow Machine::execAppend(const Stmt& s, Frame& f)
+{
+    // Every part is read before the variable changes, as s + a + b would read them.
+    Value small[4];
+    std::vector<Value> many;
+    Value* values = small;
+    if (s.parts.size() > 4) {
+        many.resize(s.parts.size());
+        values = many.data();
+    }
+    for (size_t k = 0; k < s.parts.size(); ++k)
+        values[k] = eval(*s.parts[k], f);
+    Value& slot = f.vars[s.slot];
+    size_t k = 0;
+    if (slot.isString()) {
+        for (; k < s.parts.size() && values[k].isString(); ++k)
+            slot.rawString().append(values[k].rawString());
+    }
+    if (k < s.parts.size()) {
+        Value sum = slot;
+        for (; k < s.parts.size(); ++k)
+            sum = binaryOp(Op::Add, sum, values[k]);
+        coerce(sum, s.type);
+        slot = std::move(sum);
+    }
+    return Flow::Normal;
+}
+
+Flow Machine::execAssign(const Stmt& s, Frame& f)
+{
+    Value v = eval(*s.value, f);
+    coerce(v, s.type);
+    store(*s.target, std::move(v), f);
+    return Flow::Normal;
+}
+
+Flow Machine::execCase(const Stmt& s, Frame& f)
+{
+    const Value selector = eval(*s.value, f);
+    for (const CaseBranch& branch : s.branches) {
+        for (const ExprPtr& label : branch.labels) {
+            bool match;
+            if (label->kind == ExprKind::Range)
+                match = compareValues(selector, eval(*label->a, f)) >= 0
+                    && compareValues(selector, eval(*label->b, f)) <= 0;
+            else
+                match = valuesEqual(selector, eval(*label, f));
+            if (match)
+                return exec(*branch.body, f);
+        }
+    }
+    return s.second ? exec(*s.second, f) : Flow::Normal;
+}
+
+Flow Machine::execWith(const Stmt& s, Frame& f)
+{
+    f.vars[s.slot] = eval(*s.value, f);
+    const Flow flow = exec(*s.first, f);
+    f.vars[s.slot] = Value();
+    return flow;
+}
+
+Flow Machine::execTryFinally(const Stmt& s, Frame& f)
+{
+    Flow flow;
+    try {
+        flow = execList(s.body, f);
+    } catch (...) {
+        exec(*s.second, f); // an exception raised here replaces the one in flight
+        throw;
+    }
+    const Flow after = exec(*s.second, f);
+    return after != Flow::Normal ? after : flow;
+}
+
+Flow Machine::execExit(const Stmt& s, Frame& f)
+{
+    if (s.value) {
+        Value v = eval(*s.value, f);
+        coerce(v, s.type);
+        f.vars[s.slot] = std::move(v);
+    }
+    return Flow::Exit;
 }
 
 // for v := a to b do ...: the limit is read once; characters count through their codes.
@@ -525,9 +639,11 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
             break;
         if (flow == Flow::Exit)
             return flow;
-        var = locate(*s.target, f); // the body may have moved a var parameter's target
-        if (var->kind() == Kind::Ref)
-            var = var->ref();
+        if (s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global) {
+            var = locate(*s.target, f); // the body may have moved the variable (a field of Self, a var parameter)
+            if (var->kind() == Kind::Ref)
+                var = var->ref();
+        }
     }
     return Flow::Normal;
 }
@@ -604,7 +720,7 @@ void Machine::execRaise(const Stmt& s, Frame& f)
 
 // ---------------------------------------------------------------------------------------------- expressions
 
-Value Machine::eval(const Expr& e, Frame& f)
+Value Machine::evalOther(const Expr& e, Frame& f)
 {
     try {
         switch (e.kind) {
@@ -692,18 +808,72 @@ Value Machine::eval(const Expr& e, Frame& f)
     return {};
 }
 
+// An expression of an integer type, computed without making Values on the way.
+qint64 Machine::evalInt(const Expr& e, Frame& f)
+{
+    switch (e.kind) {
+    case ExprKind::Literal:
+        if (e.value.kind() == Kind::Integer)
+            return e.value.rawInt();
+        break;
+    case ExprKind::Local:
+        if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
+            return v.rawInt();
+        break;
+    case ExprKind::CallRoutine: {
+        const Value v = callRoutine(e, f);
+        if (v.kind() == Kind::Integer)
+            return v.rawInt();
+        break;
+    }
+    case ExprKind::Binary:
+        if (!e.intOperands)
+            break;
+        switch (e.op) {
+        case Op::Add: return wrapAdd(evalInt(*e.a, f), evalInt(*e.b, f));
+        case Op::Sub: {
+            const qint64 x = evalInt(*e.a, f);
+            return qint64(quint64(x) - quint64(evalInt(*e.b, f)));
+        }
+        case Op::Mul: {
+            const qint64 x = evalInt(*e.a, f);
+            return qint64(quint64(x) * quint64(evalInt(*e.b, f)));
+        }
+        case Op::IntDiv:
+        case Op::Mod: {
+            const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
+            if (y == 0 || y == -1)
+                return binarySlow(e, f, x, y).rawInt();
+            if (x == qint32(x) && y == qint32(y)) // 32-bit division is much cheaper where the numbers fit
+                return e.op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
+            return e.op == Op::IntDiv ? x / y : x % y;
+        }
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return evalIntOther(e, f);
+}
+
+qint64 Machine::evalIntOther(const Expr& e, Frame& f)
+{
+    const Value v = eval(e, f);
+    if (v.kind() == Kind::Integer)
+        return v.rawInt();
+    try {
+        return v.toInt();
+    } catch (const ScriptError& error) {
+        throw error.at(sourceOf(f), e.line, e.column);
+    }
+}
+
 Value Machine::evalBinary(const Expr& e, Frame& f)
 {
-    Value a = eval(*e.a, f);
-    if (a.kind() == Kind::Boolean) { // and/or on Booleans stop as soon as the result is known
-        if (e.op == Op::And && !a.rawBool())
-            return false;
-        if (e.op == Op::Or && a.rawBool())
-            return true;
-    }
-    Value b = eval(*e.b, f);
-    if (a.kind() == Kind::Integer && b.kind() == Kind::Integer) {
-        const qint64 x = a.rawInt(), y = b.rawInt();
+    if (e.intOperands) {
+        const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
         switch (e.op) {
         case Op::Add: return wrapAdd(x, y);
         case Op::Sub: return qint64(quint64(x) - quint64(y));
@@ -715,18 +885,78 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
         case Op::Gt: return x > y;
         case Op::Ge: return x >= y;
         case Op::IntDiv:
-            if (y != 0 && y != -1)
-                return x / y;
+        case Op::Mod:
+            if (y == 0 || y == -1)
+                break;
+            if (x == qint32(x) && y == qint32(y))
+                return e.op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
+            return e.op == Op::IntDiv ? x / y : x % y;
+        default:
+            break;
+        }
+        return binarySlow(e, f, x, y);
+    }
+    // Locals and literals are read where they are; anything else is computed into a temporary. The left value
+    // is copied when the right side may run code that changes it.
+    Value left, right;
+    const Value* a;
+    if (e.a->kind == ExprKind::Literal)
+        a = &e.a->value;
+    else if (e.a->kind == ExprKind::Local && (e.b->kind == ExprKind::Literal || e.b->kind == ExprKind::Local))
+        a = &f.vars[e.a->slot];
+    else {
+        left = eval(*e.a, f);
+        a = &left;
+    }
+    if (a->kind() == Kind::Boolean) { // and/or on Booleans stop as soon as the result is known
+        if (e.op == Op::And && !a->rawBool())
+            return false;
+        if (e.op == Op::Or && a->rawBool())
+            return true;
+    }
+    const Value* b;
+    if (e.b->kind == ExprKind::Literal)
+        b = &e.b->value;
+    else if (e.b->kind == ExprKind::Local)
+        b = &f.vars[e.b->slot];
+    else {
+        right = eval(*e.b, f);
+        b = &right;
+    }
+    if (a->kind() == Kind::Integer && b->kind() == Kind::Integer) {
+        const qint64 x = a->rawInt(), y = b->rawInt();
+        switch (e.op) {
+        case Op::Add: return wrapAdd(x, y);
+        case Op::Sub: return qint64(quint64(x) - quint64(y));
+        case Op::Mul: return qint64(quint64(x) * quint64(y));
+        case Op::Eq: return x == y;
+        case Op::Ne: return x != y;
+        case Op::Lt: return x < y;
+        case Op::Le: return x <= y;
+        case Op::Gt: return x > y;
+        case Op::Ge: return x >= y;
+        case Op::IntDiv:
+            if (y != 0 && y != -1) // 32-bit division is much cheaper where the numbers fit
+                return x == qint32(x) && y == qint32(y) ? qint64(qint32(x) / qint32(y)) : x / y;
             break;
         case Op::Mod:
             if (y != 0 && y != -1)
-                return x % y;
+                return x == qint32(x) && y == qint32(y) ? qint64(qint32(x) % qint32(y)) : x % y;
             break;
         default:
             break;
         }
     }
-    return binaryOp(e.op, a, b);
+    return binarySlow(e, f, *a, *b);
+}
+
+Value Machine::binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b)
+{
+    try {
+        return binaryOp(e.op, a, b);
+    } catch (const ScriptError& error) {
+        throw error.at(sourceOf(f), e.line, e.column);
+    }
 }
 
 Value Machine::evalSet(const Expr& e, Frame& f)
@@ -1196,7 +1426,7 @@ Value Machine::callRoutine(const Expr& call, Frame& f)
         for (int hops = f.routine->level - r->level + 1; hops > 0; --hops)
             link = link->link;
     }
-    return runRoutine(*r, base, int(n), link, std::move(self));
+    return runRoutine(*r, base, int(n), link, r->owner ? &self : nullptr);
 }
 
 // A method called through an object when it runs: with argument values, not expressions.
@@ -1298,10 +1528,8 @@ Value Machine::callHostName(const QString& name, Arguments& args)
 
 // ---------------------------------------------------------------------------------------------------- values
 
-Value Machine::defaultValue(const TypeDesc* t)
+Value Machine::defaultSlow(const TypeDesc* t)
 {
-    if (!t)
-        return {};
     switch (t->kind) {
     case TypeKind::Integer:
     case TypeKind::Enum:
@@ -1367,8 +1595,7 @@ static Value deepCopy(const Value& v)
     return v;
 }
 
-// Converts a value for a variable of type `t`, as an assignment does.
-void Machine::coerce(Value& v, const TypeDesc* t)
+void Machine::coerceSlow(Value& v, const TypeDesc* t)
 {
     if (v.kind() == Kind::Ref)
         v = Value(*v.ref());

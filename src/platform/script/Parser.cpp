@@ -1089,6 +1089,8 @@ StmtPtr Parser::compound()
     auto s = std::make_unique<Stmt>(StmtKind::Compound, line, column);
     s->body = statementList({Tok::End});
     expectClosing(Tok::End, Tok::Begin, line);
+    if (s->body.size() == 1) // begin S end is S
+        return std::move(s->body.front());
     return s;
 }
 
@@ -1386,15 +1388,25 @@ StmtPtr Parser::assignment(ExprPtr target, int line, int column)
         value->kind = ExprKind::MethodPointer; // Button1.OnClick := Button1Click
     const TypeDesc* t = target->type;
     if (target->kind == ExprKind::Local) {
-        const bool append = value->kind == ExprKind::Binary && value->op == Op::Add
-            && value->a->kind == ExprKind::Local && value->a->slot == target->slot
+        // s := s + a + b ... appends to s in place, so that building a string in a loop stays linear.
+        std::vector<ExprPtr> parts;
+        Expr* left = value.get();
+        while (left->kind == ExprKind::Binary && left->op == Op::Add)
+            left = left->a.get();
+        const bool append = left != value.get() && left->kind == ExprKind::Local && left->slot == target->slot
             && (!t || t->kind == TypeKind::String || t->kind == TypeKind::Variant);
+        if (append) {
+            for (Expr* e = value.get(); e != left; e = e->a.get())
+                parts.push_back(std::move(e->b));
+            std::reverse(parts.begin(), parts.end());
+        }
         auto s = std::make_unique<Stmt>(append ? StmtKind::AppendLocal : StmtKind::AssignLocal, line, column);
         s->slot = target->slot;
         s->type = t;
-        s->value = append ? std::move(value->b) : std::move(value);
-        if (append) // the whole sum, for the slot that holds no string
-            s->target = std::move(target);
+        if (append)
+            s->parts = std::move(parts);
+        else
+            s->value = std::move(value);
         return s;
     }
     auto s = std::make_unique<Stmt>(StmtKind::Assign, line, column);
@@ -1474,6 +1486,7 @@ ExprPtr Parser::expression(int minPower)
         e->b = expression(level->power + 1);
         const TypeDesc* ta = e->a->type;
         const TypeDesc* tb = e->b->type;
+        e->intOperands = ta && tb && ta->kind == TypeKind::Integer && tb->kind == TypeKind::Integer;
         if (level->power == 1)
             e->type = simpleType(TypeKind::Boolean);
         else if (ta && tb && ta->kind == tb->kind

@@ -71,7 +71,7 @@ public:
     // A dynamic array of the given items.
     static Value array(std::vector<Value> items);
 
-    Value(const Value& other)
+    [[gnu::always_inline]] Value(const Value& other)
     {
         if (other.m_kind < Kind::String) {
             m_kind = other.m_kind;
@@ -80,7 +80,7 @@ public:
             copyFrom(other);
         }
     }
-    Value(Value&& other) noexcept
+    [[gnu::always_inline]] Value(Value&& other) noexcept
     {
         if (other.m_kind < Kind::String) {
             m_kind = other.m_kind;
@@ -89,7 +89,7 @@ public:
             moveFrom(other);
         }
     }
-    Value& operator=(const Value& other)
+    [[gnu::always_inline]] Value& operator=(const Value& other)
     {
         if (m_kind < Kind::String && other.m_kind < Kind::String) {
             m_kind = other.m_kind;
@@ -98,7 +98,7 @@ public:
         }
         return assignSlow(other);
     }
-    Value& operator=(Value&& other) noexcept
+    [[gnu::always_inline]] Value& operator=(Value&& other) noexcept
     {
         if (m_kind < Kind::String && other.m_kind < Kind::String) {
             m_kind = other.m_kind;
@@ -107,7 +107,7 @@ public:
         }
         return moveAssignSlow(other);
     }
-    ~Value()
+    [[gnu::always_inline]] ~Value()
     {
         if (m_kind >= Kind::String)
             release();
