@@ -85,6 +85,32 @@ qint64 wrapAdd(qint64 a, qint64 b)
     throw ScriptError(message, QString::fromLatin1(className));
 }
 
+// x op y on two integers, for the operators whose result needs no conversion: nullopt for the others, and for
+// division by 0 or -1, which binaryOp answers (an exception, and the one quotient that overflows).
+[[gnu::always_inline]] inline std::optional<Value> integerOp(Op op, qint64 x, qint64 y)
+{
+    switch (op) {
+    case Op::Add: return wrapAdd(x, y);
+    case Op::Sub: return qint64(quint64(x) - quint64(y));
+    case Op::Mul: return qint64(quint64(x) * quint64(y));
+    case Op::Eq: return x == y;
+    case Op::Ne: return x != y;
+    case Op::Lt: return x < y;
+    case Op::Le: return x <= y;
+    case Op::Gt: return x > y;
+    case Op::Ge: return x >= y;
+    case Op::IntDiv:
+    case Op::Mod:
+        if (y == 0 || y == -1)
+            return std::nullopt;
+        if (x == qint32(x) && y == qint32(y)) // 32-bit division is much cheaper where the numbers fit
+            return op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
+        return op == Op::IntDiv ? x / y : x % y;
+    default:
+        return std::nullopt;
+    }
+}
+
 // Runs a call into the host or the library: a std::runtime_error it throws becomes a ScriptError with the same
 // message, which scripts can catch and which gets the script's position.
 template <typename F>
@@ -842,11 +868,9 @@ qint64 Machine::evalInt(const Expr& e, Frame& f)
         case Op::IntDiv:
         case Op::Mod: {
             const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
-            if (y == 0 || y == -1)
-                return binarySlow(e, f, x, y).rawInt();
-            if (x == qint32(x) && y == qint32(y)) // 32-bit division is much cheaper where the numbers fit
-                return e.op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
-            return e.op == Op::IntDiv ? x / y : x % y;
+            if (std::optional<Value> v = integerOp(e.op, x, y))
+                return v->rawInt();
+            return binarySlow(e, f, x, y).rawInt();
         }
         default:
             break;
@@ -874,26 +898,8 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
 {
     if (e.intOperands) {
         const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
-        switch (e.op) {
-        case Op::Add: return wrapAdd(x, y);
-        case Op::Sub: return qint64(quint64(x) - quint64(y));
-        case Op::Mul: return qint64(quint64(x) * quint64(y));
-        case Op::Eq: return x == y;
-        case Op::Ne: return x != y;
-        case Op::Lt: return x < y;
-        case Op::Le: return x <= y;
-        case Op::Gt: return x > y;
-        case Op::Ge: return x >= y;
-        case Op::IntDiv:
-        case Op::Mod:
-            if (y == 0 || y == -1)
-                break;
-            if (x == qint32(x) && y == qint32(y))
-                return e.op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
-            return e.op == Op::IntDiv ? x / y : x % y;
-        default:
-            break;
-        }
+        if (std::optional<Value> v = integerOp(e.op, x, y))
+            return std::move(*v);
         return binarySlow(e, f, x, y);
     }
     // Locals and literals are read where they are; anything else is computed into a temporary. The left value
@@ -923,30 +929,9 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
         right = eval(*e.b, f);
         b = &right;
     }
-    if (a->kind() == Kind::Integer && b->kind() == Kind::Integer) {
-        const qint64 x = a->rawInt(), y = b->rawInt();
-        switch (e.op) {
-        case Op::Add: return wrapAdd(x, y);
-        case Op::Sub: return qint64(quint64(x) - quint64(y));
-        case Op::Mul: return qint64(quint64(x) * quint64(y));
-        case Op::Eq: return x == y;
-        case Op::Ne: return x != y;
-        case Op::Lt: return x < y;
-        case Op::Le: return x <= y;
-        case Op::Gt: return x > y;
-        case Op::Ge: return x >= y;
-        case Op::IntDiv:
-            if (y != 0 && y != -1) // 32-bit division is much cheaper where the numbers fit
-                return x == qint32(x) && y == qint32(y) ? qint64(qint32(x) / qint32(y)) : x / y;
-            break;
-        case Op::Mod:
-            if (y != 0 && y != -1)
-                return x == qint32(x) && y == qint32(y) ? qint64(qint32(x) % qint32(y)) : x % y;
-            break;
-        default:
-            break;
-        }
-    }
+    if (a->kind() == Kind::Integer && b->kind() == Kind::Integer)
+        if (std::optional<Value> v = integerOp(e.op, a->rawInt(), b->rawInt()))
+            return std::move(*v);
     return binarySlow(e, f, *a, *b);
 }
 
