@@ -46,6 +46,8 @@ public:
     virtual QString className() const = 0;
     // `obj is TSomeClass`: true for the object's own class name and TObject; adapters add their ancestors.
     virtual bool inheritsFrom(const QString& className) const;
+    // What `a = b` compares: two adapters of the same underlying object are the same object.
+    virtual const void* identity() const { return this; }
 
     // A property's value, or the result of a method called without arguments (`ds.Eof`, `ds.Next`).
     virtual std::optional<Value> get(const QString& name) = 0;

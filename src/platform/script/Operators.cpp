@@ -1,6 +1,7 @@
 #include "script/Operators.h"
 
 #include "script/Format.h"
+#include "script/HostBridge.h"
 #include "script/ScriptError.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ const void* identity(const Value& v)
 {
     switch (v.kind()) {
     case Kind::Object: return v.instance();
-    case Kind::Host: return v.hostObject();
+    case Kind::Host: return v.hostObject()->identity();
     case Kind::Class: return v.classDecl();
     case Kind::HostClass: return v.sharedHostClass().get();
     case Kind::Method: return v.methodData();

@@ -1055,6 +1055,7 @@ StmtPtr Parser::statement()
     case Tok::Raise: return raiseStatement();
     case Tok::Semicolon:
     case Tok::End:
+    case Tok::EndOfFile:
     case Tok::Else:
     case Tok::Until:
     case Tok::Except:

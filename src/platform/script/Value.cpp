@@ -45,6 +45,14 @@ Value::Value(std::shared_ptr<HostObject> object) : m_kind(object ? Kind::Host : 
         m_i = 0;
 }
 
+Value::Value(std::shared_ptr<HostClass> hostClass) : m_kind(hostClass ? Kind::HostClass : Kind::Nil)
+{
+    if (hostClass)
+        new (&m_p) std::shared_ptr<void>(std::move(hostClass));
+    else
+        m_i = 0;
+}
+
 Value Value::dateTime(double days)
 {
     Value v(Kind::DateTime);

@@ -61,6 +61,7 @@ public:
     Value(const char* utf8) : Value(QString::fromUtf8(utf8)) {}
     Value(const void*) = delete; // no silent pointer-to-bool conversion
     Value(std::shared_ptr<HostObject> object);
+    Value(std::shared_ptr<HostClass> hostClass);
 
     static Value null() { return Value(Kind::Null); }
     static Value nil() { return Value(Kind::Nil); }
