@@ -10,6 +10,13 @@
 #include <QString>
 
 #include <functional>
+#include <ostream>
+
+// Readable QStrings in the messages of failed expectations.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace scripttest {
 
