@@ -13,6 +13,7 @@ namespace script {
 // A routine bound to its object: what `Button1.OnClick := Button1Click` stores.
 struct MethodData {
     std::weak_ptr<Machine> owner;
+    std::shared_ptr<const Program> program; // keeps `routine` alive after the run has ended
     const Routine* routine = nullptr;
     Value self;
 };
@@ -818,6 +819,7 @@ Value Machine::evalOther(const Expr& e, Frame& f)
                       "EScriptError");
             auto m = std::make_shared<MethodData>();
             m->owner = weak_from_this();
+            m->program = m_program;
             m->routine = e.routine;
             if (e.routine->owner)
                 m->self = e.a ? eval(*e.a, f) : frameAt(f, e.depth).vars[e.slot];

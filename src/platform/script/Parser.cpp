@@ -1351,6 +1351,9 @@ StmtPtr Parser::simpleStatement()
     case ExprKind::Inherited:
         break;
     case ExprKind::MethodPointer: // a procedure named without arguments is a call
+        if (target->routine->minArgs() > 0)
+            failAt(target->line, target->column,
+                   QStringLiteral("not enough arguments for '%1'").arg(target->routine->name));
         target->kind = ExprKind::CallRoutine;
         break;
     default:
@@ -1695,6 +1698,9 @@ ExprPtr Parser::routineCall(Routine* routine, ExprPtr object, int selfDepth, int
     if (check(Tok::LParen)) {
         e->args = arguments(routine, nullptr);
         e->hasParens = true;
+    } else if (routine->minArgs() > 0) {
+        e->kind = ExprKind::MethodPointer; // Button1.OnClick := Button1Click names the method, it does not call it
+        return e;
     }
     const QString what = routine->owner ? routine->owner->name + QLatin1Char('.') + routine->name : routine->name;
     if (routine->builtin == Builtin::None)

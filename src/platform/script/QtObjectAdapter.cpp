@@ -6,6 +6,7 @@
 #include "ui/Guarded.h"
 #include "ui/UserPrompts.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -65,8 +66,29 @@ QObject* childNamed(QObject* object, const QString& name)
     return nullptr;
 }
 
+// A script value as a Qt value of `type`, by the language's conversion rules for the simple types.
 QVariant converted(const Value& value, QMetaType type)
 {
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+        return int(value.toInt());
+    case QMetaType::LongLong:
+        return value.toInt();
+    case QMetaType::Double:
+        return value.toReal();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QDate:
+        return value.toQDateTime().date();
+    case QMetaType::QTime:
+        return value.toQDateTime().time();
+    case QMetaType::QDateTime:
+        return value.toQDateTime();
+    default:
+        break;
+    }
     QVariant v = value.kind() == Kind::Host ? QVariant() : value.toVariant();
     if (type.isValid() && v.metaType() != type && v.canConvert(type))
         v.convert(type);
