@@ -3,6 +3,23 @@
 set(QUILL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 set(QUILL_FORMS_DIR ${PROJECT_SOURCE_DIR}/forms)
 
+# The Ninja build of Qt's moc step (CMake 3.25) does not rerun when a glob brings a new header into a target,
+# so a new Q_OBJECT class would not be moc'ed in an existing build folder. When a target's list of sources
+# changes, its moc step's timestamp is removed so that the step runs again.
+function(quill_autogen_follows_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" content "${sources}")
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL content)
+    file(WRITE ${list_file} "${content}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # Adds every direct sub-folder of DIR that has a CMakeLists.txt, in name order.
 function(quill_add_subdirectories dir)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_SOURCE_DIR}/${dir}/*)
@@ -25,6 +42,7 @@ function(quill_platform_library name)
   target_link_libraries(platform_${name} PUBLIC ${ARG_DEPENDS})
   target_compile_options(platform_${name} PRIVATE ${QUILL_WARNINGS})
   set_target_properties(platform_${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  quill_autogen_follows_sources(platform_${name})
 endfunction()
 
 # The system's own code: every unit under src/ outside platform/ and main.cpp, with the .ui forms of forms/.
@@ -49,6 +67,7 @@ function(quill_add_core_library)
   target_compile_options(quillarest_core PRIVATE ${QUILL_WARNINGS})
   set_target_properties(quillarest_core PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
                         AUTOUIC_SEARCH_PATHS ${QUILL_FORMS_DIR})
+  quill_autogen_follows_sources(quillarest_core)
 endfunction()
 
 # quill_test(NAME LIBS targets...)
@@ -58,8 +77,10 @@ function(quill_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
-  target_compile_options(test_${name} PRIVATE ${QUILL_WARNINGS})
+  target_compile_options(test_${name} PRIVATE ${QUILL_WARNINGS}
+                         -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
   set_target_properties(test_${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTOUIC_SEARCH_PATHS ${QUILL_FORMS_DIR})
+  quill_autogen_follows_sources(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,0 +1,49 @@
+// Services the program shares with the HIS through the HIS's own tables: named counters (serial), shared
+// variables (sys_var), access rights (accessoperation, opduser.accessright) and the audit log (ksklog).
+// Values pasted into their statements are escaped; errors go to the caller unless a routine says otherwise.
+#pragma once
+
+#include <QString>
+
+namespace mysql {
+class Connection;
+}
+
+// The right name of the last CheckAccess call; ShowAccessDenied names it.
+extern QString LastCheckedRight;
+
+// The next number of the counter `name` on WXDBConnection: 1 for a counter that has no row yet or whose
+// number is NULL. Everything happens under LOCK TABLES serial WRITE, the creation of a missing row included,
+// so two computers never receive the same number; the lock is released on every path, errors included.
+// Throws mysql::Error.
+int GetSerialNumber(const QString& name);
+// The same on another connection (the routine above passes WXDBConnection).
+int GetSerialNumber(mysql::Connection& connection, const QString& name);
+
+// sys_value of the row `name` (empty for NULL). A missing row is created with only sys_name filled, and the
+// result is empty. Shows "Error : Get Variable " + name + a line break + the error on any failure and then
+// returns an empty text; never throws.
+QString GetSysVar(const QString& name);
+
+// Stores `value` in the row `name`, creating the row when it is missing. Throws when the row cannot be
+// written.
+void SetSysVar(const QString& name, const QString& value);
+
+// Whether the current user (CurrentLoginName) holds `right`: their opduser.accessright contains it (letter
+// case aside) or contains "[ADMIN]"; a database without users grants everything, a login without a row is
+// refused. A right the database does not know yet is registered in accessoperation as "Access_" + right.
+// Sets LastCheckedRight. Throws on database errors.
+bool CheckAccess(const QString& right);
+
+// The error box "Access denied" + a line break + LastCheckedRight.
+void ShowAccessDenied();
+
+// Writes one ksklog row: the two counters "ksklog_id" and "log_id", the table name, the kind of change, the
+// detail (the SQL text when `detail` is empty), the time, the user and the computer, the rows that `sql`
+// returns now as an XML data packet (when `sql` is not blank) and `newDelta`. Throws when the row cannot be
+// written, so an audit entry is never lost without notice.
+void WriteChangeLog(const QString& tableName, const QString& modifyType, const QString& detail, const QString& sql,
+                    const QString& newDelta);
+
+// The rows of `sql` as an XML data packet; empty when there is no row.
+QString GetSQLXMLData(const QString& sql);

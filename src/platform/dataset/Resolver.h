@@ -1,0 +1,52 @@
+// Writes a delta to the table that its rows were read from. The table, its columns and its key come from the
+// field metadata (origin table and column, primary-key flag); when the fields carry none (a packet read from
+// XML), the table is the first one after FROM in the SELECT text, the columns are the field names and the key
+// is asked of the server.
+//
+// First every row is written with its key in the WHERE clause; only the rows that failed are then tried again
+// with all their original values (NULL-safe, so NULL and empty text and zero dates are told apart). A row is
+// failed when its statement raised a server error or did not hit exactly one row. A row written once is never
+// sent again. The apply runs in one transaction when the connection has none open; a lost connection or a
+// deadlock rolls everything back and throws, so that no row counts as written when it was not.
+#pragma once
+
+#include "dataset/Delta.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace mysql {
+class Connection;
+}
+
+namespace dataset {
+
+class Resolver {
+public:
+    enum class WhereMode { KeyOnly, AllColumns };
+
+    explicit Resolver(mysql::Connection& connection);
+
+    // Both passes: key-only, then all columns for the rows that failed.
+    ApplyResult apply(const Delta& delta, const QString& selectSql);
+    // One pass over every row of the delta.
+    ApplyResult applyOnce(const Delta& delta, const QString& selectSql, WhereMode mode);
+
+    // The statement that writes row `row` of the delta (empty when the row changes nothing); throws
+    // dataset::Error when the delta names no table. For tests and for logging.
+    QString statementFor(const Delta& delta, int row, const QString& selectSql, WhereMode mode);
+
+    // The first table named after FROM ("db.table" and backticks allowed); empty when there is none.
+    static QString tableOfSelect(const QString& sql);
+
+private:
+    struct Target;
+    Target targetFor(const Delta& delta, const QString& selectSql);
+    QString statement(const Delta& delta, int row, const Target& target, WhereMode mode) const;
+    void run(const Delta& delta, const QVector<int>& rows, const Target& target, WhereMode mode,
+             ApplyResult& result, QVector<int>* failed);
+
+    mysql::Connection& m_connection;
+};
+
+} // namespace dataset

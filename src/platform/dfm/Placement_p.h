@@ -1,0 +1,80 @@
+// Keeps the aligned (Align = alTop, alClient, ...) and anchored (Anchors = [akRight, ...]) children of one
+// container in place when the container changes size or an aligned child is shown or hidden.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <vector>
+
+namespace dfm::detail {
+
+enum class Align { None, Top, Bottom, Left, Right, Client, Custom };
+
+struct Anchors {
+    bool left = true;
+    bool top = true;
+    bool right = false;
+    bool bottom = false;
+
+    bool isDefault() const { return left && top && !right && !bottom; }
+};
+
+Align alignFromName(QStringView name);
+QString alignName(Align align);
+Anchors anchorsFromNames(const QStringList& names);
+QStringList anchorNames(const Anchors& anchors);
+
+class Placement : public QObject {
+    Q_OBJECT
+
+public:
+    // The placement of `container`, made on first use.
+    static Placement* of(QWidget* container);
+    // The settings of `child` (defaults when it has none).
+    static Align alignOf(const QWidget* child);
+    static Anchors anchorsOf(const QWidget* child);
+
+    void setAlign(QWidget* child, Align align);
+    void setAnchors(QWidget* child, Anchors anchors);
+    // The child was moved or resized on purpose: its distances to the edges are taken anew.
+    void childMoved(QWidget* child);
+
+    // Takes every child's distances from the container's present size; the builder calls it once the whole
+    // form has its designed sizes, before the first arrange().
+    void capture();
+    void arrange();
+
+    // Gives `widget` its geometry; when it is not on screen, it and everything in it are laid out at once.
+    static void place(QWidget* widget, const QRect& geometry);
+    // Delivers the resize events that Qt holds back for widgets not yet on screen, parents first.
+    static void settle(QWidget* root);
+
+    // The area inside the container's border (and a group box's caption) that children are placed in.
+    static QRect clientRect(const QWidget* container);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit Placement(QWidget* container);
+
+    struct Entry {
+        QPointer<QWidget> child;
+        Align align = Align::None;
+        Anchors anchors;
+        QRect design;                                   // geometry when captured
+        QSize container;                                // container's client size when captured
+        bool captured = false;
+    };
+    Entry& entry(QWidget* child);
+    void capture(Entry& e);
+
+    QWidget* m_container;
+    std::vector<Entry> m_entries;
+    bool m_arranging = false;
+};
+
+} // namespace dfm::detail

@@ -1,0 +1,416 @@
+#include "mysql/Connection.h"
+
+#include "mysql/Escape.h"
+
+#include <mysql.h>
+#include <mysqld_error.h>
+
+namespace mysql {
+
+namespace {
+
+ColumnType columnTypeOf(const MYSQL_FIELD& f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_NULL: return ColumnType::Null;
+    case MYSQL_TYPE_TINY: return ColumnType::Tiny;
+    case MYSQL_TYPE_SHORT: return ColumnType::Short;
+    case MYSQL_TYPE_INT24: return ColumnType::Int24;
+    case MYSQL_TYPE_LONG: return ColumnType::Long;
+    case MYSQL_TYPE_LONGLONG: return ColumnType::LongLong;
+    case MYSQL_TYPE_YEAR: return ColumnType::Year;
+    case MYSQL_TYPE_FLOAT: return ColumnType::Float;
+    case MYSQL_TYPE_DOUBLE: return ColumnType::Double;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return ColumnType::Decimal;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return ColumnType::Date;
+    case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_TIME2: return ColumnType::Time;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_DATETIME2: return ColumnType::DateTime;
+    case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_TIMESTAMP2: return ColumnType::Timestamp;
+    case MYSQL_TYPE_BIT: return ColumnType::Bit;
+    case MYSQL_TYPE_STRING: return ColumnType::String;
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING: return ColumnType::VarString;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: return ColumnType::Blob;
+    case MYSQL_TYPE_ENUM: return ColumnType::Enum;
+    case MYSQL_TYPE_SET: return ColumnType::Set;
+    case MYSQL_TYPE_JSON: return ColumnType::Json;
+    case MYSQL_TYPE_GEOMETRY: return ColumnType::Geometry;
+    default: return ColumnType::Other;
+    }
+}
+
+QString text(const char* s, unsigned length)
+{
+    return s ? QString::fromUtf8(s, length) : QString();
+}
+
+Column columnOf(const MYSQL_FIELD& f)
+{
+    Column c;
+    c.name = text(f.name, f.name_length);
+    c.table = text(f.table, f.table_length);
+    c.originalName = text(f.org_name, f.org_name_length);
+    c.originalTable = text(f.org_table, f.org_table_length);
+    c.database = text(f.db, f.db_length);
+    c.type = columnTypeOf(f);
+    c.length = f.length;
+    c.decimals = f.decimals;
+    c.charset = f.charsetnr;
+    c.isUnsigned = f.flags & UNSIGNED_FLAG;
+    c.nullable = !(f.flags & NOT_NULL_FLAG);
+    c.primaryKey = f.flags & PRI_KEY_FLAG;
+    c.uniqueKey = f.flags & UNIQUE_KEY_FLAG;
+    c.autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
+    c.binary = f.charsetnr == 63
+               && (c.type == ColumnType::Blob || c.type == ColumnType::String || c.type == ColumnType::VarString);
+    return c;
+}
+
+// Reads a stored result whole into our own rows.
+Result readResult(MYSQL_RES* res)
+{
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    QVector<Column> columns;
+    columns.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        columns.append(columnOf(fields[i]));
+
+    RowSet rows(static_cast<int>(n));
+    const auto count = static_cast<int>(mysql_num_rows(res));
+    bool reserved = false;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        if (!reserved) {
+            // A guess from the first row keeps the buffer from growing many times.
+            qsizetype first = 0;
+            for (unsigned i = 0; i < n; ++i)
+                first += static_cast<qsizetype>(lengths[i]) + 1;
+            rows.reserve(first * count + first * count / 4, count);
+            reserved = true;
+        }
+        rows.beginRow();
+        for (unsigned i = 0; i < n; ++i) {
+            if (row[i])
+                rows.appendCell(row[i], static_cast<qsizetype>(lengths[i]));
+            else
+                rows.appendNull();
+        }
+    }
+    return Result(std::move(columns), std::move(rows));
+}
+
+// Cuts blanks and line breaks from both ends of a statement of a script.
+QString trimmedStatement(const QString& s)
+{
+    return s.trimmed();
+}
+
+} // namespace
+
+Connection::Connection(QString name)
+    : m_name(std::move(name))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const ConnectOptions& options)
+{
+    close();
+    m_options = options;
+    m_configured = true;
+    MYSQL* h = mysql_init(nullptr);
+    if (!h)
+        throw Error(QStringLiteral("out of memory while connecting"));
+    const QByteArray charset = options.charset.toUtf8();
+    if (!charset.isEmpty())
+        mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, charset.constData());
+    unsigned connectTimeout = static_cast<unsigned>(options.connectTimeoutSeconds);
+    if (connectTimeout)
+        mysql_optionsv(h, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    unsigned readTimeout = static_cast<unsigned>(options.readTimeoutSeconds);
+    if (readTimeout)
+        mysql_optionsv(h, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    unsigned long flags = 0;
+    if (options.foundRows)
+        flags |= CLIENT_FOUND_ROWS;
+    if (options.multiStatements)
+        flags |= CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
+    const QByteArray host = options.host.toUtf8(), user = options.user.toUtf8(),
+                     password = options.password.toUtf8(), database = options.database.toUtf8(),
+                     socket = options.unixSocket.toUtf8();
+    if (!mysql_real_connect(h, host.constData(), user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(),
+                            static_cast<unsigned>(options.port), socket.isEmpty() ? nullptr : socket.constData(),
+                            flags)) {
+        Error e(QString::fromUtf8(mysql_error(h)), mysql_errno(h), QString::fromLatin1(mysql_sqlstate(h)));
+        mysql_close(h);
+        throw e;
+    }
+    m_handle = h;
+    m_inTransaction = false;
+}
+
+void Connection::close()
+{
+    if (m_handle) {
+        mysql_close(m_handle);
+        m_handle = nullptr;
+    }
+    m_inTransaction = false;
+}
+
+void Connection::reopen()
+{
+    if (m_handle)
+        return;
+    if (!m_configured)
+        throw Error(QStringLiteral("the connection %1 is not configured").arg(m_name));
+    open(m_options);
+}
+
+MYSQL* Connection::checkedHandle()
+{
+    // A connection that was lost is opened again on its next use, as long as no transaction was open on it
+    // (the server rolled that back, and the caller has to know).
+    if (!m_handle)
+        reopen();
+    return m_handle;
+}
+
+void Connection::fail(const QString& sql)
+{
+    const unsigned code = mysql_errno(m_handle);
+    Error e(QString::fromUtf8(mysql_error(m_handle)), code, QString::fromLatin1(mysql_sqlstate(m_handle)), sql);
+    if (e.isConnectionLost()) {
+        mysql_close(m_handle);
+        m_handle = nullptr;
+        m_inTransaction = false;
+    }
+    throw e;
+}
+
+void Connection::send(const QString& sql, const QByteArray& text)
+{
+    MYSQL* h = checkedHandle();
+    if (m_monitor)
+        m_monitor(m_name, sql);
+    if (mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail(sql);
+}
+
+void Connection::drainMoreResults(const QString& sql)
+{
+    // Only a connection opened for several statements in one text gets here with more results waiting.
+    while (mysql_more_results(m_handle)) {
+        if (mysql_next_result(m_handle) > 0)
+            fail(sql);
+        if (MYSQL_RES* more = mysql_store_result(m_handle))
+            mysql_free_result(more);
+        else if (mysql_field_count(m_handle) != 0)
+            fail(sql);
+    }
+}
+
+quint64 Connection::execute(const QString& sql)
+{
+    send(sql, sql.toUtf8());
+    quint64 n;
+    if (MYSQL_RES* res = mysql_store_result(m_handle)) {
+        n = mysql_num_rows(res);
+        mysql_free_result(res);
+    } else {
+        if (mysql_field_count(m_handle) != 0)
+            fail(sql);
+        n = mysql_affected_rows(m_handle);
+    }
+    drainMoreResults(sql);
+    return n;
+}
+
+Result Connection::query(const QString& sql)
+{
+    send(sql, sql.toUtf8());
+    MYSQL_RES* res = mysql_store_result(m_handle);
+    if (!res) {
+        if (mysql_field_count(m_handle) != 0)
+            fail(sql);
+        Result empty;
+        empty.setAffectedRows(mysql_affected_rows(m_handle));
+        drainMoreResults(sql);
+        return empty;
+    }
+    Result result;
+    {
+        struct Free {
+            MYSQL_RES* r;
+            ~Free() { mysql_free_result(r); }
+        } guard{res};
+        result = readResult(res);
+    }
+    drainMoreResults(sql);
+    return result;
+}
+
+QStringList Connection::splitScript(const QString& script)
+{
+    QStringList out;
+    QString delimiter = QStringLiteral(";");
+    QString current;
+    const qsizetype n = script.size();
+    qsizetype i = 0;
+    bool lineStart = true;
+    while (i < n) {
+        // A DELIMITER line (a client command, not sent to the server) changes what ends a statement.
+        if (lineStart && current.trimmed().isEmpty()) {
+            qsizetype j = i;
+            while (j < n && (script[j] == QLatin1Char(' ') || script[j] == QLatin1Char('\t')))
+                ++j;
+            if (script.mid(j, 10).compare(QLatin1String("DELIMITER "), Qt::CaseInsensitive) == 0) {
+                qsizetype end = script.indexOf(QLatin1Char('\n'), j);
+                if (end < 0)
+                    end = n;
+                delimiter = script.mid(j + 10, end - j - 10).trimmed();
+                if (delimiter.isEmpty())
+                    delimiter = QStringLiteral(";");
+                current.clear();
+                i = end + 1;
+                continue;
+            }
+        }
+        const QChar c = script[i];
+        lineStart = false;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            // a quoted text: up to its closing quote; a backslash (not in backticks) escapes the next character
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (script[j] == QLatin1Char('\\') && c != QLatin1Char('`')) {
+                    j += 2;
+                    continue;
+                }
+                if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c) { // a doubled quote stands for itself
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            current += script.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if ((c == QLatin1Char('-') && script.mid(i, 3) == QLatin1String("-- ")) || c == QLatin1Char('#')) {
+            qsizetype end = script.indexOf(QLatin1Char('\n'), i);
+            if (end < 0)
+                end = n;
+            i = end; // the line break itself stays, so that statements keep their lines
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            qsizetype end = script.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+            current += script.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (script.mid(i, delimiter.size()) == delimiter) {
+            const QString s = trimmedStatement(current);
+            if (!s.isEmpty())
+                out << s;
+            current.clear();
+            i += delimiter.size();
+            continue;
+        }
+        current += c;
+        if (c == QLatin1Char('\n'))
+            lineStart = true;
+        ++i;
+    }
+    const QString s = trimmedStatement(current);
+    if (!s.isEmpty())
+        out << s;
+    return out;
+}
+
+int Connection::executeScript(const QString& script)
+{
+    const QStringList statements = splitScript(script);
+    for (const QString& s : statements)
+        execute(s);
+    return static_cast<int>(statements.size());
+}
+
+quint64 Connection::lastInsertId() const
+{
+    return m_handle ? mysql_insert_id(m_handle) : 0;
+}
+
+unsigned long Connection::serverThreadId() const
+{
+    return m_handle ? mysql_thread_id(m_handle) : 0;
+}
+
+QString Connection::escape(QStringView value)
+{
+    return mysql::escape(value);
+}
+
+void Connection::begin()
+{
+    if (m_inTransaction)
+        throw Error(QStringLiteral("a transaction is already open on %1").arg(m_name));
+    execute(QStringLiteral("START TRANSACTION"));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    m_inTransaction = false;
+    if (m_handle)
+        execute(QStringLiteral("ROLLBACK"));
+}
+
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection)
+{
+    m_connection.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_connection.rollback();
+        } catch (const Error&) {
+            // the connection is gone; the server rolled back already
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}
+
+} // namespace mysql

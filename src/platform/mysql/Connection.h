@@ -1,0 +1,116 @@
+// A connection to a MySQL or MariaDB server over MariaDB Connector/C. Statements are sent as text; results come
+// back whole (all rows read at once). Failures throw mysql::Error. Not for use from several threads at once.
+#pragma once
+
+#include "mysql/Error.h"
+#include "mysql/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+typedef struct st_mysql MYSQL;
+
+namespace mysql {
+
+struct ConnectOptions {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 3306;
+    QString user;
+    QString password;
+    QString database;
+    QString charset = QStringLiteral("utf8mb4"); // empty: the client library's default
+    // Affected rows count the rows found, not only the rows changed: an UPDATE that writes the values a row
+    // already holds still reports the row, which the delta resolver relies on.
+    bool foundRows = true;
+    // Several statements in one text; only for scripts of statements that are run on purpose.
+    bool multiStatements = false;
+    QString unixSocket;
+    int connectTimeoutSeconds = 10;
+    int readTimeoutSeconds = 0;   // 0: the library's default
+};
+
+class Connection {
+public:
+    // Called with the connection's name and each statement before it is sent (the SQL monitor).
+    using Monitor = std::function<void(const QString& connection, const QString& statement)>;
+
+    explicit Connection(QString name = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return m_name; }
+
+    // Opens with `options` (closing first when open); throws Error with the server's message on failure.
+    void open(const ConnectOptions& options);
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    const ConnectOptions& options() const { return m_options; }
+
+    // The options a later reopen() uses; the connection is not touched.
+    void setOptions(const ConnectOptions& options) { m_options = options; m_configured = true; }
+    bool isConfigured() const { return m_configured; }
+    // Opens with the options set before, when not open.
+    void reopen();
+
+    // Runs one statement and returns the affected rows (for a SELECT: the rows read, which are discarded).
+    quint64 execute(const QString& sql);
+    // Runs one statement and reads its whole result; a statement without a result set gives an empty
+    // Result with its affected-row count.
+    Result query(const QString& sql);
+    // Runs a script of statements one after another: statements end with ";" (or the delimiter that a
+    // "DELIMITER xx" line sets); quotes, backticks and comments are respected. Stops at the first failure.
+    // Returns the number of statements run.
+    int executeScript(const QString& script);
+    // The statements of a script, as executeScript() splits it.
+    static QStringList splitScript(const QString& script);
+
+    quint64 lastInsertId() const;
+    unsigned long serverThreadId() const;
+
+    // escape() of Escape.h; here for the callers that hold a connection.
+    static QString escape(QStringView value);
+
+    // Transactions: begin() starts one (throws when one is open), commit() and rollback() end it.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    void setMonitor(Monitor monitor) { m_monitor = std::move(monitor); }
+
+    // The raw handle for code that reads rows itself (benchmarks); nullptr when closed.
+    MYSQL* handle() const { return m_handle; }
+
+private:
+    MYSQL* checkedHandle();
+    void send(const QString& sql, const QByteArray& text);
+    [[noreturn]] void fail(const QString& sql);
+    void drainMoreResults(const QString& sql);
+
+    QString m_name;
+    ConnectOptions m_options;
+    bool m_configured = false;
+    bool m_inTransaction = false;
+    MYSQL* m_handle = nullptr;
+    Monitor m_monitor;
+};
+
+// Rolls back on destruction unless committed: for a unit of work that must be written whole or not at all.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+} // namespace mysql

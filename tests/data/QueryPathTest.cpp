@@ -1,0 +1,311 @@
+// The data module's query path against the sandbox server.
+#include "data/WXDMu.h"
+#include "dataset/Error.h"
+#include "support/ExpectThrow.h"
+#include "support/TestDatabase.h"
+#include "ui/ScriptedPrompts.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::DatabaseTest;
+
+class QueryPath : public DatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        module = std::make_unique<TWXDM>();
+        module->CheckConnection(values());
+        db().exec(QStringLiteral(
+            "insert into patient (hn, pname, fname, lname, midname) values"
+            " ('0001', 'นาย', 'สมชาย ', 'ใจดี ', null), ('0002', 'Mr.', 'John', 'Smith', 'K. '),"
+            " ('O''Neil', 'Ms.', 'Ann', 'O''Neil', '  ');"
+            "create table q_list (n int, s varchar(20), big bigint)"));
+    }
+    static void TearDownTestSuite()
+    {
+        module.reset();
+        DatabaseTest::TearDownTestSuite();
+    }
+
+    static TWXDM::ConnectionValues values()
+    {
+        const auto& s = db().server();
+        return {s.host, db().name(), s.user, s.password, QString::number(s.port)};
+    }
+
+    void SetUp() override
+    {
+        module->setMonitor([this](const QString& connection, const QString& sql) {
+            sent << connection + QStringLiteral(": ") + sql;
+        });
+    }
+    void TearDown() override { module->setMonitor({}); }
+
+    static inline std::unique_ptr<TWXDM> module;
+    QStringList sent;
+};
+
+TEST_F(QueryPath, ExecutedTextsLeaveDataUntouchedAndFetchedOnesFillIt)
+{
+    dataset::DataPacket data = dataset::DataPacket::fromXml(
+        QStringLiteral("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"keep\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+                       "<ROWDATA/></DATAPACKET>"));
+    GetSQLDataSet(QStringLiteral("  insert into q_list (n, s) values (1, \"a^^b\")"), data);
+    EXPECT_EQ(data.fields().first().name, QStringLiteral("keep"));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("WXDBConnection:   insert into q_list (n, s) values (1, 'a\"b')")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select s from q_list where n = 1")), QStringLiteral("a\"b"));
+
+    // REPLACE is fetched: the server runs it and the packet has neither columns nor rows
+    GetSQLDataSet(QStringLiteral("replace into q_list (n, s) values (2, \"b\")"), data);
+    EXPECT_FALSE(data.isNull());
+    EXPECT_EQ(data.fieldCount(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select s from q_list where n = 2")), QStringLiteral("b"));
+
+    GetSQLDataSet(QStringLiteral("select n, s from q_list where n <= 2 order by n"), data);
+    ASSERT_EQ(data.rowCount(), 2);
+    EXPECT_EQ(data.fields()[0].originTable, QStringLiteral("q_list"));
+    EXPECT_EQ(data.value(1, 1), QVariant(QStringLiteral("b")));
+    db().exec(QStringLiteral("delete from q_list"));
+}
+
+TEST_F(QueryPath, ValueIsNullForNoRowAndForNull)
+{
+    EXPECT_FALSE(GetSQLValue(QStringLiteral("select hn from patient where hn = \"none\"")).isValid());
+    EXPECT_FALSE(GetSQLValue(QStringLiteral("select midname from patient where hn = \"0001\"")).isValid());
+    EXPECT_EQ(GetSQLValue(QStringLiteral("select count(*) from patient")), QVariant(3LL));
+    EXPECT_EQ(GetSQLValue(QStringLiteral("select fname from patient where hn = ") + SqlStr(QStringLiteral("0002"))),
+              QVariant(QStringLiteral("John")));
+}
+
+TEST_F(QueryPath, SqlStrValuesReachTheServerExactly)
+{
+    const QString values[] = {QStringLiteral("a\"b"), QStringLiteral("a'b"), QStringLiteral("a\\b"),
+                              QStringLiteral("^^"), QStringLiteral("^\""), QStringLiteral("\"^"),
+                              QStringLiteral("\"\""), QStringLiteral("trailing\\"), QStringLiteral("ไทย \"x\" ^^y^^"),
+                              QString(), QStringLiteral("'; drop table patient; --")};
+    for (const QString& v : values)
+        EXPECT_EQ(GetSQLValue(QStringLiteral("select ") + SqlStr(v)), QVariant(v));
+}
+
+TEST_F(QueryPath, ListsForInClauses)
+{
+    db().exec(QStringLiteral("insert into q_list values (3, 'O''Brien', 7), (null, 'say \"hi\"', 8),"
+                             " (5, 'back\\\\', 9), (6, null, null)"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"select n from q_list where n <> 6 or n is null order by s", "5,3,-1"},
+        {"select s from q_list where n is null or n < 6 order by n", "'say hi','OBrien','back\\\\'"},
+        {"select n from q_list where n > 100", "-999"},
+        {"select s from q_list where n > 100", "\"\""},
+        {"select big from q_list where big = 7", "'7'"}, // a 64-bit column is not numeric here
+    };
+    for (const auto& [sql, list] : cases)
+        EXPECT_EQ(GetSQLList(QString::fromUtf8(sql)), QString::fromUtf8(list)) << sql;
+    // the list pasted into a text of the convention finds the rows again
+    EXPECT_EQ(GetSQLValue(QStringLiteral("select count(*) from q_list where s in (")
+                          + GetSQLList(QStringLiteral("select s from q_list")) + QLatin1Char(')')),
+              QVariant(1LL)); // only the value without quotes: the list removes them
+    EXPECT_EQ(GetSQLStringList(QStringLiteral("select s from q_list order by n")),
+              (QStringList{QStringLiteral("say \"hi\""), QStringLiteral("O'Brien"), QStringLiteral("back\\"), QString()}));
+    db().exec(QStringLiteral("delete from q_list"));
+}
+
+TEST_F(QueryPath, PatientName)
+{
+    EXPECT_EQ(GetPatientName(QStringLiteral("0001")), QStringLiteral("นายสมชาย  ใจดี"));
+    EXPECT_EQ(GetPatientName(QStringLiteral("0002")), QStringLiteral("Mr.John K.  Smith"));
+    EXPECT_EQ(GetPatientName(QStringLiteral("O'Neil")), QStringLiteral("Ms.Ann  O'Neil"));
+    EXPECT_EQ(GetPatientName(QStringLiteral("none")), QString());
+    ResyncVN(QStringLiteral("0001"));
+}
+
+TEST_F(QueryPath, SaveWritesOnceAndKeepsFailedRowsPending)
+{
+    db().exec(QStringLiteral("delete from pp_special; insert into pp_special (pp_special_id, vn) values (1, '670101')"));
+    const QString select = QStringLiteral("select * from pp_special where vn=") + SqlStr(QStringLiteral("670101"));
+    dataset::ClientDataSet ds;
+    LoadDataSet(ds, select);
+    ASSERT_EQ(ds.recordCount(), 1);
+    ds.edit();
+    ds.fieldByName(u"doctor").setAsString(QStringLiteral("D01"));
+    ds.append(); // the edit is posted first
+    ds.fieldByName(u"pp_special_id").setAsInteger(2);
+    ds.fieldByName(u"vn").setAsString(QStringLiteral("670101"));
+    ds.append();
+    ds.fieldByName(u"pp_special_id").setAsInteger(1); // taken
+    ds.fieldByName(u"vn").setAsString(QStringLiteral("670101"));
+    sent.clear();
+    const dataset::ApplyResult first = SaveDataSet(ds, select);
+    EXPECT_EQ(first.errorCount, 1);
+    EXPECT_EQ(first.errorText(), QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
+    EXPECT_EQ(ds.changeCount(), 1);
+    EXPECT_EQ(db().rows(QStringLiteral("select pp_special_id, doctor from pp_special order by 1")),
+              (QStringList{QStringLiteral("1|D01"), QStringLiteral("2|NULL")}));
+
+    // the user mends the failed row; the second save sends it alone
+    ds.last();
+    ds.edit();
+    ds.fieldByName(u"pp_special_id").setAsInteger(3);
+    ds.post();
+    sent.clear();
+    EXPECT_EQ(SaveDataSet(ds, select).errorCount, 0);
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("WXDBConnection: START TRANSACTION"),
+                                 QStringLiteral("WXDBConnection: INSERT INTO `pp_special` (`pp_special_id`,`vn`) VALUES (3,'670101')"),
+                                 QStringLiteral("WXDBConnection: COMMIT")}));
+    EXPECT_EQ(ds.changeCount(), 0);
+    sent.clear();
+    EXPECT_EQ(SaveDataSet(ds, select).errorCount, 0);
+    EXPECT_TRUE(sent.isEmpty());
+
+    // ApplySQLDelta counts the failed rows
+    ds.first();
+    ds.deleteRecord();
+    db().exec(QStringLiteral("delete from pp_special where pp_special_id = 1"));
+    EXPECT_EQ(ApplySQLDelta(ds.delta(), select), 1);
+}
+
+TEST_F(QueryPath, RoutinesLeaveTheScratchDatasetAlone)
+{
+    LoadDataSet(module->fcds, QStringLiteral("select hn from patient order by hn"));
+    module->fcds.last();
+    GetSQLValue(QStringLiteral("select 1"));
+    GetSQLList(QStringLiteral("select hn from patient"));
+    GetPatientName(QStringLiteral("0001"));
+    EXPECT_TRUE(module->fcds.active());
+    EXPECT_EQ(module->fcds.recordCount(), 3);
+    EXPECT_EQ(module->fcds.recNo(), 3);
+    module->fcds.close();
+}
+
+TEST_F(QueryPath, ReportProviderExecutesExecTextsAndDropsTheirErrors)
+{
+    prompts::ScriptedPrompts prompts;
+    prompts::ScopedPrompts scope(prompts);
+    module->ReportProviderDataRequest(QStringLiteral("EXEC create temporary table q_tmp (a varchar(5))\r\n"));
+    // a ^^ reaches the server as a single quote
+    module->ReportProviderDataRequest(QStringLiteral("EXEC insert into q_tmp values (^^x^^)"));
+    EXPECT_EQ(GetSQLValue(QStringLiteral("select a from q_tmp")), QVariant(QStringLiteral("x")));
+    module->ReportProviderDataRequest(QStringLiteral("EXEC insert into nosuch values (1)"));
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(module->lastDroppedError(), QStringLiteral("Table '%1.nosuch' doesn't exist").arg(db().name()));
+    module->ReportProviderDataRequest(QVariant());
+    module->ReportProviderDataRequest(QStringLiteral("exec select 1")); // not EXEC as written: kept for a fetch
+
+    // any other text is the statement a dataset on the provider opens next
+    module->ReportProviderDataRequest(QStringLiteral("select a from q_tmp where a = \"x\""));
+    dataset::ClientDataSet report;
+    report.setProvider(&module->ReportProvider);
+    report.open();
+    EXPECT_EQ(report.recordCount(), 1);
+    EXPECT_EQ(report.dataRequest(QStringLiteral("EXEC drop temporary table q_tmp")), QVariant());
+    EXPECT_THROW(GetSQLValue(QStringLiteral("select a from q_tmp")), mysql::Error);
+
+    HandleProviderDataRequest(&module->DataSetProvider1, QStringLiteral("select \"x\""));
+    EXPECT_EQ(module->DataSetProvider1.sql(), QStringLiteral("select 'x'"));
+    HandleProviderDataRequest(nullptr, QStringLiteral("select 1"));
+    struct Other : dataset::Provider {
+        dataset::DataPacket fetch(const QString&) override { return {}; }
+    } other;
+    HandleProviderDataRequest(&other, QStringLiteral("select 1"));
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Unknown dataset")});
+}
+
+TEST_F(QueryPath, ImageServerConvertsOnlyDoubleQuotesAndAlwaysFetches)
+{
+    mysql::ConnectOptions o = module->WXDBConnection.options();
+    module->ImageServerConnection.open(o);
+    dataset::DataPacket data;
+    GetImageServerDataSet(QStringLiteral("select \"a\" as x, \"^^\" as y"), data);
+    EXPECT_EQ(data.value(0, 0), QVariant(QStringLiteral("a")));
+    EXPECT_EQ(data.value(0, 1), QVariant(QStringLiteral("^^")));
+    GetImageServerDataSet(QStringLiteral("insert into q_list (n) values (77)"), data);
+    EXPECT_EQ(data.fieldCount(), 0);
+    EXPECT_EQ(sent.last(), QStringLiteral("ImageServerConnection: insert into q_list (n) values (77)"));
+
+    dataset::ClientDataSet ds;
+    const QString select = QStringLiteral("select * from q_list where n=77");
+    GetImageServerDataSet(select, data);
+    ds.setData(data);
+    ds.edit();
+    ds.fieldByName(u"s").setAsString(QStringLiteral("img"));
+    ds.post();
+    EXPECT_EQ(ApplyImageServerDelta(ds.delta(), select), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select s from q_list where n = 77")), QStringLiteral("img"));
+    module->ImageServerConnection.close();
+    db().exec(QStringLiteral("delete from q_list"));
+}
+
+TEST_F(QueryPath, LostConnectionReachesTheCallerAndFreesTheLock)
+{
+    mysql::Connection killer;
+    killer.open(module->WXDBConnection.options());
+    killer.execute(QStringLiteral("KILL %1").arg(module->WXDBConnection.serverThreadId()));
+    try {
+        GetSQLValue(QStringLiteral("select 1"));
+        FAIL() << "no error";
+    } catch (const mysql::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+    }
+    bool free = false;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        free = QueryLock.tryLock();
+        if (free)
+            QueryLock.unlock();
+    }));
+    other->start();
+    other->wait();
+    EXPECT_TRUE(free);
+    // the next call connects again
+    EXPECT_EQ(GetSQLValue(QStringLiteral("select 2")), QVariant(2));
+}
+
+TEST_F(QueryPath, CheckConnectionWithWrongPasswordShowsItsMessageOnce)
+{
+    prompts::ScriptedPrompts prompts;
+    prompts::ScopedPrompts scope(prompts);
+    TWXDM other;
+    TWXDM::ConnectionValues v = values();
+    v.password = QStringLiteral("wrong");
+    other.CheckConnection(v);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.shown()[0].startsWith(QStringLiteral("Connect Error CheckConnection : %1 !!!\nAccess denied for user")
+                                                  .arg(db().name())))
+        << prompts.shown()[0].toStdString();
+    EXPECT_FALSE(other.WXDBConnection.isOpen());
+    EXPECT_FALSE(other.UniConnection_hos.isOpen());
+    EXPECT_THROW(other.WXDBConnection.query(QStringLiteral("select 1")), mysql::Error);
+
+    v.port = QStringLiteral("33o6");
+    EXPECT_THROW_MSG(other.CheckConnection(v), std::runtime_error, "'33o6' is not a valid integer value");
+    EXPECT_TRUE(module->UniConnection_hos.isOpen());
+    EXPECT_EQ(&WXDM(), module.get());
+}
+
+TEST_F(QueryPath, ScriptDatasetsOpenAndSaveThroughTheirProvider)
+{
+    dataset::ClientDataSet& ds = module->BCDS1;
+    ds.setCommandText(QStringLiteral("select hn, fname from patient order by hn"));
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.setIndexFieldNames(QStringLiteral("fname"));
+    ds.setFilter(QStringLiteral("hn <> '0001'"));
+    ds.setFiltered(true);
+    EXPECT_EQ(ds.fieldByName(u"fname").asString(), QStringLiteral("Ann"));
+    ds.edit();
+    ds.fieldByName(u"fname").setAsString(QStringLiteral("Anne"));
+    ds.post();
+    EXPECT_EQ(ds.applyUpdates(), 0);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select fname from patient where hn = 'O''Neil'")), QStringLiteral("Anne"));
+    ds.close(); // a script that leaves an order or a filter behind does not hand them to the next
+    EXPECT_TRUE(ds.indexFieldNames().isEmpty());
+    EXPECT_FALSE(ds.filtered());
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.close();
+    db().exec(QStringLiteral("update patient set fname = 'Ann' where hn = 'O''Neil'"));
+}

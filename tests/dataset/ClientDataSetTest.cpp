@@ -1,0 +1,356 @@
+// The client dataset without a database: cursor, states, values, the change log and its delta.
+#include "dataset/ClientDataSet.h"
+#include "dataset/Error.h"
+#include "support/ExpectThrow.h"
+
+#include "Fixtures.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using dataset::ClientDataSet;
+using dataset::UpdateStatus;
+using fixtures::patients;
+
+namespace {
+
+QStringList names(ClientDataSet& ds)
+{
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.fieldByName(u"name").asString();
+    return out;
+}
+
+} // namespace
+
+TEST(ClientDataSet, WalksRowsWithEofAndBof)
+{
+    ClientDataSet ds;
+    EXPECT_FALSE(ds.active());
+    ds.setData(patients());
+    EXPECT_TRUE(ds.active());
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_TRUE(ds.bof());
+    EXPECT_EQ(names(ds), (QStringList{QStringLiteral("สมชาย"), QString(), QStringLiteral("Ann")}));
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.prior();
+    EXPECT_EQ(ds.recNo(), 2);
+    ds.first();
+    ds.prior();
+    EXPECT_TRUE(ds.bof());
+    EXPECT_EQ(ds.recNo(), 1);
+    ds.setRecNo(3);
+    EXPECT_EQ(ds.fieldByName(u"ID").asInteger(), 3); // names are found in any letter case
+
+    ClientDataSet empty;
+    empty.setData(fixtures::packet({fixtures::field("id", dataset::FieldType::Integer)}, {}));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.eof() && empty.bof());
+    EXPECT_EQ(empty.recNo(), 0);
+    EXPECT_TRUE(empty.fieldByName(u"id").isNull());
+}
+
+TEST(ClientDataSet, NullEmptyTextAndZeroDateStayApart)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    ds.setRecNo(2);
+    const auto name = ds.fieldByName(u"name"), amount = ds.fieldByName(u"amount"), date = ds.fieldByName(u"vstdate");
+    EXPECT_FALSE(name.isNull());
+    EXPECT_EQ(name.value(), QVariant(QString()));
+    EXPECT_TRUE(amount.isNull());
+    EXPECT_EQ(amount.asFloat(), 0.0);
+    EXPECT_FALSE(date.isNull());
+    EXPECT_EQ(date.value(), QVariant(QDate()));
+    EXPECT_EQ(date.asString(), QStringLiteral("0000-00-00"));
+    EXPECT_FALSE(date.asDateTime().isValid());
+    ds.setRecNo(3);
+    EXPECT_TRUE(date.isNull());
+    EXPECT_EQ(date.asString(), QString());
+
+    ds.setRecNo(1);
+    EXPECT_EQ(amount.asFloat(), 10.5);
+    EXPECT_EQ(amount.asString(), QStringLiteral("10.50"));
+    EXPECT_EQ(date.asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+}
+
+TEST(ClientDataSet, SettersConvertAndRefuse)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    const auto amount = ds.fieldByName(u"amount"), date = ds.fieldByName(u"vstdate"), id = ds.fieldByName(u"id");
+    EXPECT_THROW_MSG(amount.setValue(1), dataset::Error, "Dataset not in edit or insert mode");
+    EXPECT_THROW_MSG(ds.fieldByName(u"nosuch"), dataset::Error, "Field 'nosuch' not found");
+    ds.edit();
+    // an empty text put into a numeric or date field stores NULL
+    amount.setAsString(QStringLiteral("  "));
+    date.setAsString(QString());
+    EXPECT_TRUE(amount.isNull());
+    EXPECT_TRUE(date.isNull());
+    date.setValue(QDate()); // the zero date, not NULL
+    EXPECT_EQ(date.asString(), QStringLiteral("0000-00-00"));
+    date.setAsString(QStringLiteral("2024-12-31"));
+    EXPECT_EQ(date.value(), QVariant(QDate(2024, 12, 31)));
+    id.setAsString(QStringLiteral(" 42 "));
+    EXPECT_EQ(id.value(), QVariant(42));
+    EXPECT_THROW_MSG(id.setAsString(QStringLiteral("4x")), dataset::Error,
+                     "'4x' is not a valid integer value for field 'id'");
+    EXPECT_THROW_MSG(date.setAsString(QStringLiteral("31/12/2024")), dataset::Error,
+                     "'31/12/2024' is not a valid date value for field 'vstdate'");
+    amount.setAsFloat(0.1);
+    EXPECT_EQ(amount.asString(), QStringLiteral("0.1"));
+    ds.post();
+    EXPECT_EQ(ds.fieldByName(u"id").asInteger(), 42);
+}
+
+TEST(ClientDataSet, PendingRowIsPostedWhenModifiedAndCancelledOtherwise)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    ds.onNewRecord = [](ClientDataSet& d) { d.fieldByName(u"amount").setAsInteger(0); };
+
+    ds.append();
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(ds.recordCount(), 3); // a pending row is not counted
+    EXPECT_EQ(ds.rowCount(), 4);
+    EXPECT_FALSE(ds.modified()); // defaults of onNewRecord alone are not worth a row
+    ds.first();
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.changeCount(), 0);
+
+    ds.insert();
+    ds.fieldByName(u"id").setAsInteger(9);
+    ds.last(); // moving posts the modified pending row
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(ds.changeCount(), 1);
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(u"id").asInteger(), 9); // inserted before the row that was current
+    EXPECT_EQ(ds.fieldByName(u"amount").asInteger(), 0);
+
+    // edit on an empty dataset inserts
+    ClientDataSet empty;
+    empty.setData(fixtures::packet({fixtures::field("id", dataset::FieldType::Integer)}, {}));
+    empty.edit();
+    EXPECT_EQ(empty.state(), ClientDataSet::State::Insert);
+}
+
+TEST(ClientDataSet, ThrowingHooksAbandonTheAction)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    ds.beforePost = [](ClientDataSet& d) {
+        if (d.fieldByName(u"id").isNull())
+            throw std::runtime_error("no key");
+    };
+    ds.append();
+    ds.fieldByName(u"name").setAsString(QStringLiteral("x"));
+    EXPECT_THROW(ds.post(), std::runtime_error);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(ds.fieldByName(u"name").asString(), QStringLiteral("x"));
+    EXPECT_THROW(ds.first(), std::runtime_error); // the move posts, and the post is refused again
+    EXPECT_EQ(ds.changeCount(), 0);
+    ds.cancel();
+    EXPECT_EQ(ds.recordCount(), 3);
+
+    ds.beforeDelete = [](ClientDataSet&) { throw std::runtime_error("kept"); };
+    EXPECT_THROW(ds.deleteRecord(), std::runtime_error);
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.changeCount(), 0);
+}
+
+TEST(ClientDataSet, DeltaHoldsOriginalAndNewValuesInChangeOrder)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    ds.setRecNo(3);
+    ds.deleteRecord();
+    ds.first();
+    ds.edit();
+    ds.fieldByName(u"name").setAsString(QStringLiteral("สมหญิง"));
+    ds.fieldByName(u"amount").clear();
+    ds.post();
+    ds.append();
+    ds.fieldByName(u"id").setAsInteger(4);
+    ds.post();
+    // an inserted row that is deleted again leaves nothing in the log
+    ds.append();
+    ds.fieldByName(u"id").setAsInteger(5);
+    ds.post();
+    ds.deleteRecord();
+
+    EXPECT_EQ(ds.changeCount(), 3);
+    const dataset::Delta d = ds.delta();
+    ASSERT_EQ(d.count(), 3);
+    EXPECT_EQ(d.rows[0].status, UpdateStatus::Deleted);
+    EXPECT_EQ(d.oldValue(0, 0), QVariant(3));
+    EXPECT_EQ(d.rows[1].status, UpdateStatus::Modified);
+    EXPECT_EQ(d.oldValue(1, 1), QVariant(QStringLiteral("สมชาย")));
+    EXPECT_EQ(d.newValue(1, 1), QVariant(QStringLiteral("สมหญิง")));
+    EXPECT_TRUE(d.isChanged(1, 2));
+    EXPECT_FALSE(d.newValue(1, 2).isValid());
+    EXPECT_FALSE(d.isChanged(1, 3));
+    EXPECT_EQ(d.rows[2].status, UpdateStatus::Inserted);
+    EXPECT_EQ(d.newValue(2, 0), QVariant(4));
+    EXPECT_FALSE(d.oldValue(2, 0).isValid());
+}
+
+TEST(ClientDataSet, MergeCancelAndReconcile)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    const auto change = [&] {
+        ds.first();
+        ds.edit();
+        ds.fieldByName(u"name").setAsString(QStringLiteral("changed"));
+        ds.post();
+        ds.setRecNo(2);
+        ds.deleteRecord();
+        ds.append();
+        ds.fieldByName(u"id").setAsInteger(7);
+        ds.post();
+    };
+    change();
+    ds.cancelUpdates();
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(names(ds), (QStringList{QStringLiteral("สมชาย"), QString(), QStringLiteral("Ann")}));
+
+    change();
+    ds.mergeChangeLog();
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.cancelUpdates();
+    EXPECT_EQ(names(ds), (QStringList{QStringLiteral("changed"), QStringLiteral("Ann"), QString()}));
+
+    // reconcile merges the rows written; a failed row and a row changed again after the delta stay pending
+    ds.setData(patients());
+    change();
+    const dataset::Delta d = ds.delta();
+    ds.first();
+    ds.edit();
+    ds.fieldByName(u"name").setAsString(QStringLiteral("again"));
+    ds.post();
+    dataset::ApplyResult r;
+    r.applied = {d.rows[0].id, d.rows[1].id};
+    r.errors = {{d.rows[2].id, UpdateStatus::Inserted, QStringLiteral("Duplicate entry"), 1062}};
+    r.errorCount = 1;
+    ds.reconcile(r);
+    const dataset::Delta left = ds.delta();
+    ASSERT_EQ(left.count(), 2);
+    EXPECT_EQ(left.rows[0].status, UpdateStatus::Inserted);
+    EXPECT_EQ(left.rows[1].status, UpdateStatus::Modified);
+    EXPECT_EQ(left.oldValue(1, 1), QVariant(QStringLiteral("สมชาย")));
+    EXPECT_EQ(left.newValue(1, 1), QVariant(QStringLiteral("again")));
+}
+
+TEST(ClientDataSet, LocateIndexAndFindKey)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    EXPECT_TRUE(ds.locate(QStringLiteral("id"), {QStringLiteral("3")}));
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_TRUE(ds.locate(QStringLiteral("amount"), {10.5}));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_TRUE(ds.locate(QStringLiteral("name;amount"), {QString(), QVariant()}));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_TRUE(ds.locate(QStringLiteral("name"), {QStringLiteral("an")},
+                          ClientDataSet::CaseInsensitive | ClientDataSet::PartialKey));
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_FALSE(ds.locate(QStringLiteral("name"), {QStringLiteral("an")}));
+    EXPECT_EQ(ds.recNo(), 3);
+
+    ds.setIndexFieldNames(QStringLiteral("name"));
+    EXPECT_EQ(names(ds), (QStringList{QString(), QStringLiteral("Ann"), QStringLiteral("สมชาย")}));
+    EXPECT_TRUE(ds.findKey({QStringLiteral("Ann")}));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.fieldByName(u"id").asInteger(), 3);
+    ds.append(); // a new row takes its place in the order
+    ds.fieldByName(u"id").setAsInteger(4);
+    ds.fieldByName(u"name").setAsString(QStringLiteral("Bob"));
+    ds.post();
+    EXPECT_EQ(ds.fieldByName(u"name").asString(), QStringLiteral("Bob"));
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.setIndexFieldNames(QString());
+    EXPECT_EQ(names(ds).last(), QStringLiteral("Bob"));
+}
+
+TEST(ClientDataSet, FilterShowsMatchingRows)
+{
+    struct Case {
+        const char* filter;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"id = 2", {2}},
+        {"id <> 2", {1, 3}},
+        {"amount >= 7 and amount < 10.5", {3}},
+        {"name = 'An*'", {3}},
+        {"name like '%ช%'", {1}},
+        {"amount is null or vstdate is null", {2, 3}},
+        {"not (id = 1) and name is not null", {2, 3}},
+        {"vstdate = '2024-03-05'", {1}},
+        {"[name] = ''", {2}},
+    };
+    ClientDataSet ds;
+    ds.setData(patients());
+    for (const Case& c : cases) {
+        ds.setFilter(QString::fromUtf8(c.filter));
+        ds.setFiltered(true);
+        QList<int> ids;
+        for (ds.first(); !ds.eof(); ds.next())
+            ids << ds.fieldByName(u"id").asInteger();
+        EXPECT_EQ(ids, c.ids) << c.filter;
+        ds.setFiltered(false);
+    }
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_THROW_MSG(ds.setFilter(QStringLiteral("id = ")), dataset::Error,
+                     "malformed filter at position 6: a field or a value expected");
+    ds.setFilter(QStringLiteral("nosuch = 1"));
+    EXPECT_THROW_MSG(ds.setFiltered(true), dataset::Error, "Field 'nosuch' not found");
+    EXPECT_FALSE(ds.filtered());
+    EXPECT_EQ(ds.recordCount(), 3);
+
+    // an order or a filter given before the data must fit it; a misfit leaves nothing half done
+    ClientDataSet later;
+    later.setIndexFieldNames(QStringLiteral("nosuch"));
+    EXPECT_THROW_MSG(later.setData(patients()), dataset::Error, "Field 'nosuch' not found");
+    EXPECT_FALSE(later.active());
+    later.setIndexFieldNames(QString());
+    later.setFilter(QStringLiteral("nosuch = 1"));
+    later.setFiltered(true);
+    EXPECT_THROW_MSG(later.setData(patients()), dataset::Error, "Field 'nosuch' not found");
+    EXPECT_TRUE(later.active());
+    EXPECT_FALSE(later.filtered());
+    EXPECT_EQ(later.recordCount(), 3);
+}
+
+TEST(ClientDataSet, SignalsFollowRowsAndValues)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    QSignalSpy inserted(&ds, &ClientDataSet::rowsInserted), removed(&ds, &ClientDataSet::rowsRemoved),
+        changed(&ds, &ClientDataSet::rowValuesChanged), current(&ds, &ClientDataSet::currentRowChanged),
+        states(&ds, &ClientDataSet::stateChanged);
+    ds.setRecNo(2);
+    ds.insert();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][0].toInt(), 1);
+    EXPECT_EQ(ds.rowStatus(1), UpdateStatus::Inserted);
+    ds.fieldByName(u"name").setAsString(QStringLiteral("new"));
+    EXPECT_EQ(ds.rowText(1, 1), QStringLiteral("new"));
+    EXPECT_EQ(changed.last()[0].toInt(), 1);
+    ds.cancel();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][0].toInt(), 1);
+    ds.deleteRecord();
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_EQ(ds.rowCount(), 2);
+    EXPECT_GE(states.size(), 2);
+    EXPECT_GE(current.size(), 2);
+    ds.close();
+    EXPECT_FALSE(ds.active());
+    EXPECT_THROW_MSG(ds.append(), dataset::Error, "Cannot perform this operation on a closed dataset");
+}

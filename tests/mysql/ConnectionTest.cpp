@@ -1,0 +1,193 @@
+// The connection over Connector/C against the sandbox server: metadata, affected rows, scripts, errors.
+#include "mysql/Connection.h"
+#include "mysql/Escape.h"
+#include "support/ExpectThrow.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::DatabaseTest;
+
+namespace {
+
+mysql::ConnectOptions optionsFor(const testsupport::TestDatabase& db)
+{
+    mysql::ConnectOptions o;
+    o.host = db.server().host;
+    o.port = db.server().port;
+    o.user = db.server().user;
+    o.password = db.server().password;
+    o.database = db.name();
+    return o;
+}
+
+} // namespace
+
+class MysqlConnection : public DatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        db().exec(QStringLiteral(
+            "create table m_kinds (id int not null primary key, u int unsigned, small smallint, big bigint,"
+            " price decimal(10,2), ratio double, name varchar(20) character set tis620, code char(3),"
+            " note text, pic blob, d date, t time, dt datetime)"));
+    }
+
+    void SetUp() override { connection.open(optionsFor(db())); }
+
+    mysql::Connection connection{QStringLiteral("test")};
+};
+
+TEST_F(MysqlConnection, ResultCarriesFullColumnMetadata)
+{
+    const mysql::Result r = connection.query(QStringLiteral("select k.id, k.u, k.price, k.name as nm, k.pic, k.note,"
+                                                            " k.d, k.t, k.dt, 1 + 1 as two from m_kinds k"));
+    ASSERT_EQ(r.columnCount(), 10);
+    const mysql::Column& id = r.columns()[0];
+    EXPECT_TRUE(id.primaryKey);
+    EXPECT_FALSE(id.nullable);
+    EXPECT_EQ(id.type, mysql::ColumnType::Long);
+    EXPECT_EQ(id.originalTable, QStringLiteral("m_kinds"));
+    EXPECT_EQ(id.table, QStringLiteral("k"));
+    EXPECT_TRUE(r.columns()[1].isUnsigned);
+    EXPECT_EQ(r.columns()[2].type, mysql::ColumnType::Decimal);
+    EXPECT_EQ(r.columns()[2].decimals, 2u);
+    const mysql::Column& nm = r.columns()[3];
+    EXPECT_EQ(nm.name, QStringLiteral("nm"));
+    EXPECT_EQ(nm.originalName, QStringLiteral("name"));
+    EXPECT_EQ(nm.charLength(), 20);
+    EXPECT_TRUE(nm.nullable);
+    EXPECT_TRUE(r.columns()[4].binary);
+    EXPECT_FALSE(r.columns()[5].binary);
+    EXPECT_EQ(r.columns()[6].type, mysql::ColumnType::Date);
+    EXPECT_EQ(r.columns()[7].type, mysql::ColumnType::Time);
+    EXPECT_EQ(r.columns()[8].type, mysql::ColumnType::DateTime);
+    EXPECT_TRUE(r.columns()[9].originalTable.isEmpty());
+}
+
+TEST_F(MysqlConnection, RowsKeepNullEmptyTextAndThaiApart)
+{
+    connection.execute(QStringLiteral("delete from m_kinds"));
+    EXPECT_EQ(connection.execute(QStringLiteral(
+                  "insert into m_kinds (id, name, code, d) values (1, 'สมชาย', '', '0000-00-00'), (2, null, null, null)")),
+              2u);
+    const mysql::Result r = connection.query(QStringLiteral("select name, code, d from m_kinds order by id"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.text(0, 0), QStringLiteral("สมชาย"));
+    EXPECT_FALSE(r.isNull(0, 1));
+    EXPECT_EQ(r.text(0, 1), QString());
+    EXPECT_EQ(r.text(0, 2), QStringLiteral("0000-00-00"));
+    EXPECT_TRUE(r.isNull(1, 0));
+    EXPECT_TRUE(r.isNull(1, 2));
+}
+
+TEST_F(MysqlConnection, UpdateOfUnchangedValuesCountsTheRowsFound)
+{
+    connection.execute(QStringLiteral("delete from m_kinds"));
+    connection.execute(QStringLiteral("insert into m_kinds (id, small) values (1, 5)"));
+    EXPECT_EQ(connection.execute(QStringLiteral("update m_kinds set small = 5 where id = 1")), 1u);
+    const mysql::Result none = connection.query(QStringLiteral("update m_kinds set small = 5 where id = 99"));
+    EXPECT_FALSE(none.hasResultSet());
+    EXPECT_EQ(none.affectedRows(), 0u);
+}
+
+TEST_F(MysqlConnection, ErrorsCarryServerMessageCodeAndStatement)
+{
+    try {
+        connection.query(QStringLiteral("select nosuch from m_kinds"));
+        FAIL() << "no error";
+    } catch (const mysql::Error& e) {
+        EXPECT_EQ(e.code(), 1054u);
+        EXPECT_EQ(e.sqlState(), QStringLiteral("42S22"));
+        EXPECT_EQ(std::string(e.what()), "Unknown column 'nosuch' in 'SELECT'");
+        EXPECT_EQ(e.statement(), QStringLiteral("select nosuch from m_kinds"));
+    }
+    // several statements in one text are refused unless asked for
+    EXPECT_THROW(connection.execute(QStringLiteral("select 1; select 2")), mysql::Error);
+    EXPECT_EQ(connection.query(QStringLiteral("select 3")).text(0, 0), QStringLiteral("3"));
+}
+
+TEST_F(MysqlConnection, WrongPasswordThrowsAndLeavesItClosed)
+{
+    mysql::ConnectOptions o = optionsFor(db());
+    o.password = QStringLiteral("wrong");
+    mysql::Connection c;
+    try {
+        c.open(o);
+        FAIL() << "no error";
+    } catch (const mysql::Error& e) {
+        EXPECT_EQ(e.code(), 1045u);
+    }
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST_F(MysqlConnection, LostConnectionThrowsThenReconnectsOnNextUse)
+{
+    mysql::Connection killer;
+    killer.open(optionsFor(db()));
+    killer.execute(QStringLiteral("KILL %1").arg(connection.serverThreadId()));
+    try {
+        connection.query(QStringLiteral("select 1"));
+        FAIL() << "no error";
+    } catch (const mysql::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what() << " " << e.code();
+    }
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(connection.query(QStringLiteral("select 7")).text(0, 0), QStringLiteral("7"));
+}
+
+TEST_F(MysqlConnection, TransactionRollsBackUnlessCommitted)
+{
+    connection.execute(QStringLiteral("delete from m_kinds"));
+    {
+        mysql::Transaction t(connection);
+        connection.execute(QStringLiteral("insert into m_kinds (id) values (10)"));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from m_kinds")), QStringLiteral("0"));
+    {
+        mysql::Transaction t(connection);
+        connection.execute(QStringLiteral("insert into m_kinds (id) values (11)"));
+        t.commit();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from m_kinds")), QStringLiteral("1"));
+}
+
+TEST_F(MysqlConnection, ScriptRunsStatementsOneByOne)
+{
+    const QString script = QStringLiteral(
+        "-- a comment; not a statement\n"
+        "create table m_script (a varchar(20));\n"
+        "insert into m_script values ('semi;colon'), ('it''s'), ('back\\\\slash;');\n"
+        "/* block; comment */ insert into m_script values ('x');\n"
+        "DELIMITER $$\n"
+        "create procedure m_proc() begin select 1; select 2; end$$\n"
+        "DELIMITER ;\n"
+        "drop procedure m_proc");
+    EXPECT_EQ(mysql::Connection::splitScript(script).size(), 5);
+    EXPECT_EQ(connection.executeScript(script), 5);
+    EXPECT_EQ(db().rows(QStringLiteral("select a from m_script order by a")),
+              (QStringList{QStringLiteral("back\\slash;"), QStringLiteral("it's"), QStringLiteral("semi;colon"),
+                           QStringLiteral("x")}));
+    try {
+        connection.executeScript(QStringLiteral("insert into m_script values ('y');\nselect nosuch;\ninsert into m_script values ('z')"));
+        FAIL() << "no error";
+    } catch (const mysql::Error& e) {
+        EXPECT_EQ(e.statement(), QStringLiteral("select nosuch"));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from m_script where a in ('y', 'z')")), QStringLiteral("1"));
+}
+
+TEST_F(MysqlConnection, EscapedValuesReachTheServerExactly)
+{
+    connection.execute(QStringLiteral("create temporary table m_esc (v varchar(50))"));
+    const QString values[] = {QStringLiteral("a'b"), QStringLiteral("a\"b"), QStringLiteral("a\\b"),
+                              QStringLiteral("trailing\\"), QStringLiteral("line\nbreak\r"), QString::fromUtf16(u"nul\0x", 5),
+                              QStringLiteral("ไทย'\""), QString()};
+    for (const QString& v : values) {
+        connection.execute(QStringLiteral("delete from m_esc"));
+        connection.execute(QStringLiteral("insert into m_esc values (%1)").arg(mysql::quoted(v)));
+        EXPECT_EQ(connection.query(QStringLiteral("select v from m_esc")).text(0, 0), v);
+    }
+    EXPECT_EQ(mysql::quotedName(u"we`ird"), QStringLiteral("`we``ird`"));
+}
