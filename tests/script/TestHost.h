@@ -6,17 +6,12 @@
 #include "script/Interpreter.h"
 #include "script/Parser.h"
 
+#include "support/QtPrinters.h"
+
 #include <QHash>
 #include <QString>
 
 #include <functional>
-#include <ostream>
-
-// Readable QStrings in the messages of failed expectations.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace scripttest {
 

@@ -197,6 +197,7 @@ private:
     Value evalIndex(const Expr& e, Frame& f);
     Value evalMember(const Expr& e, Frame& f);
     Value evalDynamic(const Expr& e, Frame& f);
+    std::vector<HostObject*> dynamicHosts(const Expr& e, Frame& f);
     Value evalSet(const Expr& e, Frame& f);
     Value evalCast(const Expr& e, Frame& f);
     Value evalInherited(const Expr& e, Frame& f);
@@ -981,6 +982,13 @@ Value Machine::evalSet(const Expr& e, Frame& f)
 // a[i]: an array item, a character of a string, a host object's (indexed) property.
 Value Machine::evalIndex(const Expr& e, Frame& f)
 {
+    // Prop[i] inside with-statements and form methods: an indexed property of a with-object or of the form
+    if (e.a->kind == ExprKind::Dynamic && !e.a->hasParens) {
+        Arguments index = hostArguments(e.args, f);
+        for (HostObject* host : dynamicHosts(*e.a, f))
+            if (std::optional<Value> v = guarded([&] { return host->getIndexed(e.a->name, index); }))
+                return *v;
+    }
     // host.Prop[i] is an indexed property when the host has one of that name
     if (e.a->kind == ExprKind::Member && !e.a->hasParens) {
         const Value object = eval(*e.a->a, f);
@@ -1138,6 +1146,23 @@ bool Machine::trySetMember(const Value& object, const QString& name, const Value
     return false;
 }
 
+// The host objects a Dynamic name is looked up on: the with-objects, innermost first, then the form under Self.
+std::vector<HostObject*> Machine::dynamicHosts(const Expr& e, Frame& f)
+{
+    std::vector<HostObject*> hosts;
+    auto add = [&](const Value& v) {
+        if (HostObject* host = v.hostObject())
+            hosts.push_back(host);
+        else if (Instance* inst = v.instance(); inst && inst->base)
+            hosts.push_back(inst->base.get());
+    };
+    for (const WithRef& w : e.withRefs)
+        add(f.vars[w.slot]);
+    if (e.checkSelfBase)
+        add(frameAt(f, e.depth).vars[e.slot]);
+    return hosts;
+}
+
 Value Machine::evalDynamic(const Expr& e, Frame& f)
 {
     Arguments args = hostArguments(e.args, f);
@@ -1282,6 +1307,12 @@ void Machine::store(const Expr& target, Value value, Frame& f)
         return;
     case ExprKind::Index: {
         const Expr& base = *target.a;
+        if (base.kind == ExprKind::Dynamic && !base.hasParens) { // Prop[i] := v inside a with-statement
+            Arguments index = hostArguments(target.args, f);
+            for (HostObject* host : dynamicHosts(base, f))
+                if (setIndexed(*host, base.name, index, value))
+                    return;
+        }
         if (base.kind == ExprKind::Member && !base.hasParens) { // host.Prop[i] := v
             const Value object = eval(*base.a, f);
             HostObject* host = object.hostObject();

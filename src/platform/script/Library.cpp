@@ -177,6 +177,8 @@ const LibraryConstant kConstants[] = {
     {"mbYesNoCancel", [] { return buttons({mbYes, mbNo, mbCancel}); }},
     {"mbOKCancel", [] { return buttons({mbOK, mbCancel}); }},
     {"mbAbortRetryIgnore", [] { return buttons({mbAbort, mbRetry, mbIgnore}); }},
+    {"loCaseInsensitive", [] { return Value(0); }},
+    {"loPartialKey", [] { return Value(1); }},
     {"rfReplaceAll", [] { return Value(0); }},
     {"rfIgnoreCase", [] { return Value(1); }},
     {"ffGeneral", [] { return Value(0); }},
