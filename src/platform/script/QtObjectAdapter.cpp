@@ -119,6 +119,11 @@ QtObjectAdapter::QtObjectAdapter(QObject* object) : m_object(object)
 {
 }
 
+Value QtObjectAdapter::wrap(QObject* object) const
+{
+    return wrapQObject(object);
+}
+
 QObject* QtObjectAdapter::checked() const
 {
     if (!m_object)
@@ -162,11 +167,11 @@ std::optional<Value> QtObjectAdapter::get(const QString& name)
     if (const QByteArray property = propertyFor(object, name); !property.isEmpty()) {
         const QVariant v = object->property(property.constData());
         if (v.metaType().flags() & QMetaType::PointerToQObject)
-            return wrapQObject(v.value<QObject*>());
+            return wrap(v.value<QObject*>());
         return Value::fromVariant(v);
     }
     if (QObject* child = childNamed(object, name))
-        return wrapQObject(child);
+        return wrap(child);
     Arguments none;
     return call(name, none);
 }
@@ -270,7 +275,7 @@ std::optional<Value> QtObjectAdapter::call(const QString& name, Arguments& args)
         throw ScriptError(QStringLiteral("%1.%2 could not be called").arg(className(), name),
                           QStringLiteral("EScriptError"));
     if (result.metaType().flags() & QMetaType::PointerToQObject)
-        return wrapQObject(result.value<QObject*>());
+        return wrap(result.value<QObject*>());
     return result.isValid() ? Value::fromVariant(result) : Value();
 }
 

@@ -10,6 +10,7 @@
 
 namespace script {
 
+// Adapters for a form builder's own property names derive from this one and answer get() and set() first.
 class QtObjectAdapter : public HostObject {
 public:
     explicit QtObjectAdapter(QObject* object);
@@ -37,9 +38,13 @@ public:
     // The handler assigned to an event, or nil.
     static Value eventHandler(QObject* object, const QString& event);
 
-private:
+protected:
+    // The adapter of an object this one hands out (a child, a property or a result holding an object); an
+    // adapter made for a form builder's widgets overrides it so that children get the same kind of adapter.
+    virtual Value wrap(QObject* object) const;
     QObject* checked() const;
 
+private:
     QPointer<QObject> m_object;
 };
 
