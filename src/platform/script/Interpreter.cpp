@@ -1,317 +1,8 @@
-#include "script/Interpreter.h"
-
-#include "script/Format.h"
-#include "script/HostBridge.h"
-#include "script/Library.h"
-#include "script/Operators.h"
-#include "script/ScriptError.h"
+#include "script/Interpreter_p.h"
 
 #include <cmath>
 
 namespace script {
-
-// A routine bound to its object: what `Button1.OnClick := Button1Click` stores.
-struct MethodData {
-    std::weak_ptr<Machine> owner;
-    std::shared_ptr<const Program> program; // keeps `routine` alive after the run has ended
-    const Routine* routine = nullptr;
-    Value self;
-};
-
-namespace {
-
-enum class Flow { Normal, Break, Continue, Exit };
-
-struct Frame {
-    Value* vars = nullptr;
-    Frame* link = nullptr;    // the frame of the routine this one is nested in
-    const Routine* routine = nullptr;
-};
-
-// The slots of all frames of a run, in chunks that never move, so var parameters may point into them.
-class SlotStack {
-public:
-    struct Mark {
-        int chunk;
-        int top;
-    };
-
-    Value* push(int n, Mark& mark)
-    {
-        mark = {m_chunk, m_top};
-        if (m_chunks.empty() || m_top + n > m_chunks[size_t(m_chunk)].size)
-            nextChunk(n);
-        Value* base = m_chunks[size_t(m_chunk)].data.get() + m_top;
-        m_top += n;
-        return base;
-    }
-
-    void pop(Value* base, int n, const Mark& mark)
-    {
-        for (int i = 0; i < n; ++i)
-            base[i] = Value();
-        m_chunk = mark.chunk;
-        m_top = mark.top;
-    }
-
-private:
-    [[gnu::noinline]] void nextChunk(int n)
-    {
-        if (!m_chunks.empty())
-            ++m_chunk;
-        while (size_t(m_chunk) < m_chunks.size() && m_chunks[size_t(m_chunk)].size < n)
-            m_chunks.erase(m_chunks.begin() + m_chunk);
-        if (size_t(m_chunk) == m_chunks.size())
-            m_chunks.push_back(Chunk{std::make_unique<Value[]>(size_t(std::max(n, kChunk))), std::max(n, kChunk)});
-        m_top = 0;
-    }
-
-    static constexpr int kChunk = 8192;
-    struct Chunk {
-        std::unique_ptr<Value[]> data;
-        int size;
-    };
-    std::vector<Chunk> m_chunks;
-    int m_chunk = 0;
-    int m_top = 0;
-};
-
-qint64 wrapAdd(qint64 a, qint64 b)
-{
-    return qint64(quint64(a) + quint64(b));
-}
-
-[[noreturn]] void fail(const QString& message, const char* className = "Exception")
-{
-    throw ScriptError(message, QString::fromLatin1(className));
-}
-
-// x op y on two integers, for the operators whose result needs no conversion: nullopt for the others, and for
-// division by 0 or -1, which binaryOp answers (an exception, and the one quotient that overflows).
-[[gnu::always_inline]] inline std::optional<Value> integerOp(Op op, qint64 x, qint64 y)
-{
-    switch (op) {
-    case Op::Add: return wrapAdd(x, y);
-    case Op::Sub: return qint64(quint64(x) - quint64(y));
-    case Op::Mul: return qint64(quint64(x) * quint64(y));
-    case Op::Eq: return x == y;
-    case Op::Ne: return x != y;
-    case Op::Lt: return x < y;
-    case Op::Le: return x <= y;
-    case Op::Gt: return x > y;
-    case Op::Ge: return x >= y;
-    case Op::IntDiv:
-    case Op::Mod:
-        if (y == 0 || y == -1)
-            return std::nullopt;
-        if (x == qint32(x) && y == qint32(y)) // 32-bit division is much cheaper where the numbers fit
-            return op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
-        return op == Op::IntDiv ? x / y : x % y;
-    default:
-        return std::nullopt;
-    }
-}
-
-// Runs a call into the host or the library: a std::runtime_error it throws becomes a ScriptError with the same
-// message, which scripts can catch and which gets the script's position.
-template <typename F>
-auto guarded(F&& f) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const ScriptError&) {
-        throw;
-    } catch (const std::runtime_error& ex) {
-        fail(QString::fromUtf8(ex.what()));
-    }
-}
-
-bool isBuiltinMember(const QString& name, const char* word)
-{
-    return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
-// -------------------------------------------------------------------------------------------------- machine
-
-class Machine : public std::enable_shared_from_this<Machine> {
-public:
-    Machine(std::shared_ptr<const Program> program, Host* host, Interpreter& facade)
-        : m_program(std::move(program)), m_host(host), m_facade(facade), m_random(std::random_device{}())
-    {
-        m_globals.resize(m_program->globals.size());
-        for (const GlobalVar& g : m_program->globals)
-            m_globals[size_t(g.slot)] = defaultValue(g.type);
-    }
-
-    const Program& program() const { return *m_program; }
-    Host* host() const { return m_host; }
-    std::mt19937_64& random() { return m_random; }
-
-    void run();
-    Value call(const Routine& routine, ValueList& args, Value self);
-    void initializeUnits(bool includeMain);
-    Value global(const QString& name) const;
-    bool setGlobal(const QString& name, const Value& value);
-    Value createFormObject(std::shared_ptr<HostObject> form, const QString& className);
-    Value callMethod(const Value& object, const QString& method, ValueList args);
-    Value newInstance(const ClassDecl* decl);
-
-private:
-    // statements
-    Flow exec(const Stmt& s, Frame& f);
-    Flow execList(const std::vector<StmtPtr>& list, Frame& f);
-    Flow execFor(const Stmt& s, Frame& f);
-    Flow execTryExcept(const Stmt& s, Frame& f);
-    [[noreturn]] void execRaise(const Stmt& s, Frame& f);
-
-    Flow execAppend(const Stmt& s, Frame& f);
-    Flow execAssign(const Stmt& s, Frame& f);
-    Flow execCase(const Stmt& s, Frame& f);
-    Flow execTryFinally(const Stmt& s, Frame& f);
-    Flow execWith(const Stmt& s, Frame& f);
-    Flow execExit(const Stmt& s, Frame& f);
-
-    // expressions: eval() answers the frequent kinds itself and hands the rest to evalOther()
-    [[gnu::always_inline]] Value eval(const Expr& e, Frame& f)
-    {
-        switch (e.kind) {
-        case ExprKind::Literal:
-            return e.value;
-        case ExprKind::Local:
-            return f.vars[e.slot];
-        case ExprKind::Binary:
-            return evalBinary(e, f);
-        case ExprKind::CallRoutine:
-            return callRoutine(e, f);
-        default:
-            return evalOther(e, f);
-        }
-    }
-    Value evalOther(const Expr& e, Frame& f);
-    Value evalBinary(const Expr& e, Frame& f);
-    qint64 evalInt(const Expr& e, Frame& f);
-    qint64 evalIntOther(const Expr& e, Frame& f);
-    Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
-    Value evalIndex(const Expr& e, Frame& f);
-    Value evalMember(const Expr& e, Frame& f);
-    Value evalDynamic(const Expr& e, Frame& f);
-    std::vector<HostObject*> dynamicHosts(const Expr& e, Frame& f);
-    Value evalSet(const Expr& e, Frame& f);
-    Value evalCast(const Expr& e, Frame& f);
-    Value evalInherited(const Expr& e, Frame& f);
-    bool isInstanceOf(const Value& v, const Expr& e);
-    Value* locate(const Expr& e, Frame& f);
-    Value* arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f);
-    bool setIndexed(HostObject& host, const QString& name, const Arguments& index, const Value& value);
-    void store(const Expr& target, Value value, Frame& f);
-    bool truth(const Value& v) { return v.kind() == Kind::Boolean ? v.rawBool() : v.toBool(); }
-    Frame& frameAt(Frame& f, int depth)
-    {
-        Frame* p = &f;
-        for (int i = 0; i < depth; ++i)
-            p = p->link;
-        return *p;
-    }
-
-    // calls
-    Value callRoutine(const Expr& call, Frame& f);
-    Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
-    Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
-    Value callHostName(const QString& name, Arguments& args);
-    Arguments hostArguments(const std::vector<ExprPtr>& args, Frame& f);
-    std::optional<Value> tryMember(const Value& object, const QString& name, Arguments& args, bool call);
-    std::optional<Value> tryHostMember(HostObject& host, const QString& name, Arguments& args, bool call);
-    bool trySetMember(const Value& object, const QString& name, const Value& value);
-    Value methodCall(const Value& self, const Routine& method, Arguments& args);
-    Value builtinConstructor(const Routine& r, Value self, Arguments& args);
-
-    // values
-    Value defaultValue(const TypeDesc* t)
-    {
-        if (!t)
-            return {};
-        switch (t->kind) {
-        case TypeKind::Integer:
-        case TypeKind::Enum:
-            return 0;
-        case TypeKind::Real:
-            return 0.0;
-        case TypeKind::Boolean:
-            return false;
-        case TypeKind::Variant:
-            return {};
-        default:
-            return defaultSlow(t);
-        }
-    }
-    Value defaultSlow(const TypeDesc* t);
-    // Converts a value for a variable of type `t`, as an assignment does.
-    [[gnu::always_inline]] void coerce(Value& v, const TypeDesc* t)
-    {
-        if (!t)
-            return;
-        switch (t->kind) {
-        case TypeKind::Integer:
-            if (v.kind() == Kind::Integer)
-                return;
-            break;
-        case TypeKind::String:
-            if (v.kind() == Kind::String)
-                return;
-            break;
-        case TypeKind::Real:
-            if (v.kind() == Kind::Real)
-                return;
-            break;
-        case TypeKind::Boolean:
-            if (v.kind() == Kind::Boolean)
-                return;
-            break;
-        default:
-            break;
-        }
-        coerceSlow(v, t);
-    }
-    void coerceSlow(Value& v, const TypeDesc* t);
-    Value exceptionObject(const ScriptError& e);
-    const QString& sourceOf(const Frame& f) const
-    {
-        static const QString none;
-        return f.routine && f.routine->unit ? f.routine->unit->fileName : none;
-    }
-
-    struct FrameScope {
-        FrameScope(Machine& m, int slotCount) : machine(m), count(slotCount)
-        {
-            if (machine.m_depth >= kMaxCallDepth)
-                fail(QStringLiteral("Stack overflow: more than %1 nested calls").arg(kMaxCallDepth),
-                      "EStackOverflow");
-            ++machine.m_depth;
-            base = machine.m_stack.push(slotCount, mark);
-        }
-        ~FrameScope()
-        {
-            machine.m_stack.pop(base, count, mark);
-            --machine.m_depth;
-        }
-        Machine& machine;
-        int count;
-        Value* base;
-        SlotStack::Mark mark;
-    };
-
-    std::shared_ptr<const Program> m_program;
-    Host* m_host;
-    Interpreter& m_facade;
-    std::vector<Value> m_globals;
-    SlotStack m_stack;
-    int m_depth = 0;
-    bool m_unitsInitialized = false;
-    std::vector<ScriptError> m_handling; // exceptions whose handlers run, for `raise;`
-    std::mt19937_64 m_random;
-};
 
 // ------------------------------------------------------------------------------------------------- running
 
@@ -500,6 +191,10 @@ Flow Machine::exec(const Stmt& s, Frame& f)
             eval(*s.target, f);
             return Flow::Normal;
         case StmtKind::AssignLocal: {
+            if (s.type && s.type->kind == TypeKind::Integer) { // converting to an integer is what evalInt does
+                f.vars[s.slot] = evalInt(*s.value, f);
+                return Flow::Normal;
+            }
             Value& slot = f.vars[s.slot];
             slot = eval(*s.value, f);
             coerce(slot, s.type);
@@ -510,7 +205,7 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         case StmtKind::Assign:
             return execAssign(s, f);
         case StmtKind::If:
-            if (truth(eval(*s.value, f)))
+            if (condition(*s.value, f))
                 return exec(*s.first, f);
             return s.second ? exec(*s.second, f) : Flow::Normal;
         case StmtKind::Case:
@@ -518,7 +213,7 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         case StmtKind::For:
             return execFor(s, f);
         case StmtKind::While:
-            while (truth(eval(*s.value, f))) {
+            while (condition(*s.value, f)) {
                 const Flow flow = exec(*s.first, f);
                 if (flow == Flow::Break)
                     break;
@@ -533,7 +228,7 @@ Flow Machine::exec(const Stmt& s, Frame& f)
                     break;
                 if (flow == Flow::Exit)
                     return flow;
-                if (truth(eval(*s.value, f)))
+                if (condition(*s.value, f))
                     break;
             }
             return Flow::Normal;
@@ -837,50 +532,37 @@ Value Machine::evalOther(const Expr& e, Frame& f)
     return {};
 }
 
-// An expression of an integer type, computed without making Values on the way.
+// An expression of an integer type, computed without making Values on the way. Everything but the frequent cases
+// is left to evalIntOther(), which keeps this function small enough to need few registers.
 qint64 Machine::evalInt(const Expr& e, Frame& f)
 {
-    switch (e.kind) {
-    case ExprKind::Literal:
-        if (e.value.kind() == Kind::Integer)
-            return e.value.rawInt();
-        break;
-    case ExprKind::Local:
+    if (e.kind == ExprKind::Local) {
         if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
             return v.rawInt();
-        break;
-    case ExprKind::CallRoutine: {
-        const Value v = callRoutine(e, f);
-        if (v.kind() == Kind::Integer)
-            return v.rawInt();
-        break;
-    }
-    case ExprKind::Binary:
-        if (!e.intOperands)
-            break;
+    } else if (e.kind == ExprKind::Literal) {
+        if (e.value.kind() == Kind::Integer)
+            return e.value.rawInt();
+    } else if (e.kind == ExprKind::Binary && e.intOperands) {
+        const qint64 x = evalInt(*e.a, f);
+        const qint64 y = evalInt(*e.b, f);
         switch (e.op) {
-        case Op::Add: return wrapAdd(evalInt(*e.a, f), evalInt(*e.b, f));
-        case Op::Sub: {
-            const qint64 x = evalInt(*e.a, f);
-            return qint64(quint64(x) - quint64(evalInt(*e.b, f)));
-        }
-        case Op::Mul: {
-            const qint64 x = evalInt(*e.a, f);
-            return qint64(quint64(x) * quint64(evalInt(*e.b, f)));
-        }
+        case Op::Add:
+            return wrapAdd(x, y);
+        case Op::Sub:
+            return qint64(quint64(x) - quint64(y));
+        case Op::Mul:
+            return qint64(quint64(x) * quint64(y));
         case Op::IntDiv:
-        case Op::Mod: {
-            const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
-            if (std::optional<Value> v = integerOp(e.op, x, y))
-                return v->rawInt();
-            return binarySlow(e, f, x, y).rawInt();
-        }
+        case Op::Mod:
+            if (y == 0 || y == -1)
+                break;
+            if (x == qint32(x) && y == qint32(y)) // 32-bit division is much cheaper where the numbers fit
+                return e.op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
+            return e.op == Op::IntDiv ? x / y : x % y;
         default:
             break;
         }
-        break;
-    default:
-        break;
+        return binarySlow(e, f, x, y).toInt();
     }
     return evalIntOther(e, f);
 }
@@ -899,12 +581,35 @@ qint64 Machine::evalIntOther(const Expr& e, Frame& f)
 
 Value Machine::evalBinary(const Expr& e, Frame& f)
 {
-    if (e.intOperands) {
+    if (!e.intOperands)
+        return evalBinaryValues(e, f);
+    const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
+    Value v;
+    if (integerOp(e.op, x, y, v))
+        return v;
+    return binarySlow(e, f, x, y);
+}
+
+// The condition of if, while and repeat; comparisons of integers need no Value.
+bool Machine::condition(const Expr& e, Frame& f)
+{
+    if (e.kind == ExprKind::Binary && e.intOperands) {
         const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
-        if (std::optional<Value> v = integerOp(e.op, x, y))
-            return std::move(*v);
-        return binarySlow(e, f, x, y);
+        switch (e.op) {
+        case Op::Eq: return x == y;
+        case Op::Ne: return x != y;
+        case Op::Lt: return x < y;
+        case Op::Le: return x <= y;
+        case Op::Gt: return x > y;
+        case Op::Ge: return x >= y;
+        default: return truth(binarySlow(e, f, x, y));
+        }
     }
+    return truth(eval(e, f));
+}
+
+Value Machine::evalBinaryValues(const Expr& e, Frame& f)
+{
     // Locals and literals are read where they are; anything else is computed into a temporary. The left value
     // is copied when the right side may run code that changes it.
     Value left, right;
@@ -933,8 +638,8 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
         b = &right;
     }
     if (a->kind() == Kind::Integer && b->kind() == Kind::Integer)
-        if (std::optional<Value> v = integerOp(e.op, a->rawInt(), b->rawInt()))
-            return std::move(*v);
+        if (Value v; integerOp(e.op, a->rawInt(), b->rawInt(), v))
+            return v;
     return binarySlow(e, f, *a, *b);
 }
 
@@ -1041,507 +746,6 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
         fail(QStringLiteral("%1 cannot be indexed").arg(base.typeName()), "EScriptError");
     }
     return base;
-}
-
-Value Machine::evalMember(const Expr& e, Frame& f)
-{
-    const Value object = eval(*e.a, f);
-    Arguments args = hostArguments(e.args, f);
-    if (object.kind() == Kind::HostClass) {
-        std::optional<Value> v;
-        v = guarded([&] { return object.sharedHostClass()->construct(e.name, args); });
-        if (!v)
-            fail(QStringLiteral("%1 has no constructor '%2'").arg(object.sharedHostClass()->name(), e.name),
-                  "EScriptError");
-        return *v;
-    }
-    if (const ClassDecl* decl = object.classDecl()) {
-        if (isBuiltinMember(e.name, "Create"))
-            return newInstance(decl);
-        if (isBuiltinMember(e.name, "ClassName"))
-            return decl->name;
-        fail(QStringLiteral("class %1 has no member '%2'").arg(decl->name, e.name), "EScriptError");
-    }
-    if (std::optional<Value> v = tryMember(object, e.name, args, e.hasParens))
-        return *v;
-    if (object.isNil() || object.isUnassigned() || object.isNull())
-        fail(QStringLiteral("Access violation: '%1' of %2").arg(e.name, object.isNull() ? QStringLiteral("Null")
-                                                                                          : QStringLiteral("nil")),
-              "EAccessViolation");
-    fail(QStringLiteral("%1 has no member '%2'").arg(object.typeName(), e.name), "EScriptError");
-}
-
-std::optional<Value> Machine::tryHostMember(HostObject& host, const QString& name, Arguments& args, bool call)
-{
-    std::optional<Value> v = guarded([&] { return call || !args.empty() ? host.call(name, args) : host.get(name); });
-    if (!v && call && args.empty())
-        v = guarded([&] { return host.get(name); });
-    if (v)
-        return v;
-    if (isBuiltinMember(name, "ClassName"))
-        return host.className();
-    if (isBuiltinMember(name, "Free") || isBuiltinMember(name, "Destroy"))
-        return Value();
-    return std::nullopt;
-}
-
-// The member `name` of any object: a field or method of a script object, or a host object's property or method
-// (also through a script object's host form). nullopt when the object has no such member.
-std::optional<Value> Machine::tryMember(const Value& object, const QString& name, Arguments& args, bool call)
-{
-    if (HostObject* host = object.hostObject())
-        return tryHostMember(*host, name, args, call);
-    if (Instance* inst = object.instance()) {
-        const int field = inst->decl->fieldIndex(name);
-        if (field >= 0 && !call)
-            return inst->fields[size_t(field)];
-        if (const Routine* method = inst->decl->findMethod(name))
-            return methodCall(object, *method, args);
-        if (inst->base)
-            if (auto v = tryHostMember(*inst->base, name, args, call))
-                return v;
-        if (isBuiltinMember(name, "ClassName"))
-            return inst->decl->name;
-        if (isBuiltinMember(name, "Free") || isBuiltinMember(name, "Destroy")) {
-            if (const Routine* destructor = inst->decl->findMethod(QStringLiteral("Destroy")))
-                return methodCall(object, *destructor, args);
-            return Value();
-        }
-        return std::nullopt;
-    }
-    if (RecordData* record = object.recordData()) {
-        const int field = record->type ? record->type->fieldIndex(name) : -1;
-        if (field >= 0)
-            return record->fields[size_t(field)];
-    }
-    return std::nullopt;
-}
-
-bool Machine::trySetMember(const Value& object, const QString& name, const Value& value)
-{
-    auto setHost = [&](HostObject& host) {
-        return guarded([&] { return host.set(name, value); });
-    };
-    if (HostObject* host = object.hostObject())
-        return setHost(*host);
-    if (Instance* inst = object.instance()) {
-        const int field = inst->decl->fieldIndex(name);
-        if (field >= 0) {
-            Value v = value;
-            coerce(v, inst->decl->fields[size_t(field)].type);
-            inst->fields[size_t(field)] = std::move(v);
-            return true;
-        }
-        return inst->base && setHost(*inst->base);
-    }
-    if (RecordData* record = object.recordData()) {
-        const int field = record->type ? record->type->fieldIndex(name) : -1;
-        if (field >= 0) {
-            Value v = value;
-            coerce(v, record->type->fields[size_t(field)].type);
-            record->fields[size_t(field)] = std::move(v);
-            return true;
-        }
-    }
-    return false;
-}
-
-// The host objects a Dynamic name is looked up on: the with-objects, innermost first, then the form under Self.
-std::vector<HostObject*> Machine::dynamicHosts(const Expr& e, Frame& f)
-{
-    std::vector<HostObject*> hosts;
-    auto add = [&](const Value& v) {
-        if (HostObject* host = v.hostObject())
-            hosts.push_back(host);
-        else if (Instance* inst = v.instance(); inst && inst->base)
-            hosts.push_back(inst->base.get());
-    };
-    for (const WithRef& w : e.withRefs)
-        add(f.vars[w.slot]);
-    if (e.checkSelfBase)
-        add(frameAt(f, e.depth).vars[e.slot]);
-    return hosts;
-}
-
-Value Machine::evalDynamic(const Expr& e, Frame& f)
-{
-    Arguments args = hostArguments(e.args, f);
-    for (const WithRef& w : e.withRefs)
-        if (std::optional<Value> v = tryMember(f.vars[w.slot], e.name, args, e.hasParens))
-            return *v;
-    if (e.checkSelfBase) {
-        const Value& self = frameAt(f, e.depth).vars[e.slot];
-        if (Instance* inst = self.instance(); inst && inst->base)
-            if (std::optional<Value> v = tryHostMember(*inst->base, e.name, args, e.hasParens))
-                return *v;
-    }
-    if (e.b) {
-        CallArgs none(m_facade, *e.b->library, nullptr, 0);
-        return e.b->library->fn(none);
-    }
-    return callHostName(e.name, args);
-}
-
-Value Machine::evalCast(const Expr& e, Frame& f)
-{
-    Value v = eval(*e.a, f);
-    switch (e.type->kind) {
-    case TypeKind::Integer:
-    case TypeKind::Enum:
-        if (v.kind() == Kind::Boolean)
-            return v.rawBool() ? 1 : 0;
-        if (v.isString() && v.rawString().size() == 1)
-            return qint64(v.rawString()[0].unicode());
-        return v.toInt();
-    case TypeKind::Char:
-        if (v.kind() == Kind::Integer)
-            return QString(QChar(char16_t(v.rawInt())));
-        return v.toString().left(1);
-    case TypeKind::String:
-        return v.toString();
-    case TypeKind::Real:
-        return v.toReal();
-    case TypeKind::Boolean:
-        return v.kind() == Kind::Integer ? v.rawInt() != 0 : v.toBool();
-    case TypeKind::DateTime:
-        return Value::dateTime(v.toDateTime());
-    default:
-        return v;
-    }
-}
-
-bool Machine::isInstanceOf(const Value& v, const Expr& e)
-{
-    if (Instance* inst = v.instance())
-        return e.classDecl ? inst->decl->inheritsFrom(e.classDecl) : inst->decl->inheritsFrom(e.name);
-    if (HostObject* host = v.hostObject())
-        return host->inheritsFrom(e.name);
-    return false;
-}
-
-Value Machine::evalInherited(const Expr& e, Frame& f)
-{
-    const Value self = frameAt(f, e.depth).vars[e.slot];
-    Arguments args = hostArguments(e.args, f);
-    if (e.routine)
-        return methodCall(self, *e.routine, args);
-    // The base is a class of the host: its method of that name, when it has one (inherited Create does nothing).
-    if (Instance* inst = self.instance(); inst && inst->base && e.hasParens && !isBuiltinMember(e.name, "Create")
-        && !isBuiltinMember(e.name, "Destroy")) {
-        if (auto v = guarded([&] { return inst->base->call(e.name, args); }))
-            return *v;
-    }
-    return Value();
-}
-
-// The variable an expression stands for; raises for expressions that are not variables.
-Value* Machine::locate(const Expr& e, Frame& f)
-{
-    switch (e.kind) {
-    case ExprKind::Local:
-        return &f.vars[e.slot];
-    case ExprKind::Outer:
-        return &frameAt(f, e.depth).vars[e.slot];
-    case ExprKind::Global:
-        return &m_globals[size_t(e.slot)];
-    case ExprKind::VarParam:
-        return frameAt(f, e.depth).vars[e.slot].ref();
-    case ExprKind::SelfField:
-        return &frameAt(f, e.depth).vars[e.slot].instance()->fields[size_t(e.index)];
-    case ExprKind::Typecast:
-        return locate(*e.a, f);
-    case ExprKind::Field: {
-        Value* base = locate(*e.a, f);
-        if (base->kind() == Kind::Ref)
-            base = base->ref();
-        if (RecordData* r = base->recordData())
-            return &r->fields[size_t(e.index)];
-        if (Instance* inst = base->instance())
-            return &inst->fields[size_t(e.index)];
-        fail(QStringLiteral("Access violation: a field of %1").arg(base->typeName()), "EAccessViolation");
-    }
-    case ExprKind::Index: {
-        Value* base = locate(*e.a, f);
-        if (base->kind() == Kind::Ref)
-            base = base->ref();
-        return arrayItem(base, e.args, f);
-    }
-    default:
-        fail(QStringLiteral("variable required"), "EScriptError");
-    }
-}
-
-// The item of an array (of arrays) that `indexes` name.
-Value* Machine::arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f)
-{
-    for (const ExprPtr& indexExpr : indexes) {
-        if (base->kind() == Kind::Ref)
-            base = base->ref();
-        ArrayData* arr = base->arrayData();
-        if (!arr)
-            fail(QStringLiteral("%1 cannot be indexed here").arg(base->typeName()), "EScriptError");
-        const qint64 index = ordinalOf(eval(*indexExpr, f));
-        const qint64 i = index - arr->low;
-        if (i < 0 || i >= qint64(arr->items.size()))
-            fail(QStringLiteral("Range check error: index %1").arg(index), "ERangeError");
-        base = &arr->items[size_t(i)];
-    }
-    return base;
-}
-
-bool Machine::setIndexed(HostObject& host, const QString& name, const Arguments& index, const Value& value)
-{
-    return guarded([&] { return host.setIndexed(name, index, value); });
-}
-
-void Machine::store(const Expr& target, Value value, Frame& f)
-{
-    switch (target.kind) {
-    case ExprKind::Local:
-    case ExprKind::Outer:
-    case ExprKind::Global:
-    case ExprKind::VarParam:
-    case ExprKind::SelfField:
-    case ExprKind::Field:
-        *locate(target, f) = std::move(value);
-        return;
-    case ExprKind::Index: {
-        const Expr& base = *target.a;
-        if (base.kind == ExprKind::Dynamic && !base.hasParens) { // Prop[i] := v inside a with-statement
-            Arguments index = hostArguments(target.args, f);
-            for (HostObject* host : dynamicHosts(base, f))
-                if (setIndexed(*host, base.name, index, value))
-                    return;
-        }
-        if (base.kind == ExprKind::Member && !base.hasParens) { // host.Prop[i] := v
-            const Value object = eval(*base.a, f);
-            HostObject* host = object.hostObject();
-            if (!host && object.instance())
-                host = object.instance()->base.get();
-            if (host) {
-                Arguments index = hostArguments(target.args, f);
-                if (setIndexed(*host, base.name, index, value))
-                    return;
-            }
-        }
-        Value container;
-        Value* slot = nullptr;
-        if (isVariable(base)) {
-            slot = locate(base, f);
-            if (slot->kind() == Kind::Ref)
-                slot = slot->ref();
-        } else {
-            container = eval(base, f);
-            slot = &container;
-        }
-        HostObject* host = slot->hostObject() ? slot->hostObject()
-                         : slot->instance()   ? slot->instance()->base.get()
-                                              : nullptr;
-        if (host) {
-            Arguments index = hostArguments(target.args, f);
-            if (!setIndexed(*host, QString(), index, value))
-                fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
-            return;
-        }
-        if (slot->isString() && target.args.size() == 1) { // s[i] := c
-            if (!slot || slot == &container)
-                fail(QStringLiteral("variable required"), "EScriptError");
-            const qint64 i = eval(*target.args[0], f).toInt();
-            QString& text = slot->rawString();
-            if (i < 1 || i > text.size())
-                fail(QStringLiteral("Range check error: index %1 of a string of %2 characters").arg(i).arg(text.size()),
-                     "ERangeError");
-            const QString c = value.toString();
-            if (c.size() != 1)
-                fail(QStringLiteral("a character expected"), "EConvertError");
-            text[i - 1] = c[0];
-            return;
-        }
-        Value* item = arrayItem(slot, target.args, f);
-        if (ArrayData* arr = slot->arrayData(); arr && arr->element)
-            coerce(value, arr->element);
-        *item = std::move(value);
-        return;
-    }
-    case ExprKind::Member: {
-        const Value object = eval(*target.a, f);
-        if (!target.args.empty()) {
-            HostObject* host = object.hostObject();
-            Arguments index = hostArguments(target.args, f);
-            if (host && host->setIndexed(target.name, index, value))
-                return;
-            fail(QStringLiteral("cannot assign to %1.%2(...)").arg(object.typeName(), target.name), "EScriptError");
-        }
-        if (trySetMember(object, target.name, value))
-            return;
-        if (object.isNil() || object.isUnassigned() || object.isNull())
-            fail(QStringLiteral("Access violation: setting '%1' of nil").arg(target.name), "EAccessViolation");
-        fail(QStringLiteral("%1 has no property '%2' to set").arg(object.typeName(), target.name), "EScriptError");
-    }
-    case ExprKind::Dynamic: {
-        for (const WithRef& w : target.withRefs)
-            if (trySetMember(f.vars[w.slot], target.name, value))
-                return;
-        if (target.checkSelfBase) {
-            const Value& self = frameAt(f, target.depth).vars[target.slot];
-            if (Instance* inst = self.instance(); inst && inst->base && trySetMember(Value(inst->base), target.name, value))
-                return;
-        }
-        [[fallthrough]];
-    }
-    case ExprKind::CallHost: {
-        bool known = false;
-        if (m_host) {
-            known = guarded([&] { return m_host->setValue(target.name, value); });
-        }
-        if (!known)
-            fail(QStringLiteral("Unknown identifier '%1'").arg(target.name), "EScriptError");
-        return;
-    }
-    default:
-        fail(QStringLiteral("left side cannot be assigned to"), "EScriptError");
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------- calls
-
-Value Machine::callRoutine(const Expr& call, Frame& f)
-{
-    const Routine* r = call.routine;
-    Value self;
-    if (r->owner) {
-        self = call.a ? eval(*call.a, f) : frameAt(f, call.depth).vars[call.slot];
-        if (self.kind() == Kind::Class) {
-            if (r->methodKind != MethodKind::Constructor)
-                fail(QStringLiteral("'%1' needs an object, not the class").arg(r->name), "EScriptError");
-        } else if (!self.instance()) {
-            fail(QStringLiteral("Access violation: method '%1' called on %2").arg(r->name, self.typeName()),
-                  "EAccessViolation");
-        } else if (r->isVirtual) {
-            r = self.instance()->decl->findMethod(r->name);
-        }
-        if (r->builtin != Builtin::None) {
-            Arguments args = hostArguments(call.args, f);
-            return builtinConstructor(*r, std::move(self), args);
-        }
-    }
-    FrameScope scope(*this, r->slotCount);
-    Value* base = scope.base;
-    const size_t n = call.args.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Param& p = r->params[i];
-        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
-            Value* target = locate(*call.args[i], f);
-            base[i] = Value::reference(target->kind() == Kind::Ref ? target->ref() : target);
-        } else {
-            base[i] = eval(*call.args[i], f);
-            coerce(base[i], p.type);
-        }
-    }
-    Frame* link = nullptr;
-    if (r->level > 1) {
-        link = &f;
-        for (int hops = f.routine->level - r->level + 1; hops > 0; --hops)
-            link = link->link;
-    }
-    return runRoutine(*r, base, int(n), link, r->owner ? &self : nullptr);
-}
-
-// A method called through an object when it runs: with argument values, not expressions.
-Value Machine::methodCall(const Value& self, const Routine& method, Arguments& args)
-{
-    const Routine* r = &method;
-    if (r->isVirtual && self.instance())
-        r = self.instance()->decl->findMethod(r->name);
-    if (r->builtin != Builtin::None)
-        return builtinConstructor(*r, self, args);
-    ValueList values = args.values();
-    return call(*r, values, self);
-}
-
-Value Machine::builtinConstructor(const Routine& r, Value self, Arguments& args)
-{
-    if (self.kind() == Kind::Class)
-        self = newInstance(self.classDecl());
-    Instance* inst = self.instance();
-    switch (r.builtin) {
-    case Builtin::ExceptionCreate:
-        inst->fields[0] = args.empty() ? QString() : args[0].toString();
-        break;
-    case Builtin::ExceptionCreateFmt: {
-        ValueList list;
-        if (args.size() > 1) {
-            if (ArrayData* arr = args[1].arrayData())
-                list = arr->items;
-            else
-                list.push_back(args[1]);
-        }
-        inst->fields[0] = formatText(args.empty() ? QString() : args[0].toString(), list);
-        break;
-    }
-    case Builtin::None:
-        break;
-    }
-    return self;
-}
-
-Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& argExprs, Frame& f)
-{
-    const int n = int(argExprs.size());
-    Value small[6];
-    std::vector<Value> large;
-    Value* args = small;
-    if (n > 6) {
-        large.resize(size_t(n));
-        args = large.data();
-    }
-    for (int i = 0; i < n; ++i) {
-        if (i < 32 && ((entry.varMask >> i) & 1)) {
-            Value* target = locate(*argExprs[size_t(i)], f);
-            args[i] = Value::reference(target->kind() == Kind::Ref ? target->ref() : target);
-        } else {
-            args[i] = eval(*argExprs[size_t(i)], f);
-        }
-    }
-    CallArgs callArgs(m_facade, entry, args, n);
-    return guarded([&] { return entry.fn(callArgs); });
-}
-
-Arguments Machine::hostArguments(const std::vector<ExprPtr>& argExprs, Frame& f)
-{
-    ValueList values;
-    values.reserve(argExprs.size());
-    std::vector<Value*> targets(argExprs.size(), nullptr);
-    for (size_t i = 0; i < argExprs.size(); ++i) {
-        const Expr& arg = *argExprs[i];
-        if (arg.kind == ExprKind::Local || arg.kind == ExprKind::Outer || arg.kind == ExprKind::Global
-            || arg.kind == ExprKind::VarParam || arg.kind == ExprKind::SelfField) {
-            Value* target = locate(arg, f);
-            if (target->kind() == Kind::Ref)
-                target = target->ref();
-            targets[i] = target;
-            values.push_back(*target);
-        } else {
-            values.push_back(eval(arg, f));
-        }
-    }
-    Arguments args(std::move(values));
-    for (size_t i = 0; i < targets.size(); ++i)
-        if (targets[i])
-            args.bindTarget(int(i), targets[i]);
-    return args;
-}
-
-Value Machine::callHostName(const QString& name, Arguments& args)
-{
-    Value result;
-    bool known = false;
-    if (m_host) {
-        known = guarded([&] { return m_host->getValue(name, args, result); });
-    }
-    if (!known)
-        fail(QStringLiteral("Unknown identifier '%1'").arg(name), "EScriptError");
-    return result;
 }
 
 // ---------------------------------------------------------------------------------------------------- values

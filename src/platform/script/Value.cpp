@@ -296,7 +296,7 @@ qint64 Value::toInt() const
 {
     switch (m_kind) {
     case Kind::Unassigned: return 0;
-    case Kind::Boolean: return m_b ? -1 : 0;
+    case Kind::Boolean: return m_i != 0 ? -1 : 0;
     case Kind::Integer: return m_i;
     case Kind::Real:
     case Kind::DateTime: return roundEven(m_d, *this);
@@ -316,7 +316,7 @@ double Value::toReal() const
 {
     switch (m_kind) {
     case Kind::Unassigned: return 0;
-    case Kind::Boolean: return m_b ? -1 : 0;
+    case Kind::Boolean: return m_i != 0 ? -1 : 0;
     case Kind::Integer: return double(m_i);
     case Kind::Real:
     case Kind::DateTime: return m_d;
@@ -334,7 +334,7 @@ QString Value::toString() const
 {
     switch (m_kind) {
     case Kind::Unassigned: return {};
-    case Kind::Boolean: return m_b ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Boolean: return m_i != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Integer: return QString::number(m_i);
     case Kind::Real: return floatToStr(m_d);
     case Kind::DateTime: return dateTimeToStr(m_d);
@@ -349,7 +349,7 @@ bool Value::toBool() const
 {
     switch (m_kind) {
     case Kind::Unassigned: return false;
-    case Kind::Boolean: return m_b;
+    case Kind::Boolean: return m_i != 0;
     case Kind::Integer: return m_i != 0;
     case Kind::Real:
     case Kind::DateTime: return m_d != 0;
@@ -410,7 +410,7 @@ QString Value::displayText() const
 QVariant Value::toVariant() const
 {
     switch (m_kind) {
-    case Kind::Boolean: return m_b;
+    case Kind::Boolean: return m_i != 0;
     case Kind::Integer: return m_i;
     case Kind::Real: return m_d;
     case Kind::DateTime: return toQDateTime();

@@ -50,7 +50,8 @@ enum class Kind : std::uint8_t {
 class Value {
 public:
     Value() noexcept : m_kind(Kind::Unassigned) { m_i = 0; }
-    Value(bool b) noexcept : m_kind(Kind::Boolean) { m_i = 0; m_b = b; }
+    // All eight bytes are written, so that copying the value right after does not wait on a one-byte store.
+    Value(bool b) noexcept : m_kind(Kind::Boolean) { m_i = b ? 1 : 0; }
     Value(int i) noexcept : m_kind(Kind::Integer) { m_i = i; }
     Value(unsigned i) noexcept : m_kind(Kind::Integer) { m_i = i; }
     Value(long i) noexcept : m_kind(Kind::Integer) { m_i = i; }
@@ -124,7 +125,7 @@ public:
     bool isNil() const;
 
     // Raw access; the kind must match.
-    bool rawBool() const { return m_b; }
+    bool rawBool() const { return m_i != 0; }
     qint64 rawInt() const { return m_i; }
     double rawReal() const { return m_d; }
     const QString& rawString() const { return m_s; }
@@ -168,7 +169,6 @@ private:
 
     Kind m_kind;
     union {
-        bool m_b;
         qint64 m_i;
         double m_d;
         Value* m_ref;
