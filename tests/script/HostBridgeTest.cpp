@@ -3,6 +3,7 @@
 // errors a script catches, values written back into arguments, and a script run started from inside another.
 #include "TestHost.h"
 
+#include "script/Format.h"
 #include "script/Library.h"
 #include "script/ScriptError.h"
 
@@ -389,6 +390,23 @@ TEST(Interpreter, EventProceduresAreCalledByNameWithVarParameters)
     EXPECT_EQ(interpreter.call(QStringLiteral("Describe")).toString(), QStringLiteral("total 100"));
     EXPECT_EQ(interpreter.global(QStringLiteral("Total")).kind(), Kind::Integer);
     EXPECT_THROW_MSG(interpreter.call(QStringLiteral("Missing")), ScriptError, "the script has no routine 'Missing'");
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormatSettings, ThaiNamesAndTheBuddhistEraWhenTheHostSetsThem)
+{
+    const script::FormatSettings saved = script::formatSettings();
+    script::setFormatSettings(script::FormatSettings::thai());
+    const QString output = runScript(QStringLiteral("var d: TDateTime;\n"
+                                                    "begin\n"
+                                                    "  d := EncodeDate(2024, 2, 29);\n"
+                                                    "  WriteLn(FormatDateTime('d mmmm e, dddd', d), ' | ', FormatDateTime('dd mmm yyyy', d));\n"
+                                                    "end."));
+    script::setFormatSettings(saved);
+    EXPECT_EQ(output, QStringLiteral("29 กุมภาพันธ์ 2567, วันพฤหัสบดี | 29 ก.พ. 2024\n"));
 }
 
 } // namespace

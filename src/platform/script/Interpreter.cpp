@@ -750,23 +750,15 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
 
 // ---------------------------------------------------------------------------------------------------- values
 
+// The default of the types the inline defaultValue() leaves: strings, arrays, records, sets, objects.
 Value Machine::defaultSlow(const TypeDesc* t)
 {
     switch (t->kind) {
-    case TypeKind::Integer:
-    case TypeKind::Enum:
-        return 0;
-    case TypeKind::Real:
-        return 0.0;
     case TypeKind::String:
     case TypeKind::Char:
         return QString();
-    case TypeKind::Boolean:
-        return false;
     case TypeKind::DateTime:
         return Value::dateTime(0);
-    case TypeKind::Variant:
-        return {};
     case TypeKind::StaticArray: {
         auto arr = std::make_shared<ArrayData>();
         arr->low = t->low;
@@ -794,6 +786,8 @@ Value Machine::defaultSlow(const TypeDesc* t)
     case TypeKind::Class:
     case TypeKind::Opaque:
         return Value::nil();
+    default: // the scalar types: defaultValue() answers them
+        break;
     }
     return {};
 }
