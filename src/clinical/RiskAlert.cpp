@@ -1,8 +1,6 @@
 #include "clinical/RiskAlert.h"
 
 #include "ui/Guarded.h"
-#include "widgets/DataGrid.h"
-#include "widgets/DataSetModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,17 +60,6 @@ std::optional<QColor> storedColour(const QVariant& value)
     if (!ok || v < 0 || v > 0xFFFFFF)
         return std::nullopt;
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-void showReadOnly(widgets::DataGrid* grid, dataset::ClientDataSet* ds, const QVector<widgets::GridColumn>& columns)
-{
-    grid->setDataSet(ds);
-    grid->setColumns(columns);
-    grid->model()->setReadOnly(true);
-    grid->setAppendAllowed(false);
-    grid->setDeleteAllowed(false);
-    grid->setNavigatorVisible(false);
-    grid->setColumnsFitWidth(true);
 }
 
 AlertDialog::AlertDialog(QWidget* parent)

@@ -4,23 +4,16 @@
 #pragma once
 
 #include "ui/UserPrompts.h"
-#include "widgets/GridColumn.h"
 
 #include <QColor>
 #include <QDialog>
 #include <QString>
 #include <QVariant>
-#include <QVector>
 
 #include <array>
 #include <optional>
 
-namespace dataset {
-class ClientDataSet;
-}
-namespace widgets {
-class DataGrid;
-}
+class QWidget;
 
 namespace risk {
 
@@ -39,9 +32,6 @@ void buildLegend(QWidget* panel);
 // The colour of a stored colour value: a whole number in the HIS's layout 0x00BBGGRR (red in the low byte),
 // or a "#RRGGBB" text. nullopt for NULL, an empty text and anything else.
 std::optional<QColor> storedColour(const QVariant& value);
-
-// Shows `ds` in `grid` with `columns`, read only: no editing, adding or deleting rows, no navigator.
-void showReadOnly(widgets::DataGrid* grid, dataset::ClientDataSet* ds, const QVector<widgets::GridColumn>& columns);
 
 // The window part of an alert: the opener sets fvn and fhn and shows it modally; load() runs when it is shown.
 class AlertDialog : public QDialog {

@@ -1,11 +1,13 @@
 #include "clinical/Ucolorchart.h"
 
+#include "clinical/ClinicalData.h"
 #include "clinical/KidneyFunction.h"
 #include "clinical/RiskAlert.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuUtils.h"
 #include "ui/Guarded.h"
+#include "widgets/DataGrid.h"
 
 #include "ui_Fcolorchart.h"
 
@@ -77,7 +79,7 @@ TFcolorchart::TFcolorchart(QWidget* parent)
     ui->setupUi(this);
     risk::buildLegend(ui->legendPanel);
 
-    risk::showReadOnly(ui->cxGrid1DBTableView1, &CDcolor, {
+    ShowInFixedGrid(ui->cxGrid1DBTableView1, &CDcolor, {
         widgets::GridColumn::field(QStringLiteral("age"), QStringLiteral("อายุ")),
         widgets::GridColumn::field(QStringLiteral("ncd"), QStringLiteral("คลินิก")),
         widgets::GridColumn::field(QStringLiteral("smokes"), QStringLiteral("สูบบุหรี่")),
@@ -85,7 +87,8 @@ TFcolorchart::TFcolorchart(QWidget* parent)
         widgets::GridColumn::field(QStringLiteral("cholesterol"), QStringLiteral("Cholesterol")),
         widgets::GridColumn::field(QStringLiteral("color"), QStringLiteral("ผลการประเมิน")),
         widgets::GridColumn::field(QStringLiteral("vstdate"), QStringLiteral("วันที่รับบริการ")),
-    });
+    }, true);
+    ui->cxGrid1DBTableView1->setColumnsFitWidth(true);
 
     connect(ui->Button1, &QPushButton::clicked, this, prompts::guard([this] { Button1Click(); }));
 }
@@ -138,7 +141,8 @@ void TFcolorchart::showKidneyFunction(const QString& crList, double weight, doub
         return;
 
     if (resultDate.isValid())
-        ui->Panel12->setText(ui->Panel12->text() + FormatDateTimeEx(QStringLiteral("d/mm/eeee"), QDateTime(resultDate, {})));
+        ui->Panel12->setText(ui->Panel12->text()
+                             + FormatDateTimeEx(QStringLiteral("d/mm/eeee"), QDateTime(resultDate, {})));
 
     const QString crcl = kidney::twoDecimals(e->crcl);
     const QString ckdEpi = kidney::twoDecimals(e->ckdEpi);
@@ -146,7 +150,8 @@ void TFcolorchart::showKidneyFunction(const QString& crList, double weight, doub
     const QString mdrd = kidney::twoDecimals(e->mdrd);
     const QString unit = QStringLiteral(" (ml/min/1.73 m2)");
     ui->L1->setText(QString::number(*r, 'g', 15));
-    ui->L2->setText(crcl + QStringLiteral(" (") + kidney::clearanceStage(e->crcl) + QStringLiteral(") (ค่าปกติ 90-140)"));
+    ui->L2->setText(crcl + QStringLiteral(" (") + kidney::clearanceStage(e->crcl)
+                    + QStringLiteral(") (ค่าปกติ 90-140)"));
     ui->L3->setText(ckdEpi + unit + QStringLiteral(" (") + kidney::filtrationStage(e->ckdEpi) + QLatin1Char(')'));
     ui->L4->setText(egfr + unit + QStringLiteral(" (") + kidney::filtrationStage(e->thaiEgfr) + QLatin1Char(')'));
     ui->L5->setText(mdrd + unit + QStringLiteral(" (") + kidney::clearanceStage(e->mdrd) + QLatin1Char(')'));
@@ -180,7 +185,5 @@ void TFcolorchart::storeKidneyFunction(double weight, double r, const QString& c
     ovst_gfr_cds.fieldByName(u"mdrd").setAsString(mdrd);
     ovst_gfr_cds.fieldByName(u"hos_guid").setAsString(QStringLiteral("by Quillarest"));
     ovst_gfr_cds.post();
-    const dataset::ApplyResult result = SaveDataSet(ovst_gfr_cds, select);
-    if (result.errorCount > 0)
-        prompts::userPrompts().showError(result.errorText());
+    SavedOrShown(SaveDataSet(ovst_gfr_cds, select));
 }

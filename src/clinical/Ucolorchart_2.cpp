@@ -1,8 +1,10 @@
 #include "clinical/Ucolorchart_2.h"
 
+#include "clinical/ClinicalData.h"
 #include "clinical/RiskAlert.h"
 #include "data/WXDMu.h"
 #include "ui/Guarded.h"
+#include "widgets/DataGrid.h"
 
 #include "ui_Fcolorchart_2.h"
 
@@ -50,7 +52,7 @@ TFcolorchart_2::TFcolorchart_2(QWidget* parent)
         return c ? QVariant(*c) : QVariant();
     });
 
-    risk::showReadOnly(ui->cxGridDBTableView1, &CVRisk, {
+    ShowInFixedGrid(ui->cxGridDBTableView1, &CVRisk, {
         widgets::GridColumn::field(QStringLiteral("age"), QStringLiteral("อายุ")),
         widgets::GridColumn::field(QStringLiteral("ncd"), QStringLiteral("คลินิกDM")),
         widgets::GridColumn::field(QStringLiteral("smoke"), QStringLiteral("สูบบุหรี่")),
@@ -59,7 +61,8 @@ TFcolorchart_2::TFcolorchart_2(QWidget* parent)
         colour,
         widgets::GridColumn::field(QStringLiteral("risk"), QStringLiteral(" ")),
         widgets::GridColumn::field(QStringLiteral("vstdate"), QStringLiteral("วันที่รับบริการ")),
-    });
+    }, true);
+    ui->cxGridDBTableView1->setColumnsFitWidth(true);
 
     connect(ui->Button1, &QPushButton::clicked, this, prompts::guard([this] { Button1Click(); }));
 }

@@ -1,6 +1,7 @@
 #include "clinical/pe_code_detail_u.h"
 
 #include "base/Clock.h"
+#include "clinical/ClinicalData.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuUtils.h"
 #include "ui/Guarded.h"
@@ -48,32 +49,26 @@ void Tpe_code_detail_f::load()
         .setAsString(FormatDateTimeEx(QStringLiteral("yyyy-mm-dd hh:nn:ss"), base::now()));
 }
 
-bool Tpe_code_detail_f::save(const QString& selectSql)
-{
-    const dataset::ApplyResult result = SaveDataSet(pe_code_cds, selectSql);
-    if (result.errorCount == 0)
-        return true;
-    prompts::userPrompts().showError(result.errorText());
-    return false;
-}
-
 void Tpe_code_detail_f::cxButton1Click()
 {
-    if (save(QStringLiteral("select * from pe_code where code=") + SqlStr(fcode) + QStringLiteral("  ")))
+    const QString select = QStringLiteral("select * from pe_code where code=") + SqlStr(fcode) + QStringLiteral("  ");
+    if (SavedOrShown(SaveDataSet(pe_code_cds, select)))
         accept();
 }
 
 void Tpe_code_detail_f::cxButton2Click()
 {
-    const prompts::Answer answer = prompts::userPrompts().ask(QStringLiteral("ยืนยันการลบ !!"), prompts::Buttons::OkCancel,
-                                                              prompts::Icon::Warning);
+    const prompts::Answer answer = prompts::userPrompts().ask(QStringLiteral("ยืนยันการลบ !!"),
+                                                              prompts::Buttons::OkCancel, prompts::Icon::Warning);
     if (answer == prompts::Answer::Ok) {
         using State = dataset::ClientDataSet::State;
         if (pe_code_cds.state() == State::Edit || pe_code_cds.state() == State::Insert)
             pe_code_cds.cancel();
         if (pe_code_cds.active() && !pe_code_cds.isEmpty())
             pe_code_cds.deleteRecord();
-        if (!save(QStringLiteral("select * from pe_code  where code=") + SqlStr(fcode) + QStringLiteral("  ")))
+        const QString select =
+            QStringLiteral("select * from pe_code  where code=") + SqlStr(fcode) + QStringLiteral("  ");
+        if (!SavedOrShown(SaveDataSet(pe_code_cds, select)))
             return;
     }
     reject();

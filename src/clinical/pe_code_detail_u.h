@@ -42,6 +42,4 @@ protected:
 
 private:
     void load();
-    // Writes the change log; false (with the error shown and the rows kept) when the database refused it.
-    bool save(const QString& selectSql);
 };

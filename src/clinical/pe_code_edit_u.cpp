@@ -1,11 +1,11 @@
 #include "clinical/pe_code_edit_u.h"
 
+#include "clinical/ClinicalData.h"
 #include "clinical/pe_code_detail_u.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "ui/Guarded.h"
 #include "widgets/DataGrid.h"
-#include "widgets/DataSetModel.h"
 
 #include "ui_pe_code_edit_f.h"
 
@@ -14,20 +14,14 @@ Tpe_code_edit_f::Tpe_code_edit_f(QWidget* parent)
     , ui(std::make_unique<Ui::Tpe_code_edit_f>())
 {
     ui->setupUi(this);
-    widgets::DataGrid* grid = ui->cxGrid1DBTableView1;
-    grid->setDataSet(&pe_code_cds);
-    grid->setColumns({
+    ShowInFixedGrid(ui->cxGrid1DBTableView1, &pe_code_cds, {
         widgets::GridColumn::field(QStringLiteral("code"), QStringLiteral(" ")).setWidth(70),
         widgets::GridColumn::lookup(QStringLiteral("doctor"), QStringLiteral("แพทย์"), &doctor_cds,
                                     QStringLiteral("code"), QStringLiteral("name"))
             .setWidth(200),
         widgets::GridColumn::field(QStringLiteral("name"), QStringLiteral("CC")).setWidth(420),
-    });
-    grid->setFooterSummaries({widgets::FooterSummary::count(QStringLiteral("code"))});
-    grid->model()->setReadOnly(true);
-    grid->setAppendAllowed(false);
-    grid->setDeleteAllowed(false);
-    grid->setNavigatorVisible(false);
+    }, true);
+    ui->cxGrid1DBTableView1->setFooterSummaries({widgets::FooterSummary::count(QStringLiteral("code"))});
 
     connect(ui->cxButton1, &QPushButton::clicked, this, prompts::guard([this] { cxButton1Click(); }));
     connect(ui->cxButton2, &QPushButton::clicked, this, prompts::guard([this] { cxButton2Click(); }));

@@ -69,9 +69,12 @@ insert into opdscreen (vn, hn, bw, bps, bpd, smoking_type_id) values
 insert into ovstdiag (ovst_diag_id, vn, hn, icd10, vstdate) values
   (1, '690110080000', '000000001', 'E119', '2026-01-10'), (2, '690110080000', '000000001', 'I10', '2026-01-10');
 insert into lab_head (lab_order_number, vn, hn, order_date, order_time) values
-  (1, '690110080000', '000000001', '2026-01-10', '08:00:00'), (2, '690510080000', '000000001', '2026-05-10', '09:00:00'),
-  (3, '690610080000', '000000001', '2026-06-10', '10:00:00'), (4, '690310080000', '000000001', '2026-03-10', '08:30:00'),
-  (5, '690110090000', '000000002', '2026-01-10', '08:00:00'), (6, '690110090000', '000000002', '2026-01-11', '08:00:00');
+  (1, '690110080000', '000000001', '2026-01-10', '08:00:00'),
+  (2, '690510080000', '000000001', '2026-05-10', '09:00:00'),
+  (3, '690610080000', '000000001', '2026-06-10', '10:00:00'),
+  (4, '690310080000', '000000001', '2026-03-10', '08:30:00'),
+  (5, '690110090000', '000000002', '2026-01-10', '08:00:00'),
+  (6, '690110090000', '000000002', '2026-01-11', '08:00:00');
 insert into lab_order (lab_order_number, lab_items_code, lab_order_result) values
   (1, 10, '0.8'), (1, 20, '199'), (2, 11, '1.0Repeat'), (2, 20, '240'), (3, 10, ''), (3, 20, '200'),
   (4, 20, '320'), (4, 30, '6.5'), (5, 10, '0.9'), (5, 20, '199'), (6, 10, '<0.5');
@@ -191,7 +194,8 @@ TEST_F(Colorchart, DatabaseErrorIsShownAndEndsTheLoading)
     w.FormShow();
     db().exec(QStringLiteral("rename table lab_items_gone to lab_items"));
     ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_TRUE(prompts.errors().first().contains(QStringLiteral("lab_items"))) << prompts.errors().first().toStdString();
+    EXPECT_TRUE(prompts.errors().first().contains(QStringLiteral("lab_items")))
+        << prompts.errors().first().toStdString();
     EXPECT_EQ(w.ui->Label18->text(), QStringLiteral("--"));
 }
 

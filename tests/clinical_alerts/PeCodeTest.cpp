@@ -97,10 +97,12 @@ TEST_F(PeCode, NewTextTakesACodeAboveEveryStoredOne)
     list.cxButton1Click();
     EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join('\n').toStdString();
 
-    EXPECT_EQ(db().rows(QStringLiteral("select code, name, ifnull(doctor, 'NULL'), hos_guid from pe_code where code > 10")),
+    EXPECT_EQ(db().rows(QStringLiteral(
+                  "select code, name, ifnull(doctor, 'NULL'), hos_guid from pe_code where code > 10")),
               QStringList({QStringLiteral("11|คอแดง ต่อมทอนซิลโต|NULL|2026-12-12 09:30:05"),
                            QStringLiteral("12|แผลที่เท้าขวา|0002|2026-12-12 09:30:05")}));
-    EXPECT_EQ(db().scalar(QStringLiteral("select name from pe_code where code = 10")), QStringLiteral("ท้องอืด กดเจ็บ"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name from pe_code where code = 10")),
+              QStringLiteral("ท้องอืด กดเจ็บ"));
     // the list was read again after each editor
     EXPECT_EQ(list.pe_code_cds.recordCount(), 5);
     EXPECT_EQ(list.pe_code_cds.fieldByName(u"code").asString(), QStringLiteral("12"));
