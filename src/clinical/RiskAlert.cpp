@@ -32,8 +32,8 @@ void buildLegend(QWidget* panel)
         box->setAutoFillBackground(true);
         QPalette palette = box->palette();
         palette.setColor(QPalette::Window, level.colour);
-        // white text on the two dark boxes, black on the light ones
-        palette.setColor(QPalette::WindowText, level.colour.lightness() < 128 ? Qt::white : Qt::black);
+        // white text on the red and dark red boxes, black on the light ones
+        palette.setColor(QPalette::WindowText, level.level >= 4 ? Qt::white : Qt::black);
         box->setPalette(palette);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(6, 4, 6, 4);

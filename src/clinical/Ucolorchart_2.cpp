@@ -53,16 +53,20 @@ TFcolorchart_2::TFcolorchart_2(QWidget* parent)
     });
 
     ShowInFixedGrid(ui->cxGridDBTableView1, &CVRisk, {
-        widgets::GridColumn::field(QStringLiteral("age"), QStringLiteral("อายุ")),
-        widgets::GridColumn::field(QStringLiteral("ncd"), QStringLiteral("คลินิกDM")),
-        widgets::GridColumn::field(QStringLiteral("smoke"), QStringLiteral("สูบบุหรี่")),
-        widgets::GridColumn::field(QStringLiteral("bps"), QStringLiteral("BP")),
-        widgets::GridColumn::field(QStringLiteral("lab"), QStringLiteral("Cholesterol")),
-        colour,
-        widgets::GridColumn::field(QStringLiteral("risk"), QStringLiteral(" ")),
-        widgets::GridColumn::field(QStringLiteral("vstdate"), QStringLiteral("วันที่รับบริการ")),
+        widgets::GridColumn::field(QStringLiteral("age"), QStringLiteral("อายุ")).setWidth(50),
+        widgets::GridColumn::field(QStringLiteral("ncd"), QStringLiteral("คลินิกDM")).setWidth(70),
+        widgets::GridColumn::field(QStringLiteral("smoke"), QStringLiteral("สูบบุหรี่")).setWidth(70),
+        widgets::GridColumn::field(QStringLiteral("bps"), QStringLiteral("BP")).setWidth(60),
+        widgets::GridColumn::field(QStringLiteral("lab"), QStringLiteral("Cholesterol")).setWidth(290),
+        colour.setWidth(90),
+        widgets::GridColumn::field(QStringLiteral("risk"), QStringLiteral(" ")).setWidth(70),
+        widgets::GridColumn::field(QStringLiteral("vstdate"), QStringLiteral("วันที่รับบริการ")).setWidth(110),
     }, true);
-    ui->cxGridDBTableView1->setColumnsFitWidth(true);
+    // the current row is the newest visit: its highlight must not cover its colour
+    QPalette palette = ui->cxGridDBTableView1->view()->palette();
+    palette.setColor(QPalette::Highlight, Qt::transparent);
+    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+    ui->cxGridDBTableView1->view()->setPalette(palette);
 
     connect(ui->Button1, &QPushButton::clicked, this, prompts::guard([this] { Button1Click(); }));
 }

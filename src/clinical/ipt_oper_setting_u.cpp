@@ -22,12 +22,13 @@ Tipt_oper_setting_f::Tipt_oper_setting_f(QWidget* parent)
     grid->setDataSet(&ipt_oper_code_cds);
     grid->setColumns({
         widgets::GridColumn::field(QStringLiteral("ipt_oper_code"), QStringLiteral("ID")),
-        widgets::GridColumn::field(QStringLiteral("name"), QStringLiteral("ชื่อกิจกรรมพยาบาล")).setWidth(320),
+        widgets::GridColumn::field(QStringLiteral("name"), QStringLiteral("ชื่อกิจกรรมพยาบาล")).setWidth(300),
         widgets::GridColumn::field(QStringLiteral("price"), QStringLiteral("ราคา")),
         widgets::GridColumn::lookup(QStringLiteral("ward"), QString(), &ward_cds, QStringLiteral("ward"),
                                     QStringLiteral("name"))
-            .setWidth(200),
+            .setWidth(180),
     });
+    grid->setNavigatorVisible(true);   // activities are added and deleted here
 
     connect(ui->cxButton5, &QPushButton::clicked, this, prompts::guard([this] { cxButton5Click(); }));
     connect(ui->cxButton6, &QPushButton::clicked, this, prompts::guard([this] { cxButton6Click(); }));
