@@ -1,9 +1,9 @@
 #include "clinical/pe_code_edit_u.h"
 
 #include "clinical/ClinicalData.h"
+#include "clinical/PsychiatryCommon.h"
 #include "clinical/pe_code_detail_u.h"
 #include "data/WXDMu.h"
-#include "data/WXDMuCounters.h"
 #include "ui/Guarded.h"
 #include "widgets/DataGrid.h"
 
@@ -51,12 +51,8 @@ void Tpe_code_edit_f::load()
 
 void Tpe_code_edit_f::cxButton1Click()
 {
-    dataset::DataPacket none; // an INSERT is executed and fills nothing
-    GetSQLDataSet(QStringLiteral("insert into serial (name, serial_no) select \"pe_code\","
-                                 "coalesce(max(cast(code as signed)),0) from pe_code on duplicate key update "
-                                 "serial_no=greatest(coalesce(serial_no,0),values(serial_no))"),
-                  none);
-    openEditor(QString::number(GetSerialNumber(QStringLiteral("pe_code"))));
+    openEditor(QString::number(
+        GetSerialNumberAboveLargest(QStringLiteral("pe_code"), QStringLiteral("pe_code"), QStringLiteral("code"))));
 }
 
 void Tpe_code_edit_f::cxButton2Click()
