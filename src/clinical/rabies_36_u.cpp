@@ -133,11 +133,11 @@ QString detailSql(const QString& vn)
 
 Trabies_36_f::Trabies_36_f(QWidget* parent)
     : QDialog(parent)
-    , patient_show_cds(new dataset::ClientDataSet(this))
-    , position_cds(new dataset::ClientDataSet(this))
-    , wx_opdscreen_rabies_36_cds(new dataset::ClientDataSet(this))
-    , wx_opdscreen_rabies_36_detail_cds(new dataset::ClientDataSet(this))
-    , wx_opdscreen_rabies_36_print_cds(new dataset::ClientDataSet(this))
+    , patient_show_cds(std::make_unique<dataset::ClientDataSet>())
+    , position_cds(std::make_unique<dataset::ClientDataSet>())
+    , wx_opdscreen_rabies_36_cds(std::make_unique<dataset::ClientDataSet>())
+    , wx_opdscreen_rabies_36_detail_cds(std::make_unique<dataset::ClientDataSet>())
+    , wx_opdscreen_rabies_36_print_cds(std::make_unique<dataset::ClientDataSet>())
     , ui(std::make_unique<Ui::Trabies_36_f>())
 {
     ui->setupUi(this);
@@ -174,21 +174,21 @@ void Trabies_36_f::bindEditors()
         auto* group = findChild<widgets::DBRadioGroup*>(QLatin1String(c.column));
         Q_ASSERT(group);
         group->setItems(c.items, c.items.size() > 4 ? 2 : 1);
-        group->setDataField(wx_opdscreen_rabies_36_cds, QLatin1String(c.column));
+        group->setDataField(wx_opdscreen_rabies_36_cds.get(), QLatin1String(c.column));
     }
     for (const char* column : specifyColumns)
-        findChild<widgets::DBEdit*>(QLatin1String(column))->setDataField(wx_opdscreen_rabies_36_cds,
+        findChild<widgets::DBEdit*>(QLatin1String(column))->setDataField(wx_opdscreen_rabies_36_cds.get(),
                                                                          QLatin1String(column));
     for (const char* column : checkColumns)
-        findChild<widgets::DBCheckBox*>(QLatin1String(column))->setDataField(wx_opdscreen_rabies_36_cds,
+        findChild<widgets::DBCheckBox*>(QLatin1String(column))->setDataField(wx_opdscreen_rabies_36_cds.get(),
                                                                              QLatin1String(column));
-    ui->ptname->setDataField(patient_show_cds, QStringLiteral("ptname"));
+    ui->ptname->setDataField(patient_show_cds.get(), QStringLiteral("ptname"));
     ui->ptname->dataLink()->setReadOnly(true);
-    ui->age_year->setDataField(patient_show_cds, QStringLiteral("age_year"));
+    ui->age_year->setDataField(patient_show_cds.get(), QStringLiteral("age_year"));
     ui->age_year->dataLink()->setReadOnly(true);
 
     QVector<widgets::GridColumn> columns{
-        widgets::GridColumn::lookup(QStringLiteral("number"), QStringLiteral("ตำแหน่ง"), position_cds,
+        widgets::GridColumn::lookup(QStringLiteral("number"), QStringLiteral("ตำแหน่ง"), position_cds.get(),
                                     QStringLiteral("code"), QStringLiteral("name"))
             .setReadOnly()
             .setWidth(80)};
@@ -196,7 +196,7 @@ void Trabies_36_f::bindEditors()
         columns << widgets::GridColumn::checkBox(QLatin1String(c.column), QString::fromUtf8(c.caption),
                                                  QStringLiteral("Y"), QStringLiteral("N"))
                        .setWidth(78);
-    ui->positionGrid->setDataSet(wx_opdscreen_rabies_36_detail_cds);
+    ui->positionGrid->setDataSet(wx_opdscreen_rabies_36_detail_cds.get());
     ui->positionGrid->setColumns(columns);
     ui->positionGrid->setNavigatorVisible(false);
     ui->positionGrid->setAppendAllowed(false); // a report has its eight positions, no more and no fewer
@@ -270,7 +270,7 @@ void Trabies_36_f::cxButton2Click()
 {
     using State = dataset::ClientDataSet::State;
     // Posting a row that is only being edited still stamps it: every save rewrites last_update.
-    for (dataset::ClientDataSet* ds : {wx_opdscreen_rabies_36_cds, wx_opdscreen_rabies_36_detail_cds})
+    for (dataset::ClientDataSet* ds : {wx_opdscreen_rabies_36_cds.get(), wx_opdscreen_rabies_36_detail_cds.get()})
         if (ds->state() == State::Edit || ds->state() == State::Insert)
             ds->post();
 

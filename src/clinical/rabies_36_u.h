@@ -29,11 +29,11 @@ public:
     // The key of the head row; 0 until FormShow has made or found it.
     int fwx_opdscreen_rabies_36_id = 0;
 
-    dataset::ClientDataSet* patient_show_cds;
-    dataset::ClientDataSet* position_cds;
-    dataset::ClientDataSet* wx_opdscreen_rabies_36_cds;
-    dataset::ClientDataSet* wx_opdscreen_rabies_36_detail_cds;
-    dataset::ClientDataSet* wx_opdscreen_rabies_36_print_cds;
+    std::unique_ptr<dataset::ClientDataSet> patient_show_cds;
+    std::unique_ptr<dataset::ClientDataSet> position_cds;
+    std::unique_ptr<dataset::ClientDataSet> wx_opdscreen_rabies_36_cds;
+    std::unique_ptr<dataset::ClientDataSet> wx_opdscreen_rabies_36_detail_cds;
+    std::unique_ptr<dataset::ClientDataSet> wx_opdscreen_rabies_36_print_cds;
 
     // Loads the patient, the position list, the head row and the eight position rows; a visit without a
     // report gets a new head row and eight new rows, written only by a save. Runs when the window is shown.

@@ -3,6 +3,7 @@
 #include "clinical/rabies_36_u.h"
 
 #include "RabiesTables.h"
+#include "ShowWindow.h"
 #include "base/Clock.h"
 #include "data/WXDMuSettings.h"
 #include "dataset/ClientDataSet.h"
@@ -71,15 +72,7 @@ protected:
         Trabies_36_f window;
         window.fvn = vn;
         window.fhn = QStringLiteral("000000101");
-        bool open = false;
-        scripted.onModal([&](QDialog& d) {
-            d.show();
-            act(window);
-            open = d.isVisible();
-            return d.result();
-        });
-        prompts::userPrompts().execModal(window);
-        return open;
+        return registers::showWindow(window, scripted, [&] { act(window); });
     }
 
     QStringList details(const QString& vn)
