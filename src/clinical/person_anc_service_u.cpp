@@ -67,7 +67,7 @@ const QString levelNames[] = {QStringLiteral("ปกติ"), QStringLiteral("+1
 } // namespace
 
 Tperson_anc_service_f::Tperson_anc_service_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , cds(std::make_unique<dataset::ClientDataSet>())
     , LocationCDs(std::make_unique<dataset::ClientDataSet>())
     , lcds(std::make_unique<dataset::ClientDataSet>())
@@ -119,15 +119,6 @@ Tperson_anc_service_f::Tperson_anc_service_f(QWidget* parent)
 }
 
 Tperson_anc_service_f::~Tperson_anc_service_f() = default;
-
-void Tperson_anc_service_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    prompts::Guarded([this] { FormShow(); });
-}
 
 void Tperson_anc_service_f::FormShow()
 {

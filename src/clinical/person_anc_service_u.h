@@ -5,10 +5,10 @@
 // window modally; saving and deleting close it.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "ui/UserPrompts.h"
 
 #include <QDateTime>
-#include <QDialog>
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ namespace Ui {
 class Tperson_anc_service_f;
 }
 
-class Tperson_anc_service_f : public QDialog {
+class Tperson_anc_service_f : public ShowingDialog {
     Q_OBJECT
 public:
     // Loads the list of care places (FormCreate).
@@ -44,7 +44,7 @@ public:
     std::unique_ptr<dataset::ClientDataSet> lcds;
 
     // Loads the care row, or starts a new one with the care date today and the next care number.
-    void FormShow();
+    void FormShow() override;
     // "บันทึก": checks the date and time, links or creates the visit, and writes the visit, its diagnosis and
     // the care row together; closes. The messages of a refused save are shown; a failed write keeps the
     // window open with its rows.
@@ -56,9 +56,6 @@ public:
 
     void cdsNewRecord(dataset::ClientDataSet& ds);
     void cdsBeforePost(dataset::ClientDataSet& ds);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     struct Visit {
@@ -75,5 +72,4 @@ private:
     // the items of the Albumin and Sugar drop-downs, each standing for itself
     std::unique_ptr<dataset::ClientDataSet> m_levels;
     std::unique_ptr<Ui::Tperson_anc_service_f> ui;
-    bool m_shown = false;
 };

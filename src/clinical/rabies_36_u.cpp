@@ -132,7 +132,7 @@ QString detailSql(const QString& vn)
 } // namespace
 
 Trabies_36_f::Trabies_36_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , patient_show_cds(std::make_unique<dataset::ClientDataSet>())
     , position_cds(std::make_unique<dataset::ClientDataSet>())
     , wx_opdscreen_rabies_36_cds(std::make_unique<dataset::ClientDataSet>())
@@ -201,15 +201,6 @@ void Trabies_36_f::bindEditors()
     ui->positionGrid->setNavigatorVisible(false);
     ui->positionGrid->setAppendAllowed(false); // a report has its eight positions, no more and no fewer
     ui->positionGrid->setDeleteAllowed(false);
-}
-
-void Trabies_36_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    prompts::Guarded([this] { FormShow(); });
 }
 
 void Trabies_36_f::FormShow()

@@ -4,9 +4,9 @@
 // The opener sets fvn and fhn and shows the window modally; saving closes it.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -17,7 +17,7 @@ namespace Ui {
 class Trabies_36_f;
 }
 
-class Trabies_36_f : public QDialog {
+class Trabies_36_f : public ShowingDialog {
     Q_OBJECT
 public:
     explicit Trabies_36_f(QWidget* parent = prompts::mainWindow());
@@ -37,7 +37,7 @@ public:
 
     // Loads the patient, the position list, the head row and the eight position rows; a visit without a
     // report gets a new head row and eight new rows, written only by a save. Runs when the window is shown.
-    void FormShow();
+    void FormShow() override;
     // "บันทึก": writes the head and the position rows together, loads the print rows when the print box is
     // ticked and prints them, and closes. A failed save shows why and keeps the window open with its rows.
     void cxButton2Click();
@@ -49,13 +49,9 @@ public:
     // The file that remembers the print box between runs.
     static QString formStoragePath();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void bindEditors();
     void printReport();
 
     std::unique_ptr<Ui::Trabies_36_f> ui;
-    bool m_shown = false;
 };
