@@ -192,12 +192,13 @@ void Tperson_wbc_service_f::bindEditors()
         box->setListSource((this->*l.list).get(), QLatin1String(l.key), QLatin1String(l.shown));
         box->setDataField(labour, QLatin1String(l.name));
     }
-    ui->labour_status->setItems({{QStringLiteral("ปกติ"), QStringLiteral("Y")}, {QStringLiteral("ผิดปกติ"), QStringLiteral("N")}});
+    ui->labour_status->setItems({{QStringLiteral("ปกติ"), QStringLiteral("Y")}, {QStringLiteral("ผิดปกติ"), QStringLiteral("N")}},
+                                2);
     ui->labour_status->setDataField(labour, QStringLiteral("labour_status"));
     ui->thyroid_result->setItems({{QStringLiteral("ปกติ"), QStringLiteral("1")},
                                   {QStringLiteral("ผิดปกติ"), QStringLiteral("2")},
                                   {QStringLiteral("ไม่ได้ตรวจ"), QStringLiteral("3")}},
-                                 2);
+                                 3);
     ui->thyroid_result->setDataField(labour, QStringLiteral("thyroid_result"));
 }
 

@@ -15,6 +15,7 @@
 #include "ui_rabies_36_f.h"
 
 #include <QDir>
+#include <QTabBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrintPreviewDialog>
@@ -91,7 +92,7 @@ const QString storageKey = QStringLiteral("cxCheckBox1.Checked");
 // body part at a glance.
 QPixmap bodyPicture()
 {
-    QPixmap pixmap(140, 270);
+    QPixmap pixmap(140, 270);  // drawn at this size, shown scaled to the grid's height
     pixmap.fill(Qt::white);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -146,7 +147,9 @@ Trabies_36_f::Trabies_36_f(QWidget* parent)
     };
     wx_opdscreen_rabies_36_print_cds->beforePost = wx_opdscreen_rabies_36_detail_cds->beforePost;
     bindEditors();
-    ui->bodyPicture->setPixmap(bodyPicture());
+    for (QTabWidget* pages : {ui->animalPages, ui->carePages})
+        pages->setMinimumHeight(pages->tabBar()->sizeHint().height() + 8); // every sub-page tab in sight
+    ui->bodyPicture->setPixmap(bodyPicture().scaledToHeight(210, Qt::SmoothTransformation));
 
     connect(ui->cxButton2, &QPushButton::clicked, this, prompts::guard([this] { cxButton2Click(); }));
     connect(ui->cxButton1, &QPushButton::clicked, this, prompts::guard([this] { cxButton1Click(); }));
@@ -173,7 +176,8 @@ void Trabies_36_f::bindEditors()
     for (const Choice& c : choices()) {
         auto* group = findChild<widgets::DBRadioGroup*>(QLatin1String(c.column));
         Q_ASSERT(group);
-        group->setItems(c.items, c.items.size() > 4 ? 2 : 1);
+        const int n = static_cast<int>(c.items.size());
+        group->setItems(c.items, n <= 3 ? n : n == 4 ? 2 : 3); // in as few rows as the page's width allows
         group->setDataField(wx_opdscreen_rabies_36_cds.get(), QLatin1String(c.column));
     }
     for (const char* column : specifyColumns)
@@ -195,10 +199,15 @@ void Trabies_36_f::bindEditors()
     for (const Contact& c : contacts)
         columns << widgets::GridColumn::checkBox(QLatin1String(c.column), QString::fromUtf8(c.caption),
                                                  QStringLiteral("Y"), QStringLiteral("N"))
-                       .setWidth(78);
+                       .setWidth(fontMetrics().horizontalAdvance(QString::fromUtf8(c.caption)) + 24);
     ui->positionGrid->setDataSet(wx_opdscreen_rabies_36_detail_cds.get());
     ui->positionGrid->setColumns(columns);
+    int width = 4;
+    for (const widgets::GridColumn& c : std::as_const(columns))
+        width += c.width;
+    ui->positionGrid->setMinimumWidth(width); // every way of contact in sight, no scrolling
     ui->positionGrid->setNavigatorVisible(false);
+    ui->positionGrid->setRowHeight(fontMetrics().height() + 4);
     ui->positionGrid->setAppendAllowed(false); // a report has its eight positions, no more and no fewer
     ui->positionGrid->setDeleteAllowed(false);
 }

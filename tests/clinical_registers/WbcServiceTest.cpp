@@ -73,10 +73,10 @@ protected:
             " (401, '000000401', '1100000000401', 'ด.ช.', 'ทารก', 'แรกเกิด'),"
             " (402, '000000402', '3100000000402', 'นาง', 'แม่', 'ใจดี'),"
             " (403, '000000403', '3100000000403', 'นาย', 'พ่อ', 'ใจดี'),"
-            " (411, '000000411', null, 'ด.ญ.', 'ทารก', 'คนที่สอง');"
-            "insert into person_wbc (person_wbc_id, person_id) values (501, 401), (511, 411);"
+            " (411, '000000411', null, 'ด.ญ.', 'ทารก', 'คนที่สอง'), (431, '000000431', null, 'ด.ช.', 'ทารก', 'คนที่สี่');"
+            "insert into person_wbc (person_wbc_id, person_id) values (501, 401), (511, 411), (531, 431);"
             "insert into ipt (an, vn, hn, regdate) values ('690001234', '691210080000', '000000401', '2026-12-10'),"
-            " ('690001240', '691211090000', '000000411', '2026-12-11');"
+            " ('690001240', '691211090000', '000000411', '2026-12-11'), ('690001260', '691213080000', '000000431', '2026-12-13');"
             "insert into ovst (vn, hn, vstdate, vsttime, pttype) values"
             " ('691210080000', '000000401', '2026-12-10', '08:00:00', '89'),"
             " ('691211090000', '000000411', '2026-12-11', '09:00:00', '89');"
@@ -163,11 +163,11 @@ TEST_F(WbcService, AFirstServiceStartsFromTheBirthRecordAndItsVaccineBooksOneCha
     EXPECT_TRUE(scripted.messages().isEmpty() && scripted.errors().isEmpty()) << scripted.shown().join("|").toStdString();
 
     EXPECT_EQ(db().rows("select person_wbc_id, service_date, vn, body_weight, height, head_length, wbc_location_type_id"
-                        " from person_wbc_service"),
+                        " from person_wbc_service where person_wbc_id = 501"),
               QStringList{"501|2026-12-10|691210080000|3.250|50.5|33.0|1"});
     EXPECT_EQ(db().rows("select d.person_wbc_service_id = s.person_wbc_service_id, wbc_vaccine_id, vaccine_lotno,"
                         " vaccine_expire_date, doctor_code, opi_guid like '{%}' from person_wbc_vaccine_detail d,"
-                        " person_wbc_service s"),
+                        " person_wbc_service s where s.person_wbc_id = 501"),
               QStringList{"1|1|L001|2027-06-30|D01|1"});
     EXPECT_EQ(charges("690001234"),
               QStringList{"1|1000001|1|120.00|120.00|120.00|2026-12-10|08:00:00|D01|nurse1|020|99901|89|02|13|1|1|N/A|N|N|"
@@ -177,10 +177,18 @@ TEST_F(WbcService, AFirstServiceStartsFromTheBirthRecordAndItsVaccineBooksOneCha
 
 TEST_F(WbcService, LaterOpeningsEditTheSameServiceAndRewriteTheOneChargeOfEachVaccine)
 {
-    const QString an = QStringLiteral("690001234");
-    const int services = db().scalar("select count(*) from person_wbc_service").value_or("0").toInt();
-    base::ClockOverride clock(firstDay.addSecs(3600));
-    openFirstBaby([&](Tperson_wbc_service_f& w) {
+    const auto openBaby = [this](const std::function<void(Tperson_wbc_service_f&)>& act) {
+        return openService("690001260", "691213080000", "000000431", act);
+    };
+    {
+        base::ClockOverride clock(firstDay);
+        openBaby([](Tperson_wbc_service_f& w) {
+            pick(w, 0, "wbc_vaccine_id", 1);
+            w.findChild<QPushButton*>("cxButton2")->click();
+        });
+    }
+    base::ClockOverride later(firstDay.addSecs(3600));
+    openBaby([&](Tperson_wbc_service_f& w) {
         ASSERT_EQ(vaccineModel(w)->rowCount(), 1); // the vaccine of the first opening
         onLotWindow([](Tperson_wbc_vaccine_detail_f& d) {
             EXPECT_EQ(d.findChild<QLineEdit*>("wbc_vaccine_name")->text(), ""); // no vaccine handed over yet
@@ -190,9 +198,10 @@ TEST_F(WbcService, LaterOpeningsEditTheSameServiceAndRewriteTheOneChargeOfEachVa
         pick(w, 0, "wbc_vaccine_id", 2); // the new row stands where the cursor was
         w.findChild<QPushButton*>("cxButton2")->click();
     });
-    EXPECT_EQ(db().scalar("select count(*) from person_wbc_service").value_or("0").toInt(), services);
-    EXPECT_EQ(db().scalar("select count(*) from person_wbc_vaccine_detail"), "2");
-    EXPECT_EQ(db().rows("select icode, rxtime, last_modified from opitemrece where an = '" + an + "' order by icode"),
+    EXPECT_EQ(db().scalar("select count(*) from person_wbc_service where person_wbc_id = 531"), "1");
+    EXPECT_EQ(db().scalar("select count(*) from person_wbc_vaccine_detail d, person_wbc_service s where"
+                          " s.person_wbc_service_id = d.person_wbc_service_id and s.person_wbc_id = 531"), "2");
+    EXPECT_EQ(db().rows("select icode, rxtime, last_modified from opitemrece where an = '690001260' order by icode"),
               (QStringList{"1000001|12:00:00|2026-12-10 12:00:00", "1000002|12:00:00|2026-12-10 12:00:00"}));
 }
 
