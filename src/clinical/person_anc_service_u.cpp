@@ -48,7 +48,7 @@ QString visitSql(const QString& vn)
     return QStringLiteral("select * from ovst where vn = ") + SqlStr(vn);
 }
 
-// Whether HOSxP holds the VN (a visit being made in vn_lock) or a visit has it.
+// Whether the HIS holds the VN (a visit being made in vn_lock) or a visit has it.
 bool visitNumberTaken(const QString& vn)
 {
     return GetSQLValue(QStringLiteral("select count(*) as cc from vn_lock where vn = ") + SqlStr(vn)).toInt() != 0
@@ -200,7 +200,7 @@ std::optional<Tperson_anc_service_f::Visit> Tperson_anc_service_f::chooseVisit(c
                            .toInt();
     Visit visit;
     if (visits == 0) {
-        // a new visit at the care time; when HOSxP holds that second, the next candidates lie 1, 3, 6, 10 ...
+        // a new visit at the care time; when the HIS holds that second, the next candidates lie 1, 3, 6, 10 ...
         // seconds after it
         visit.time = QDateTime(careDate, careTime);
         for (int k = 0;; ++k) {

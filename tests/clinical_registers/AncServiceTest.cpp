@@ -113,7 +113,7 @@ TEST_F(AncService, ANewCareRowStartsTodayWithTheNextNumberAndNeedsItsTime)
 TEST_F(AncService, ADayWithoutVisitGetsANewVisitAtTheFirstFreeSecondAfterTheCareTime)
 {
     base::ClockOverride clock(now);
-    // HOSxP holds 08:00:00 and another patient's visit has 08:00:01; the next candidates are :01 and :03
+    // the HIS holds 08:00:00 and another patient's visit has 08:00:01; the next candidates are :01 and :03
     db().exec("insert into vn_lock (vn) values ('691210080000');"
               "insert into ovst (vn, hn, vstdate, vsttime) values ('691210080001', '000000999', '2026-12-10', '08:00:01')");
     const bool open = openCare([&](Tperson_anc_service_f& w) {
