@@ -8,6 +8,7 @@
 #include "data/WXDMuLookups.h"
 #include "data/WXDMuUtils.h"
 #include "dataset/ClientDataSet.h"
+#include "lookup/VNSelectU.h"
 #include "thai/ThaiDate.h"
 #include "ui/Guarded.h"
 #include "widgets/BoundEditors.h"
@@ -109,10 +110,12 @@ Tperson_anc_service_f::Tperson_anc_service_f(QWidget* parent)
     connect(ui->cxButton1, &QPushButton::clicked, this, prompts::guard([this] { cxButton1Click(); }));
 
     selectVisit = [](const QString& hn, const QDate& date) -> std::optional<QString> {
-        const QString vn = PickFromList(QStringLiteral("select vn from ovst where hn = ") + SqlStr(hn)
-                                        + QStringLiteral(" and vstdate = ") + SqlStr(QVariant(date))
-                                        + QStringLiteral(" order by vsttime"));
-        return vn.isEmpty() ? std::nullopt : std::optional<QString>(vn);
+        TVNSelectForm picker;
+        picker.fHN_ = hn;
+        picker.fdate = date.startOfDay();
+        if (prompts::userPrompts().execModal(picker) != QDialog::Accepted)
+            return std::nullopt;
+        return picker.Vcds.fieldByName(u"vn").asString(); // the chosen visit is the picker's current row
     };
 
     LoadDataSet(*LocationCDs, QStringLiteral("select * from anc_preg_care_location"));

@@ -34,8 +34,8 @@ public:
     // The care row; 0 makes a new one (a counter number is taken when the window is shown).
     int FPersonANCPregCareID = 0;
 
-    // The visit picker: the VN the user chose among the patient's visits of `date`, or nullopt when the user
-    // cancelled. The default offers the patient's visits of that day in a pick list.
+    // The visit picker: the VN the user chose among the patient's visits (`date` is the care date), or nullopt
+    // when the user cancelled. The default shows TVNSelectForm.
     using VisitPicker = std::function<std::optional<QString>(const QString& hn, const QDate& date)>;
     VisitPicker selectVisit;
 

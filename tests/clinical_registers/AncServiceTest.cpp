@@ -7,6 +7,7 @@
 #include "data/WXDMu.h"
 #include "data/WXDMuGlobals.h"
 #include "dataset/ClientDataSet.h"
+#include "lookup/VNSelectU.h"
 #include "support/DataModuleTest.h"
 #include "ui/ScriptedPrompts.h"
 #include "widgets/BoundEditors.h"
@@ -152,6 +153,29 @@ TEST_F(AncService, APickedVisitIsLinkedAndGetsZ392OnlyWithoutADiagnosis)
               (QStringList{"691212083000|O800", "691212090000|Z392"}));
     EXPECT_EQ(db().rows("select vn from person_anc_preg_care order by vn"),
               (QStringList{"691212083000", "691212090000"}));
+}
+
+TEST_F(AncService, TheVisitPickerListsThePatientsVisitsAndItsChoiceIsLinked)
+{
+    base::ClockOverride clock(now);
+    db().exec("insert into ovst (vn, hn, vstdate, vsttime) values ('691212083000', '000000201', '2026-12-12', '08:30:00'),"
+              " ('691212093000', '000000201', '2026-12-12', '09:30:00')");
+    Tperson_anc_service_f window;
+    window.FPersonID = 201;
+    window.FPersonANCID = 301;
+    registers::showWindow(window, scripted, [&] {
+        scripted.onModal([](QDialog& picker) {
+            picker.show();
+            auto& form = static_cast<TVNSelectForm&>(picker);
+            EXPECT_EQ(form.fHN_, "000000201");
+            EXPECT_TRUE(form.Vcds.locate("vn", {"691212083000"}));
+            form.SeSkinButton2()->click();
+            return picker.result();
+        });
+        save(window, {QDate(2026, 12, 12), QTime(9, 45)});
+    });
+    EXPECT_EQ(scripted.shown(), (QStringList{"modal:person_anc_service_f", "modal:VNSelectForm"}));
+    EXPECT_EQ(careRows(), QStringList{"301|691212083000|2026-12-12|09:45:00"});
 }
 
 TEST_F(AncService, ACancelledPickerMakesAVisitNowUpToThirtyDaysBack)

@@ -2,8 +2,8 @@
 // position rows, a save writes them together or not at all, later openings edit the same rows.
 #include "clinical/rabies_36_u.h"
 
-#include "RabiesTables.h"
 #include "ShowWindow.h"
+#include "app/StartupConfiguration.h"
 #include "base/Clock.h"
 #include "data/WXDMuSettings.h"
 #include "dataset/ClientDataSet.h"
@@ -58,7 +58,11 @@ protected:
     static void SetUpTestSuite()
     {
         DataModuleTest::SetUpTestSuite();
-        registers::createRabiesTables(db());
+        prompts::ScriptedPrompts quiet; // the program's own tables, made as the start-up makes them
+        prompts::ScopedPrompts scope(quiet);
+        CreateOwnTables();
+        if (!quiet.shown().isEmpty())
+            ADD_FAILURE() << quiet.shown().join('\n').toStdString();
         db().exec("insert into patient (hn, pname, fname, lname, birthday) values"
                   " ('000000101', 'นาย', 'ทดสอบ', 'สุนัขกัด', '1990-06-01')");
     }
