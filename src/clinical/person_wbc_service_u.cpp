@@ -17,6 +17,8 @@
 #include "ui_person_wbc_service_f.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -230,10 +232,24 @@ void Tperson_wbc_service_f::bindGrids()
     connect(add, &QAction::triggered, this, prompts::guard([this] { N1Click(); }));
     view->addAction(add);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->installEventFilter(this);
 
     ui->operationGrid->setDataSet(doctor_operation_cds.get());
     ui->operationGrid->setNavigatorVisible(false);
     ui->innerPages->setTabEnabled(ui->innerPages->indexOf(ui->operationSheet), false);
+}
+
+bool Tperson_wbc_service_f::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->vaccineGrid->view() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(watched, &tab);
+            return true;
+        }
+    }
+    return ShowingDialog::eventFilter(watched, event);
 }
 
 QString Tperson_wbc_service_f::serviceSql() const

@@ -84,6 +84,10 @@ public:
     void person_cdsBeforePost(dataset::ClientDataSet& ds);
     void person_wbc_vaccine_detail_cdsBeforePost(dataset::ClientDataSet& ds);
 
+protected:
+    // Enter in the vaccine grid moves on to the next cell, as Tab does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void bindEditors();
     void bindGrids();

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,10 @@ TEST_F(WbcService, AFirstServiceStartsFromTheBirthRecordAndItsVaccineBooksOneCha
 
         pick(w, 0, "wbc_vaccine_id", 1);
         pick(w, 0, "doctor_code", "D01");
+        auto* view = w.findChild<widgets::DataGrid*>("vaccineGrid")->view();
+        view->setCurrentIndex(vaccineModel(w)->index(0, vaccineModel(w)->columnOf("wbc_vaccine_id")));
+        QTest::keyClick(view, Qt::Key_Return); // Enter moves on to the next cell
+        EXPECT_EQ(view->currentIndex().column(), vaccineModel(w)->columnOf("vaccine_lotno"));
         onLotWindow([](Tperson_wbc_vaccine_detail_f& d) {
             EXPECT_EQ(d.findChild<QLineEdit*>("wbc_vaccine_name")->text(), "BCG");
             auto* lots = d.findChild<widgets::LookupComboBox*>("vaccine_lotno");
