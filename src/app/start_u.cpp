@@ -278,8 +278,8 @@ void Tstart_f::recheckTimer()
     }
     readConnectionValues();
     if (controlstore3->exists()) {
-        ui->Auto_close->setChecked(true);
-        for (QCheckBox* box : {ui->CVD_Risk_show, ui->CVD_Risk_show2, ui->ipt_oper_show})
+        // Auto_close is read like the other boxes: stored as the user left it, so it can stay unticked.
+        for (QCheckBox* box : {ui->Auto_close, ui->CVD_Risk_show, ui->CVD_Risk_show2, ui->ipt_oper_show})
             box->setChecked(controlstore3->readString(optionsSection, box->objectName(), QStringLiteral("N"))
                             == QLatin1String("Y"));
     }
@@ -423,8 +423,7 @@ void Tstart_f::closeEvent(QCloseEvent* event)
 void Tstart_f::FormClose()
 {
     if (controlstore3) {
-        controlstore3->writeString(optionsSection, u"Auto_close", QStringLiteral("Y"));
-        for (QCheckBox* box : {ui->CVD_Risk_show, ui->CVD_Risk_show2, ui->ipt_oper_show})
+        for (QCheckBox* box : {ui->Auto_close, ui->CVD_Risk_show, ui->CVD_Risk_show2, ui->ipt_oper_show})
             controlstore3->writeString(optionsSection, box->objectName(), BoolToYN(box->isChecked()));
         controlstore3.reset();
     }

@@ -504,14 +504,16 @@ TEST_F(StartUp, UserPickOptionsAndAlerts)
         QByteArray options;      // the options file before the start; empty: none
         QStringList alerts;
         QStringList messages;
+        bool autoClose;          // Auto_close ticked after the start
     };
     const QString vn = "691212091530", hn = "000012345";
     const Case cases[] = {
-        {"first start, nothing ticked", "porntip", "", {}, {}},
+        {"first start, nothing ticked", "porntip", "", {}, {}, false},
         {"boxes from the file", "porntip", "[BEGIN]\r\nAuto_close=N\r\nCVD_Risk_show=Y\r\nipt_oper_show=Y\r\n",
-         {"Fcolorchart " + vn + " " + hn, "ipt_oper_order_edit_f"}, {}},
-        {"second box", "somchai", "[BEGIN]\r\nCVD_Risk_show2=Y\r\n", {"Fcolorchart_2 " + vn + " " + hn}, {}},
-        {"no pick: no_user", "", "[BEGIN]\r\nCVD_Risk_show=Y\r\n", {"Fcolorchart " + vn + " " + hn}, {}},
+         {"Fcolorchart " + vn + " " + hn, "ipt_oper_order_edit_f"}, {}, false},
+        {"second box", "somchai", "[BEGIN]\r\nAuto_close=Y\r\nCVD_Risk_show2=Y\r\n",
+         {"Fcolorchart_2 " + vn + " " + hn}, {}, true},
+        {"no pick: no_user", "", "[BEGIN]\r\nCVD_Risk_show=Y\r\n", {"Fcolorchart " + vn + " " + hn}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,7 +532,7 @@ TEST_F(StartUp, UserPickOptionsAndAlerts)
         startUp(w);
         EXPECT_EQ(w.optionsFilePath(), options);
         EXPECT_EQ(opened, c.alerts);
-        EXPECT_EQ(w.ui->Auto_close->isChecked(), !c.options.isEmpty()); // ticked whenever the file exists
+        EXPECT_EQ(w.ui->Auto_close->isChecked(), c.autoClose); // as the user left it, not whenever the file exists
         if (c.login.isEmpty()) {
             EXPECT_EQ(CurrentLoginName, "no_user");
             EXPECT_EQ(CurrentDoctorCode, "");   // read again by the configuration: no such user
@@ -542,7 +544,7 @@ TEST_F(StartUp, UserPickOptionsAndAlerts)
         leftover.close();
         w.close();
         EXPECT_FALSE(QFile::exists(w.tempIniPath()));
-        EXPECT_EQ(text::IniFile(options).readString(u"BEGIN", u"Auto_close"), "Y");
+        EXPECT_EQ(text::IniFile(options).readString(u"BEGIN", u"Auto_close"), c.autoClose ? "Y" : "N");
         EXPECT_EQ(text::IniFile(options).readString(u"BEGIN", u"CVD_Risk_show2"), "Y");
         EXPECT_EQ(text::IniFile(options).readString(u"BEGIN", u"CVD_Risk_show"),
                   c.options.contains("CVD_Risk_show=Y") ? "Y" : "N");
