@@ -83,7 +83,8 @@ protected:
         for (const auto& [opener, name] : windows)
             startWindowOpeners().*opener = [this, name] { opened << name; };
 
-        db().exec("delete from pp_special where pp_special_id > 1; delete from ovst_community_service;"
+        db().exec("drop trigger if exists keep_icf;"
+                  "delete from pp_special where pp_special_id > 1; delete from ovst_community_service;"
                   "delete from ovst_icf; delete from ovst_functional;"
                   "update serial set serial_no = 1 where name = 'pp_special_id';"
                   "update serial set serial_no = 0 where name in ('ovst_community_service_id', 'ovst_icf_id',"
@@ -505,6 +506,30 @@ TEST_F(RecordPages, DeleteClosesWithAutoCloseUnlessAnotherPageHoldsUnsavedRows)
     EXPECT_TRUE(w->isVisible());
 
     ASSERT_TRUE(SaveAll(*w));
+    prompts.answer(prompts::Answer::Yes);
+    w->icfStatusPage()->cxButton9Click();
+    EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "0");
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(RecordPages, ARefusedDeleteIsShownAndTriedAgainByTheNextDelete)
+{
+    db().exec("insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id) values (7, '" + visit + "', 2);"
+              "create trigger keep_icf before delete on ovst_icf for each row"
+              " signal sqlstate '45000' set message_text = 'assessment is locked'");
+    auto w = startWindow();
+    w->ui->Auto_close->setChecked(true);
+    show(*w, w->ui->cxTabSheet4);
+    prompts.answer(prompts::Answer::Yes);
+    w->icfStatusPage()->cxButton9Click();
+    EXPECT_EQ(prompts.errors(), QStringList{"ovst_icf: assessment is locked"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ovst_icf_cds.changeCount(), 1);
+    show(*w, w->ui->cxTabSheet2);
+    show(*w, w->ui->cxTabSheet4); // the pending deletion is not loaded over
+    EXPECT_EQ(w->ovst_icf_cds.changeCount(), 1);
+
+    db().exec("drop trigger keep_icf");
     prompts.answer(prompts::Answer::Yes);
     w->icfStatusPage()->cxButton9Click();
     EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "0");
