@@ -1,5 +1,6 @@
-// The patient search's pure parts: the clause a typed text searches by, the place the window drops down to, the
-// 20-field colon splitter, and the whole-number reading both look-up windows use.
+// The look-up windows' pure parts: the clause a typed patient text searches by, the places the two drop-downs go
+// to, the 20-field colon splitter, and the whole-number reading both windows use.
+#include "lookup/FindAllItemDialogU.h"
 #include "lookup/LookupHelpers.h"
 #include "lookup/PatientSearchU.h"
 
@@ -61,22 +62,33 @@ TEST(PatientSearchPlan, StatementAroundTheClause)
                              "mathername,admit from patient where fname like \"a%\" order by fname,lname "));
 }
 
-TEST(PatientSearchPlace, UnderTheControlAboveItOrShiftedToStayOnScreen)
+TEST(DropDownPlace, UnderOrOverTheControlAndShiftedToStayOnScreen)
 {
+    using Place = QPoint (*)(const QPoint&, int, const QSize&, const QSize&);
     struct Case {
         const char* name;
+        Place place;
+        QSize window;
         QPoint origin;
         QSize screen;
         QPoint expected;
     } const cases[] = {
-        {"under the control", {100, 200}, {1280, 800}, {100, 222}},
-        {"above it near the bottom", {100, 600}, {1280, 800}, {100, 278}},
-        {"left by its width near the right edge", {1000, 200}, {1280, 800}, {515, 222}},
-        {"never above the top or left of the screen", {300, 200}, {600, 400}, {10, 10}},
+        {"patients: under the control", PatientSearchPosition, {485, 320}, {100, 200}, {1280, 800}, {100, 222}},
+        {"patients: above it near the bottom", PatientSearchPosition, {485, 320}, {100, 600}, {1280, 800}, {100, 278}},
+        {"patients: left by its width near the right edge", PatientSearchPosition, {485, 320}, {1000, 200},
+         {1280, 800}, {515, 222}},
+        {"patients: never above the top or left of the screen", PatientSearchPosition, {485, 320}, {300, 200},
+         {600, 400}, {10, 10}},
+        {"items: over the box", FindItemPosition, {339, 315}, {100, 200}, {1280, 800}, {100, 200}},
+        {"items: raised to end with the box near the bottom", FindItemPosition, {339, 315}, {100, 600}, {1280, 800},
+         {100, 305}},
+        {"items: left by its width near the right edge", FindItemPosition, {339, 315}, {1000, 200}, {1280, 800},
+         {661, 200}},
+        {"items: never left of the screen", FindItemPosition, {339, 315}, {200, 200}, {300, 800}, {0, 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PatientSearchPosition(c.origin, 20, QSize(485, 320), c.screen), c.expected);
+        EXPECT_EQ(c.place(c.origin, 20, c.window, c.screen), c.expected);
     }
 }
 
