@@ -6,8 +6,7 @@
 
 namespace {
 
-// The pieces every mode is made of. Q quotes a value; the like-patterns take the typed text with their
-// wildcards around it.
+// The pieces every mode is made of: a quoted value, and the two like-patterns, the text with its wildcards.
 QString q(const QString& value)
 {
     return SqlStr(value);
@@ -24,7 +23,7 @@ QString beginsWith(const QString& text)
 }
 
 const QString drugText = QStringLiteral("concat(di.name,\" \",di.strength,\" \",di.units)");
-const QString noKeywords = QStringLiteral("\"\"");
+const QString noKeywords = QStringLiteral("\"\""); // what GetSQLList gives for no rows
 
 QString historyPhrases(const QString& text, const char* section)
 {
