@@ -138,6 +138,103 @@ INSERT INTO sys_var (sys_name, sys_value) VALUES
   ('ulo_vaccine', 'Y'), ('ulo_emergency', 'Y'), ('ulo_psychiatry', 'Y'), ('ulo_opdscreen', 'Y'),
   ('hn_digit', '9');
 
+-- Psychiatric screening and assessments: the detail types of the SMI-V questions (the question's number in
+-- `active`, question 1 as "5"), an earlier screening, and the patient of the open visit in the psychiatric
+-- register with two earlier ST-5 assessments.
+INSERT INTO psych_smi_type (psych_smi_type_id, psych_smi_type_name, active) VALUES
+  (1, 'ผูกคอ', '5'), (2, 'กินยาหรือสารพิษเกินขนาด', '5'), (3, 'ใช้อาวุธหรือของมีคม', '5'),
+  (4, 'กระโดดจากที่สูง', '5'), (5, 'ทำร้ายร่างกายคนในครอบครัว', '2'), (6, 'ทำร้ายร่างกายผู้อื่นในชุมชน', '2'),
+  (7, 'ทำลายทรัพย์สิน', '2'), (8, 'หลงผิดว่ามีคนจะมาทำร้าย', '3'), (9, 'มีความคิดจะฆ่าผู้อื่น', '3'),
+  (10, 'ฆ่าหรือพยายามฆ่า', '4'), (11, 'ข่มขืน', '4'), (12, 'วางเพลิง', '4');
+
+INSERT INTO psych_smi (psych_smi_id, hn, vn, psych_smi_date, psych_smi_time, psych_smi_doctor, staff, lastupdate,
+                       psych_smi_active) VALUES
+  (1, '000012345', '691110083012', '2026-11-10', '08:30:12', 'somchai', 'somchai', '2026-11-10 08:50:00', '1');
+INSERT INTO psych_smi_detail (psych_smi_detail_id, psych_smi_id, psych_smi_type_id, psych_smi_note) VALUES
+  (1, 1, 6, '2026-11-10 8:50:0');
+
+INSERT INTO psy_register (psy_register_id, hn, psy_register_regdate, psy_register_doctor, psy_register_begin_year,
+                          psy_register_staff) VALUES
+  (1, '000012345', '2026-09-15', '0001', 2569, 'porntip');
+INSERT INTO psy_assessment_strain (psy_assessment_strain_id, psy_register_id, psy_assessment_strain_date,
+                                   psy_assessment_strain_staff, psy_assessment_strain_evaluate_id,
+                                   psy_assessment_strain_note) VALUES
+  (1, 1, '2026-09-15', 'porntip', 6, 'ความเครียดปานกลาง'),
+  (2, 1, '2026-11-10', 'somchai', 3, 'ความเครียดน้อย');
+INSERT INTO psy_assessment_strain_answer (psy_assessment_strain_answer_id, psy_assessment_strain_id,
+                                          psy_assessment_strain_question_id, psy_assessment_strain_choice_id) VALUES
+  (1, 1, 1, 3), (2, 1, 2, 2), (3, 1, 3, 2), (4, 1, 4, 2), (5, 1, 5, 2),
+  (6, 2, 1, 2), (7, 2, 2, 2), (8, 2, 3, 2), (9, 2, 4, 1), (10, 2, 5, 1);
+
+INSERT INTO serial (name, serial_no) VALUES
+  ('psych_smi_detail_id', 1), ('psy_register_id', 1), ('psy_assessment_strain_id', 2),
+  ('psy_assessment_strain_answer_id', 10);
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Cardiovascular-risk and kidney-function alerts, PE codes and wards
+-- ---------------------------------------------------------------------------------------------------------
+
+INSERT INTO sys_var (sys_name, sys_value) VALUES
+  ('dm_clinic_code', '001'), ('ht_clinic_code', '002'), ('lab_link_cr', 'Creatinine'), ('lab_link_tc', 'Cholesterol');
+
+INSERT INTO clinicmember (clinicmember_id, hn, clinic, regdate, clinic_member_status_id) VALUES
+  (1, '000012345', '002', '2019-03-02', 3), (2, '000012346', '001', '2015-07-20', 3),
+  (3, '000012346', '002', '2016-01-11', 3);
+
+-- earlier visits of the patient of the open visit, screened and with laboratory results
+INSERT INTO ovst (hos_guid, vn, hn, vstdate, vsttime, doctor, hospmain, hospsub, pttype, spclty, hcode, cur_dep,
+                  main_dep, staff, visit_type) VALUES
+  ('{0B5D4E8A-0006-4C8A-9E2A-6A1F00000006}', '691005090000', '000012345', '2026-10-05', '09:00:00', '0001', '99900',
+   '99901', '89', '01', '99901', '010', '010', 'porntip', 'I'),
+  ('{0B5D4E8A-0007-4C8A-9E2A-6A1F00000007}', '690801090000', '000012345', '2026-08-01', '09:00:00', '0002', '99900',
+   '99901', '89', '01', '99901', '010', '010', 'somchai', 'I'),
+  ('{0B5D4E8A-0008-4C8A-9E2A-6A1F00000008}', '690701090000', '000012345', '2026-07-01', '09:00:00', '0001', '99900',
+   '99901', '89', '01', '99901', '010', '010', 'porntip', 'I');
+INSERT INTO vn_stat (vn, hn, vstdate, sex, age_y, pttype, spclty, pdx) VALUES
+  ('691005090000', '000012345', '2026-10-05', '2', 58, '89', '01', 'I10'),
+  ('690801090000', '000012345', '2026-08-01', '2', 58, '89', '01', 'I10'),
+  ('690701090000', '000012345', '2026-07-01', '2', 58, '89', '01', 'I10');
+INSERT INTO opdscreen (vn, hn, vstdate, bw, height, waist, bps, bpd, pulse, smoking_type_id, tc, hdl, ldl) VALUES
+  ('691005090000', '000012345', '2026-10-05', 62, 156, 88, 150, 92, 78, 1, 230, 48, 141),
+  ('690801090000', '000012345', '2026-08-01', 63, 156, 90, 165, 98, 80, 1, 250, 45, 160),
+  ('690701090000', '000012345', '2026-07-01', 63, 156, 90, 138, 86, 76, 1, NULL, NULL, NULL);
+
+INSERT INTO lab_items (lab_items_code, lab_items_name, lab_items_unit, lab_items_normal_value, active_status) VALUES
+  (76, 'Creatinine', 'mg/dL', '0.5-1.1', 'Y'), (102, 'Cholesterol', 'mg/dL', '<200', 'Y'),
+  (103, 'HDL', 'mg/dL', '>40', 'Y'), (104, 'LDL', 'mg/dL', '<130', 'Y');
+INSERT INTO lab_head (lab_order_number, vn, hn, order_date, order_time, department, form_name, confirm_report) VALUES
+  (1001, '691005090000', '000012345', '2026-10-05', '09:20:00', '010', 'เคมีคลินิก', 'Y'),
+  (1002, '690801090000', '000012345', '2026-08-01', '09:25:00', '010', 'เคมีคลินิก', 'Y');
+INSERT INTO lab_order (lab_order_number, lab_items_code, lab_order_result, confirm) VALUES
+  (1001, 76, '1.1', 'Y'), (1001, 102, '230', 'Y'), (1001, 103, '48', 'Y'), (1001, 104, '141', 'Y'),
+  (1002, 76, '1.0', 'Y'), (1002, 102, '250', 'Y');
+
+-- the colour values are stored with red in the low byte
+INSERT INTO colorchart_items (ch_id, ch_name, ch_color) VALUES
+  (1, 'ต่ำ', 65280), (2, 'ปานกลาง', 65535), (3, 'สูง', 4227327), (4, 'สูงมาก', 255), (5, 'สูงอันตราย', 67457);
+-- only the bands of the demo visits
+INSERT INTO colorchart (colorchart_id, has, chronic, sex, age, smoke, bp, cholesterol, color) VALUES
+  (1, 'Y', 'Y', '2', 50, 'N', 140, 200, 2), (2, 'Y', 'Y', '2', 50, 'N', 160, 240, 3),
+  (3, 'N', 'Y', '2', 50, 'N', 120, 160, 1);
+
+-- The HIS computes this risk in a stored function of its own; the demo has a made-up stand-in with the same
+-- arguments, which is no risk model.
+CREATE FUNCTION ThaiCVRiskCal(p_age INT, p_sex INT, p_dm INT, p_smoking INT, p_sbp DOUBLE, p_tc DOUBLE,
+  p_hdl DOUBLE, p_ldl DOUBLE, p_waist DOUBLE, p_height DOUBLE) RETURNS DOUBLE DETERMINISTIC NO SQL
+  RETURN ROUND(LEAST(60, GREATEST(1, (p_age - 30) * 0.4 + (p_sbp - 120) * 0.25 + p_dm * 5 + p_smoking * 4
+    + p_sex * 2 + IFNULL(p_tc - 200, 0) * 0.05)), 2);
+
+INSERT INTO pe_code (code, name, doctor, hos_guid) VALUES
+  (1, 'รู้สึกตัวดี ไม่ซีด ไม่เหลือง', NULL, '2026-01-05 08:30:00'),
+  (2, 'ปอด: เสียงหายใจปกติทั้งสองข้าง', NULL, '2026-01-05 08:31:10'),
+  (3, 'หัวใจ: เต้นสม่ำเสมอ ไม่มีเสียงฟู่', '0002', '2026-02-11 10:02:45'),
+  (4, 'ท้อง: นุ่ม กดไม่เจ็บ', '0001', '2026-03-20 13:15:00');
+
+INSERT INTO ward (ward, name, spclty, bedcount, ward_active) VALUES
+  ('01', 'หอผู้ป่วยในชาย', '01', 20, 'Y'), ('02', 'หอผู้ป่วยในหญิง', '01', 20, 'Y'), ('03', 'หอผู้ป่วยเด็ก', '12', 10, 'Y');
+
+INSERT INTO serial (name, serial_no) VALUES ('pe_code', 4), ('ipt_oper_head_id', 0), ('ipt_oper_order_id', 0);
+
 -- Look-up windows: parents' names and card numbers for the patient search, present-illness phrases and a few
 -- drugs for the item find dialog.
 UPDATE patient SET fathername = 'นายสมศักดิ์ ใจดี', mathername = 'นางบัวผัน ใจดี' WHERE hn = '000012345';

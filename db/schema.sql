@@ -540,6 +540,201 @@ CREATE TABLE patch (
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
 -- ---------------------------------------------------------------------------------------------------------
+-- Psychiatric screening and assessments (SMI-V screening, the psychiatric register, ST-5 stress assessments)
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE psych_smi_type (
+  psych_smi_type_id int(11) NOT NULL,
+  psych_smi_type_name varchar(250) DEFAULT NULL,
+  active char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psych_smi_type_id),
+  KEY ix_active (active)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psych_smi (
+  psych_smi_id int(11) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  vn varchar(13) DEFAULT NULL,
+  psych_smi_date date DEFAULT NULL,
+  psych_smi_time time DEFAULT NULL,
+  psych_smi_doctor varchar(25) DEFAULT NULL,
+  staff varchar(25) DEFAULT NULL,
+  lastupdate datetime DEFAULT NULL,
+  psych_smi_active char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psych_smi_id),
+  KEY ix_vn (vn),
+  KEY ix_hn (hn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psych_smi_detail (
+  psych_smi_detail_id int(11) NOT NULL,
+  psych_smi_id int(11) DEFAULT NULL,
+  psych_smi_type_id int(11) DEFAULT NULL,
+  psych_smi_note varchar(250) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psych_smi_detail_id),
+  KEY ix_psych_smi_id (psych_smi_id),
+  KEY ix_psych_smi_type_id (psych_smi_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psy_register (
+  psy_register_id int(11) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  psy_register_regdate date DEFAULT NULL,
+  psy_register_doctor varchar(7) DEFAULT NULL,
+  psy_register_begin_year int(11) DEFAULT NULL,
+  psy_register_staff varchar(25) DEFAULT NULL,
+  psy_register_lastupdate datetime DEFAULT NULL,
+  psy_register_discharge char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psy_register_id),
+  KEY ix_hn (hn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psy_assessment_strain (
+  psy_assessment_strain_id int(11) NOT NULL,
+  psy_register_id int(11) DEFAULT NULL,
+  psy_assessment_strain_date date DEFAULT NULL,
+  psy_assessment_strain_staff varchar(25) DEFAULT NULL,
+  psy_assessment_strain_evaluate_id int(11) DEFAULT NULL,
+  psy_assessment_strain_note varchar(250) DEFAULT NULL,
+  psy_register_assessment_strain_lastupdate datetime DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psy_assessment_strain_id),
+  KEY ix_psy_register_id (psy_register_id),
+  KEY ix_psy_assessment_strain_date (psy_assessment_strain_date)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psy_assessment_strain_answer (
+  psy_assessment_strain_answer_id int(11) NOT NULL,
+  psy_assessment_strain_id int(11) DEFAULT NULL,
+  psy_assessment_strain_question_id int(11) DEFAULT NULL,
+  psy_assessment_strain_choice_id int(11) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psy_assessment_strain_answer_id),
+  KEY ix_psy_assessment_strain_id (psy_assessment_strain_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Cardiovascular-risk and kidney-function alerts: chronic-disease clinics, laboratory results, the colour
+-- chart of cardiovascular risk and the stored kidney function of a visit
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE clinicmember (
+  clinicmember_id int(11) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  clinic varchar(3) DEFAULT NULL,
+  regdate date DEFAULT NULL,
+  begin_year int(11) DEFAULT NULL,
+  clinic_member_status_id int(11) DEFAULT NULL,
+  lastvisit date DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (clinicmember_id),
+  KEY ix_hn (hn),
+  KEY ix_clinic (clinic)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE lab_items (
+  lab_items_code int(11) NOT NULL,
+  lab_items_name varchar(150) DEFAULT NULL,
+  lab_items_unit varchar(50) DEFAULT NULL,
+  lab_items_normal_value varchar(250) DEFAULT NULL,
+  lab_items_group int(11) DEFAULT NULL,
+  active_status char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (lab_items_code),
+  KEY ix_lab_items_name (lab_items_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE lab_head (
+  lab_order_number int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  hn varchar(9) DEFAULT NULL,
+  order_date date DEFAULT NULL,
+  order_time time DEFAULT NULL,
+  department varchar(3) DEFAULT NULL,
+  form_name varchar(150) DEFAULT NULL,
+  doctor_code varchar(7) DEFAULT NULL,
+  report_date date DEFAULT NULL,
+  report_time time DEFAULT NULL,
+  confirm_report char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (lab_order_number),
+  KEY ix_vn (vn),
+  KEY ix_hn (hn),
+  KEY ix_order_date (order_date)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE lab_order (
+  lab_order_number int(11) NOT NULL,
+  lab_items_code int(11) NOT NULL,
+  lab_order_result varchar(250) DEFAULT NULL,
+  lab_items_normal_value_ref varchar(250) DEFAULT NULL,
+  confirm char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (lab_order_number, lab_items_code),
+  KEY ix_lab_items_code (lab_items_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE colorchart_items (
+  ch_id int(11) NOT NULL,
+  ch_name varchar(100) DEFAULT NULL,
+  ch_color int(11) DEFAULT NULL,
+  PRIMARY KEY (ch_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE colorchart (
+  colorchart_id int(11) NOT NULL,
+  has char(1) DEFAULT NULL,
+  chronic char(1) DEFAULT NULL,
+  sex char(1) DEFAULT NULL,
+  age int(11) DEFAULT NULL,
+  smoke char(1) DEFAULT NULL,
+  bp int(11) DEFAULT NULL,
+  cholesterol int(11) DEFAULT NULL,
+  color int(11) DEFAULT NULL,
+  PRIMARY KEY (colorchart_id),
+  KEY ix_bands (has, chronic, sex, age, smoke, bp, cholesterol)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_gfr (
+  vn varchar(13) NOT NULL,
+  bw double DEFAULT NULL,
+  creatinine double DEFAULT NULL,
+  ckd_epi double DEFAULT NULL,
+  egfr double DEFAULT NULL,
+  mdrd double DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Physical-examination texts (PE codes) and the inpatient wards
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE pe_code (
+  code int(11) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (code),
+  KEY ix_doctor (doctor)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ward (
+  ward varchar(4) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  spclty varchar(2) DEFAULT NULL,
+  bedcount int(11) DEFAULT NULL,
+  ward_active char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (ward)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
 -- Look-up windows: the patient search and the item find dialog
 -- ---------------------------------------------------------------------------------------------------------
 
@@ -726,16 +921,6 @@ CREATE TABLE operation_item (
   PRIMARY KEY (operation_item_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
-CREATE TABLE lab_items (
-  lab_items_code int(11) NOT NULL,
-  lab_items_name varchar(150) DEFAULT NULL,
-  lab_items_unit varchar(50) DEFAULT NULL,
-  lab_items_normal_value varchar(100) DEFAULT NULL,
-  active_status char(1) DEFAULT NULL,
-  PRIMARY KEY (lab_items_code),
-  KEY ix_name (lab_items_name)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620;
-
 CREATE TABLE xray_items (
   xray_items_code int(11) NOT NULL,
   xray_items_name varchar(150) DEFAULT NULL,
@@ -744,15 +929,7 @@ CREATE TABLE xray_items (
   PRIMARY KEY (xray_items_code)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
--- Examination findings: the code list and a doctor's own templates.
-CREATE TABLE pe_code (
-  code varchar(10) NOT NULL,
-  name varchar(250) DEFAULT NULL,
-  doctor varchar(7) DEFAULT NULL,
-  hos_guid varchar(38) DEFAULT NULL,
-  PRIMARY KEY (code)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620;
-
+-- A doctor's own examination templates (the code list of examination texts is pe_code).
 CREATE TABLE pe_template (
   pe_template_id int(11) NOT NULL,
   doctor varchar(7) DEFAULT NULL,
