@@ -1022,22 +1022,15 @@ CREATE TABLE drugitems (
   KEY ix_name (name)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
--- Drugs and supplies together, as the HIS's order screens list them.
-CREATE TABLE s_drugitems (
-  icode varchar(7) NOT NULL,
-  name varchar(100) DEFAULT NULL,
-  strength varchar(100) DEFAULT NULL,
-  units varchar(50) DEFAULT NULL,
-  unitprice double DEFAULT NULL,
-  dosageform varchar(50) DEFAULT NULL,
-  drugnote varchar(150) DEFAULT NULL,
-  income varchar(2) DEFAULT NULL,
-  access_level int(11) DEFAULT NULL,
-  displaycolor int(11) DEFAULT NULL,
-  istatus char(1) DEFAULT NULL,
-  PRIMARY KEY (icode),
-  KEY ix_name (name)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+-- Drugs and supplies together, as the HIS's order screens list them: what the drug searches read.
+ALTER TABLE s_drugitems
+  ADD COLUMN IF NOT EXISTS strength varchar(100) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS units varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS dosageform varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS drugnote varchar(150) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS access_level int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS displaycolor int(11) DEFAULT NULL,
+  ADD KEY IF NOT EXISTS ix_name (name);
 
 CREATE TABLE nondrugitems (
   icode varchar(7) NOT NULL,
@@ -1126,14 +1119,9 @@ CREATE TABLE doctor_fee_type (
   PRIMARY KEY (doctor_fee_type_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
-CREATE TABLE er_oper_code (
-  er_oper_code int(11) NOT NULL,
-  name varchar(150) DEFAULT NULL,
-  icd9cm varchar(10) DEFAULT NULL,
-  price double DEFAULT NULL,
-  active_status char(1) DEFAULT NULL,
-  PRIMARY KEY (er_oper_code)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+-- Emergency-room procedures that are no longer offered.
+ALTER TABLE er_oper_code
+  ADD COLUMN IF NOT EXISTS active_status char(1) DEFAULT NULL;
 
 CREATE TABLE ipt_oper_code (
   ipt_oper_code int(11) NOT NULL,
