@@ -318,3 +318,19 @@ INSERT INTO s_drugitems (icode, name, strength, units, drugnote, access_level, d
   ('1000001', 'PARACETAMOL', '500 mg', 'TAB', 'ยาแก้ปวด ลดไข้', 1, 0, 'Y'),
   ('1000002', 'AMOXICILLIN', '500 mg', 'CAP', 'ยาปฏิชีวนะ', 1, 255, 'Y'),
   ('1000003', 'IBUPROFEN', '400 mg', 'TAB', 'ยาแก้ปวด', 1, 0, 'Y');
+
+-- Clinic, history pages: the screening row of the open visit with its present-illness history (the line of the
+-- nurse on duty is a protected "|" line), and two earlier anonymous-clinic records of other visits, so a record
+-- made for the open visit takes the next numbers.
+INSERT INTO opdscreen (vn, hn, vstdate, cc, hpi) VALUES
+  ('691212091530', '000012345', '2026-12-12', 'มาตรวจสุขภาพประจำปี',
+   CONCAT('|ซักประวัติโดยพยาบาลเวรเช้า', CHAR(10), 'ไข้ 2 วัน', CHAR(10), 'ไอ มีเสมหะ 3 วัน'));
+INSERT INTO wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn, hn, code_cn, screen_date, screen_time,
+                                           staff, purpose_test, risk_test, decision_test, `now`, now_date, now_time,
+                                           blood_more) VALUES
+  (1, '690915101005', '000012345', '2026/3', '2026-09-15', '10:30:00', 'porntip', '0', '2', '0', '1', '2026-09-22',
+   '09:00:00', '0'),
+  (2, '691110083012', '000012345', '2027/4', '2026-11-10', '09:10:00', 'somchai', '6', '3', '0', '0', '2026-11-11',
+   '13:00:00', '0');
+INSERT INTO serial (name, serial_no) VALUES
+  ('wx_opdscreen_clinic_anonymous_id', 2), ('wx_opdscreen_clinic_anonymous_code_cn', 4);
