@@ -324,7 +324,7 @@ INSERT INTO s_drugitems (icode, name, strength, units, drugnote, access_level, d
 -- made for the open visit takes the next numbers.
 INSERT INTO opdscreen (vn, hn, vstdate, cc, hpi) VALUES
   ('691212091530', '000012345', '2026-12-12', 'มาตรวจสุขภาพประจำปี',
-   CONCAT('|ซักประวัติโดยพยาบาลเวรเช้า', CHAR(10), 'ไข้ 2 วัน', CHAR(10), 'ไอ มีเสมหะ 3 วัน'));
+   '|ซักประวัติโดยพยาบาลเวรเช้า\nไข้ 2 วัน\nไอ มีเสมหะ 3 วัน');
 INSERT INTO wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn, hn, code_cn, screen_date, screen_time,
                                            staff, purpose_test, risk_test, decision_test, `now`, now_date, now_time,
                                            blood_more) VALUES
