@@ -334,3 +334,188 @@ INSERT INTO wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn,
    '13:00:00', '0');
 INSERT INTO serial (name, serial_no) VALUES
   ('wx_opdscreen_clinic_anonymous_id', 2), ('wx_opdscreen_clinic_anonymous_code_cn', 4);
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Report templates: the anonymous-clinic form that the main window prints for the open visit (P1 = the VN),
+-- in the report engine's notation, with an event program that writes the visit's line
+-- ---------------------------------------------------------------------------------------------------------
+INSERT INTO reporttemplate (name, template, sqltext, script, script_dfm, sqlparam, ignore_presetvalue, report_group)
+VALUES ('FORM-clinic_anonymous',
+'object ppReport1: TppReport
+  DataPipelineName = ''DBPipeline''
+  PrinterSetup.DocumentName = ''FORM-clinic_anonymous''
+  PrinterSetup.PaperName = ''A4''
+  PrinterSetup.mmMarginBottom = 15000
+  PrinterSetup.mmMarginLeft = 20000
+  PrinterSetup.mmMarginRight = 20000
+  PrinterSetup.mmMarginTop = 15000
+  PrinterSetup.mmPaperHeight = 297000
+  PrinterSetup.mmPaperWidth = 210000
+  object ppTitleBand1: TppTitleBand
+    mmHeight = 22000
+    object ppLabel1: TppLabel
+      UserName = ''FormTitle''
+      Caption = ''แบบบันทึกการให้บริการคลินิกนิรนาม''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 20
+      Font.Style = [fsBold]
+      TextAlignment = taCentered
+      Transparent = True
+      mmHeight = 10000
+      mmLeft = 0
+      mmTop = 0
+      mmWidth = 170000
+    end
+    object ppLine1: TppLine
+      UserName = ''TitleLine''
+      ParentWidth = True
+      Position = lpBottom
+      Weight = 1
+      mmHeight = 20000
+      mmLeft = 0
+      mmTop = 0
+      mmWidth = 170000
+    end
+  end
+  object ppDetailBand1: TppDetailBand
+    UserName = ''Detail''
+    mmHeight = 40000
+    object ppLabel2: TppLabel
+      UserName = ''HnLabel''
+      Caption = ''HN''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Font.Style = [fsBold]
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 0
+      mmTop = 2000
+      mmWidth = 35000
+    end
+    object ppDBText1: TppDBText
+      UserName = ''Hn''
+      DataField = ''hn''
+      DataPipelineName = ''DBPipeline''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 40000
+      mmTop = 2000
+      mmWidth = 50000
+    end
+    object ppLabel3: TppLabel
+      UserName = ''NameLabel''
+      Caption = ''ชื่อ - สกุล''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Font.Style = [fsBold]
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 0
+      mmTop = 10000
+      mmWidth = 35000
+    end
+    object ppDBText2: TppDBText
+      UserName = ''PatientName''
+      DataField = ''ptname''
+      DataPipelineName = ''DBPipeline''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 40000
+      mmTop = 10000
+      mmWidth = 120000
+    end
+    object ppLabel4: TppLabel
+      UserName = ''DateLabel''
+      Caption = ''วันที่รับบริการ''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Font.Style = [fsBold]
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 0
+      mmTop = 18000
+      mmWidth = 35000
+    end
+    object ppDBText3: TppDBText
+      UserName = ''VisitDate''
+      DataField = ''vstdate''
+      DataPipelineName = ''DBPipeline''
+      DisplayFormat = ''dd/mm/yyyy''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 40000
+      mmTop = 18000
+      mmWidth = 50000
+    end
+    object ppLabel5: TppLabel
+      UserName = ''VisitLabel''
+      Caption = ''การรับบริการ''
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Font.Style = [fsBold]
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 0
+      mmTop = 26000
+      mmWidth = 35000
+    end
+    object ppVariable1: TppVariable
+      UserName = ''VisitText''
+      DataType = dtString
+      Font.Name = ''TH SarabunPSK''
+      Font.Size = 16
+      Transparent = True
+      mmHeight = 7000
+      mmLeft = 40000
+      mmTop = 26000
+      mmWidth = 120000
+    end
+  end
+  object ppFooterBand1: TppFooterBand
+    mmHeight = 8000
+    object ppSystemVariable1: TppSystemVariable
+      UserName = ''PrintedAt''
+      VarType = vtPrintDateTime
+      DisplayFormat = ''dd/mm/yyyy hh:nn''
+      Font.Name = ''Tahoma''
+      Font.Size = 8
+      Transparent = True
+      mmHeight = 5000
+      mmLeft = 0
+      mmTop = 2000
+      mmWidth = 60000
+    end
+    object ppSystemVariable2: TppSystemVariable
+      UserName = ''PageNumber''
+      VarType = vtPageSetDesc
+      Font.Name = ''Tahoma''
+      Font.Size = 8
+      TextAlignment = taRightJustified
+      Transparent = True
+      mmHeight = 5000
+      mmLeft = 110000
+      mmTop = 2000
+      mmWidth = 60000
+    end
+  end
+  object raCodeModule1: TraCodeModule
+    object raProgramInfo1: TraEventHandler
+      ProgramName = ''VisitTextOnCalc''
+      ComponentName = ''VisitText''
+      EventName = ''OnCalc''
+      Source =
+        ''procedure VisitTextOnCalc(var Value: Variant);''#13#10''begin''#13#10''  Value := ''''VN '''' + DBPipeline[''''vn''''] + '''' อายุ '''' + IntToStr(DBPipeline[''''age_y'''']) + '''' ปี'''';''#13#10''  if not VarIsNull(DBPipeline[''''code_cn'''']) then''#13#10''    Value := Value + ''''  รหัส '''' + DBPipeline[''''code_cn''''];''#13#10''end;''
+    end
+  end
+end
+',
+'select o.vn, o.hn, concat(p.pname, p.fname, "  ", p.lname) as ptname, o.vstdate, v.age_y, a.code_cn
+from ovst o left join patient p on p.hn = o.hn left join vn_stat v on v.vn = o.vn
+left join wx_opdscreen_clinic_anonymous a on a.vn = o.vn where o.vn = "VN"',
+'', '', 'VN^255-2^', 'N', 'OPD');

@@ -11,6 +11,7 @@
 #include "clinical/rabies_36_u.h"
 #include "clinical/smi_v_u.h"
 #include "data/WXDMuGlobals.h"
+#include "reports/ReportPrintU.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -80,7 +81,13 @@ StartWindowOpeners& startWindowOpeners()
                     w.FPersonANCID = ancId;
                 });
             },
-        .PrintReport = [](const QString&, const QStringList&) {},
+        .PrintReport =
+            [](const QString& name, const QStringList& values) {
+                ReportParameters parameters;
+                for (qsizetype i = 0; i < values.size() && i < qsizetype(parameters.size()); ++i)
+                    parameters[i] = values[i];
+                ::PrintReport(name, parameters);
+            },
     };
     return openers;
 }

@@ -44,7 +44,8 @@ struct StartWindowOpeners {
     std::function<void(int FPersonID, int FPersonANCID)>
         person_anc_service_f;                 // Tperson_anc_service_f: postnatal register (account 2)
 
-    // A report printed from a template stored in the database: its name and the ten values P1 to P10.
+    // A report printed from a template stored in the database: its name and the values P1 to P10 (those not
+    // given are empty).
     std::function<void(const QString& name, const QStringList& values)> PrintReport;
 };
 

@@ -3,6 +3,7 @@
 #include "ui_start_f.h"
 
 #include "app/SaveAll.h"
+#include "app/ScriptHost_u.h"
 #include "app/StartWindows.h"
 #include "app/StartupConfiguration.h"
 #include "app/Version.h"
@@ -23,6 +24,7 @@
 #include "data/WXDMuSettings.h"
 #include "data/WXDMuUtils.h"
 #include "login/Connecting_u.h"
+#include "reports/ReportPrintU.h"
 #include "text/IniFile.h"
 #include "ui/Guarded.h"
 #include "ui/UserPrompts.h"
@@ -118,6 +120,8 @@ Tstart_f::Tstart_f(QWidget* parent)
     value.name = QStringLiteral("value");
     name.size = value.size = 250;
     GlobalDataset.createDataSet({name, value});
+    GlobalDataset.setIndexFieldNames(QStringLiteral("name"));
+    ScriptHost().setGlobalDataset(&GlobalDataset);
     PrinterNamex = QPrinterInfo::availablePrinterNames();
 
     recheck = makeTimer(300, &Tstart_f::recheckTimer);
@@ -156,6 +160,7 @@ Tstart_f::Tstart_f(QWidget* parent)
 Tstart_f::~Tstart_f()
 {
     qApp->removeEventFilter(this);
+    ScriptHost().setGlobalDataset(nullptr);
     if (prompts::mainWindow() == this)
         prompts::setMainWindow(nullptr);
     if (s_startForm == this)
@@ -535,4 +540,26 @@ void Tstart_f::cxButton16Click()
 {
     if (SaveAll(*this) && ui->Auto_close->isChecked())
         close();
+}
+
+// ---- scripts and reports --------------------------------------------------------------------------------------------
+
+TJvInterpreterProgram& Tstart_f::JvInter() const
+{
+    return ScriptHost().JvInter;
+}
+
+void Tstart_f::RunScriptProgramEx(const QString& FileName)
+{
+    ScriptHost().RunScriptProgramEx(FileName);
+}
+
+void Tstart_f::RunHOSxP_ScriptProgram(const QString& Name)
+{
+    ScriptHost().RunHOSxP_ScriptProgram(Name);
+}
+
+void Tstart_f::PrintClinicAnonymousForm(const QString& vn)
+{
+    startWindowOpeners().PrintReport(QStringLiteral("FORM-clinic_anonymous"), {vn});
 }

@@ -19,6 +19,7 @@
 #include <memory>
 
 class QTimer;
+class TJvInterpreterProgram;
 class TWXDM;
 class StartPage;
 class SpecialPPPage;
@@ -78,6 +79,16 @@ public:
     void dxBarLargeButton22Click();
     void dxBarLargeButton23Click();
     void update_now();
+
+    // ---- scripts and reports (ScriptHost_u, ReportPrintU) ----------------------------------------------------
+    // The program interpreter of the report scripts.
+    TJvInterpreterProgram& JvInter() const;
+    // Runs a script unit as a modal form; returns when it has closed.
+    void RunScriptProgramEx(const QString& FileName);
+    // Runs the stored script (sys_app_script) of that name.
+    void RunHOSxP_ScriptProgram(const QString& Name);
+    // The anonymous-clinic form of the visit `vn`: template "FORM-clinic_anonymous" with the VN as P1.
+    void PrintClinicAnonymousForm(const QString& vn);
     // "บันทึก ทั้งหมด": writes the visit's record pages together (SaveAll.h); closes the window afterwards when
     // Auto_close is ticked and everything was written.
     void cxButton16Click();

@@ -198,7 +198,7 @@ TEST_F(VisitPages, ANewClinicRecordTakesItsNumbersWhenSavedAndIsPrinted)
                    " from wx_opdscreen_clinic_anonymous"),
               QStringList{"1|691212091530|000012345|2027/42|2026-12-12|09:20:05|porntip|6|1|0|1|1|VDRL neg"});
     EXPECT_EQ(page.findChild<QLineEdit*>("code_cn_text")->text(), "2027/42");
-    EXPECT_EQ(opened, QStringList{"PrintReport FORM-clinic_anonymous [691212091530,,,,,,,,,]"});
+    EXPECT_EQ(opened, QStringList{"PrintReport FORM-clinic_anonymous [691212091530]"});
     EXPECT_TRUE(w->isVisible());
 
     // saved again without a change: nothing is written twice, and nothing is printed when unticked
@@ -207,6 +207,24 @@ TEST_F(VisitPages, ANewClinicRecordTakesItsNumbersWhenSavedAndIsPrinted)
     page.cxButton6Click();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(rows("select count(*) from wx_opdscreen_clinic_anonymous"), QStringList{"1"});
+}
+
+TEST_F(VisitPages, TheCounsellingFormIsPrintedFromItsStoredTemplate)
+{
+    auto w = startWindow();
+    startWindowOpeners().PrintReport = m_savedOpeners.PrintReport;
+    show(*w, w->ui->cxTabSheet3);
+    ClinicAnonymousPage& page = *w->clinicAnonymousPage();
+    page.check_print()->setChecked(true);
+    QString previewed;
+    prompts.onModal([&](QDialog& d) {
+        previewed = d.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+    page.cxButton6Click();
+    EXPECT_EQ(previewed, "report::ReportPreview");
+    EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join("\n").toStdString();
+    EXPECT_TRUE(prompts.exhausted());
 }
 
 TEST_F(VisitPages, AStoredClinicRecordIsEditedWithItsNumbersAndSignature)

@@ -2,7 +2,6 @@
 
 #include "ui_ClinicAnonymousPage.h"
 
-#include "app/StartWindows.h"
 #include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
 #include "base/Clock.h"
@@ -178,11 +177,8 @@ void ClinicAnonymousPage::cxButton6Click()
         prompts::userPrompts().showError(RefusedRowsText(table, result.errorText()));
         return;
     }
-    if (ui->check_print->isChecked()) {
-        QStringList values(10);
-        values[0] = ds.isEmpty() ? CurrentVN : ds.fieldByName(u"vn").asString();
-        startWindowOpeners().PrintReport(QStringLiteral("FORM-clinic_anonymous"), values);
-    }
+    if (ui->check_print->isChecked())
+        m_main.PrintClinicAnonymousForm(ds.isEmpty() ? CurrentVN : ds.fieldByName(u"vn").asString());
     // closing would drop what the other pages still hold
     if (m_main.ui->Auto_close->isChecked() && !OtherRecordsUnsaved(m_main, nullptr))
         m_main.close();

@@ -148,7 +148,7 @@ Value Machine::createFormObject(std::shared_ptr<HostObject> form, const QString&
     return object;
 }
 
-Value Machine::callMethod(const Value& object, const QString& method, ValueList args)
+Value Machine::callMethod(const Value& object, const QString& method, ValueList& args)
 {
     Instance* inst = object.instance();
     if (!inst)
@@ -159,9 +159,11 @@ Value Machine::callMethod(const Value& object, const QString& method, ValueList 
         return call(*r, args, object);
     }
     if (inst->base) {
-        Arguments a(std::move(args));
-        if (auto v = inst->base->call(method, a))
+        Arguments a(args);
+        if (auto v = inst->base->call(method, a)) {
+            args = a.values();
             return *v;
+        }
     }
     throw ScriptError(QStringLiteral("'%1' has no method '%2'").arg(inst->decl->name, method),
                       QStringLiteral("EScriptError"));
@@ -914,7 +916,12 @@ Value Interpreter::createFormObject(std::shared_ptr<HostObject> form, const QStr
 
 Value Interpreter::callMethod(const Value& object, const QString& method, ValueList args)
 {
-    return m_machine->callMethod(object, method, std::move(args));
+    return m_machine->callMethod(object, method, args);
+}
+
+Value Interpreter::callEvent(const Value& object, const QString& method, ValueList& args)
+{
+    return m_machine->callMethod(object, method, args);
 }
 
 Value Interpreter::invoke(const Value& method, ValueList args)

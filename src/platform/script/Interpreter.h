@@ -53,6 +53,9 @@ public:
     // Calls a method of a script object by name (an event handler named in a form definition); a method the
     // script does not declare goes to the object's host form.
     Value callMethod(const Value& object, const QString& method, ValueList args = {});
+    // The same for an event whose handler takes var parameters (Key, Action, CanClose): their new values are
+    // written back into `args`. A handler with fewer parameters than `args` leaves the rest out.
+    Value callEvent(const Value& object, const QString& method, ValueList& args);
     // Calls a Method value (an event handler a script assigned to a host object's OnXxx property). Throws
     // ScriptError when the run that made it has ended.
     static Value invoke(const Value& method, ValueList args = {});

@@ -172,7 +172,7 @@ public:
     Value global(const QString& name) const;
     bool setGlobal(const QString& name, const Value& value);
     Value createFormObject(std::shared_ptr<HostObject> form, const QString& className);
-    Value callMethod(const Value& object, const QString& method, ValueList args);
+    Value callMethod(const Value& object, const QString& method, ValueList& args);
     Value newInstance(const ClassDecl* decl);
 
 private:

@@ -1,0 +1,162 @@
+#include "bridge/ScriptForm.h"
+
+#include "dfm/ComponentProperties.h"
+#include "dfm/FormWindow.h"
+#include "dfm/QtFormBuilder.h"
+#include "dfm/Reader.h"
+#include "script/Interpreter.h"
+#include "script/Parser.h"
+#include "script/ScriptError.h"
+#include "ui/UserPrompts.h"
+
+#include <QFileInfo>
+
+namespace bridge {
+
+using script::Value;
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+dfm::FormWindow* formOf(QObject* object)
+{
+    for (QObject* o = object; o; o = o->parent())
+        if (auto* form = qobject_cast<dfm::FormWindow*>(o))
+            return form;
+    return nullptr;
+}
+
+// The host of a script form's run: the close actions of OnClose, then the caller's host.
+class FormHost : public script::Host {
+public:
+    explicit FormHost(script::Host* outer) : m_outer(outer) {}
+
+    bool getValue(const QString& name, script::Arguments& args, Value& result) override
+    {
+        for (const char* action : {"caNone", "caHide", "caFree", "caMinimize"})
+            if (args.empty() && same(name, action)) {
+                result = Value(QString::fromLatin1(action));
+                return true;
+            }
+        return m_outer && m_outer->getValue(name, args, result);
+    }
+    bool setValue(const QString& name, const Value& value) override
+    {
+        return m_outer && m_outer->setValue(name, value);
+    }
+    bool overridesLibrary(const QString& name) const override { return m_outer && m_outer->overridesLibrary(name); }
+    std::optional<QString> unitSource(const QString& unitName) override
+    {
+        return m_outer ? m_outer->unitSource(unitName) : std::nullopt;
+    }
+    std::optional<QString> formDefinition(const QString& unitName) override
+    {
+        return m_outer ? m_outer->formDefinition(unitName) : std::nullopt;
+    }
+
+private:
+    script::Host* m_outer;
+};
+
+// An event's argument as the window expects it back: the type it was given in.
+QVariant backTo(const QVariant& original, const Value& value)
+{
+    switch (original.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+        return int(value.toInt());
+    case QMetaType::QString:
+        return value.toString();
+    default:
+        return value.toVariant();
+    }
+}
+
+} // namespace
+
+std::optional<Value> FormComponentAdapter::get(const QString& name)
+{
+    QObject* object = checked();
+    if (auto* form = qobject_cast<dfm::FormWindow*>(object); form && same(name, "ModalResult"))
+        return Value(form->modalResult());
+    const QVariant v = dfm::readProperty(object, name);
+    if (v.isValid())
+        return Value::fromVariant(v);
+    return QtObjectAdapter::get(name);
+}
+
+bool FormComponentAdapter::set(const QString& name, const Value& value)
+{
+    QObject* object = checked();
+    if (auto* form = qobject_cast<dfm::FormWindow*>(object); form && same(name, "ModalResult")) {
+        form->setModalResult(int(value.toInt()));
+        return true;
+    }
+    if (value.kind() != script::Kind::Method && !value.isNil() && value.kind() != script::Kind::Host
+        && dfm::writeProperty(object, name, value.toVariant()))
+        return true;
+    return QtObjectAdapter::set(name, value);
+}
+
+std::optional<Value> FormComponentAdapter::call(const QString& name, script::Arguments& args)
+{
+    if (auto* form = qobject_cast<dfm::FormWindow*>(checked()); form && args.empty() && same(name, "ShowModal"))
+        return Value(prompts::userPrompts().execModal(*form));
+    if (auto* form = qobject_cast<dfm::FormWindow*>(checked()); form && args.empty() && same(name, "Close")) {
+        form->setModalResult(dfm::mrCancel);
+        return Value();
+    }
+    return QtObjectAdapter::call(name, args);
+}
+
+Value FormComponentAdapter::wrap(QObject* object) const
+{
+    return wrapComponent(object);
+}
+
+Value wrapComponent(QObject* object)
+{
+    if (!object)
+        return Value::nil();
+    return Value(std::shared_ptr<script::HostObject>(std::make_shared<FormComponentAdapter>(object)));
+}
+
+int runScriptForm(const QString& unitFile, script::Host* host, QWidget* parent)
+{
+    FormHost formHost(host);
+    auto program = script::compileFile(unitFile, &formHost);
+    const QString definition = script::formDefinitionFile(&formHost, unitFile);
+    if (definition.isEmpty())
+        throw script::ScriptError(QStringLiteral("the form definition of unit '%1' is not there (%2.dfm)")
+                                      .arg(program->name(), QFileInfo(unitFile).completeBaseName()),
+                                  QStringLiteral("EScriptError"));
+    const dfm::Object root = dfm::readFile(definition);
+
+    script::Interpreter interpreter(program, &formHost);
+    Value formObject;
+    auto ensureFormObject = [&](QObject* anyComponent) {
+        if (formObject.isUnassigned())
+            formObject = interpreter.createFormObject(
+                std::make_shared<FormComponentAdapter>(formOf(anyComponent)));
+    };
+    dfm::QtFormBuilder builder;
+    builder.setEventHandler([&](dfm::EventCall& call) {
+        ensureFormObject(call.sender);
+        script::ValueList args{wrapComponent(call.sender)};
+        for (const QVariant& a : call.args)
+            args.push_back(Value::fromVariant(a));
+        interpreter.callEvent(formObject, call.handlerName, args);
+        for (qsizetype i = 0; i < call.args.size() && size_t(i) + 1 < args.size(); ++i)
+            call.args[i] = backTo(call.args[i], args[size_t(i) + 1]);
+    });
+    std::unique_ptr<dfm::FormWindow> form = builder.build(root, parent);
+    ensureFormObject(form.get());
+    return prompts::userPrompts().execModal(*form);
+}
+
+} // namespace bridge

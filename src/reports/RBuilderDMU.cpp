@@ -1,0 +1,51 @@
+#include "reports/RBuilderDMU.h"
+
+#include "bridge/ReportScripts.h"
+#include "report/BandEngine.h"
+#include "report/ReportPreview.h"
+
+#include <stdexcept>
+
+TRBuilderDM* RBuilderDM = nullptr;
+
+TRBuilderDM::TRBuilderDM(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("RBuilderDM"));
+    ReportCDS.setObjectName(QStringLiteral("ReportCDS"));
+    m_mainCursor = std::make_unique<report::DataSetCursor>(ReportCDS);
+    m_pipelines.bind(QStringLiteral("DBPipeline"), m_mainCursor.get());
+    for (int i = 0; i < 10; ++i) {
+        const QString n = QString::number(i + 1);
+        m_links[size_t(i)].setObjectName(QStringLiteral("DBPipeLineLinkCDS") + n);
+        m_linkCursors[size_t(i)] = std::make_unique<report::DataSetCursor>(m_links[size_t(i)]);
+        m_pipelines.bind(QStringLiteral("DBPipeLineLink") + n, m_linkCursors[size_t(i)].get());
+    }
+    m_previous = RBuilderDM;
+    RBuilderDM = this;
+}
+
+TRBuilderDM::~TRBuilderDM()
+{
+    if (RBuilderDM == this)
+        RBuilderDM = m_previous;
+}
+
+dataset::ClientDataSet& TRBuilderDM::DBPipeLineLinkCDS(int n)
+{
+    if (n < 1 || n > 10)
+        throw std::out_of_range("DBPipeLineLinkCDS " + std::to_string(n) + " does not exist (1 to 10)");
+    return m_links[size_t(n - 1)];
+}
+
+report::Document TRBuilderDM::generate()
+{
+    bridge::ReportScripts scripts;
+    return report::generate(ppReport, m_pipelines, &scripts);
+}
+
+void TRBuilderDM::print()
+{
+    const report::Document doc = generate();
+    report::showPreview(doc);
+}

@@ -1,0 +1,172 @@
+// Script forms: the window of the form definition under the unit's form class, events calling the script's
+// methods (var parameters included), the script reading and writing the components' properties, and the
+// errors of a unit without its form definition.
+#include "bridge/ScriptForm.h"
+
+#include "dfm/FormWindow.h"
+#include "script/HostBridge.h"
+#include "script/ScriptError.h"
+#include "ui/ScriptedPrompts.h"
+
+#include "support/ExpectThrow.h"
+#include "support/QtPrinters.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kUnit = R"(unit VIR_Script;
+
+interface
+
+uses Windows, SysUtils, Forms, StdCtrls;
+
+type
+  TForm1 = class(TForm)
+    Edit1: TEdit;
+    Label1: TLabel;
+    CheckBox1: TCheckBox;
+    Button1: TButton;
+    procedure FormCreate(Sender: TObject);
+    procedure Button1Click(Sender: TObject);
+    procedure FormCloseQuery(Sender: TObject; var CanClose: Boolean);
+    procedure FormClose(Sender: TObject; var Action: TCloseAction);
+  private
+    Tries: Integer;
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+procedure TForm1.FormCreate(Sender: TObject);
+begin
+  Caption := 'แบบฟอร์ม ' + hostname;
+  Edit1.Text := '0001';
+  CheckBox1.Checked := True;
+end;
+
+procedure TForm1.Button1Click(Sender: TObject);
+begin
+  Label1.Caption := Edit1.Text + ' ' + TButton(Sender).Caption + ' ' + BoolToStr(CheckBox1.Checked, True);
+  ModalResult := mrYes;
+end;
+
+procedure TForm1.FormCloseQuery(Sender: TObject; var CanClose: Boolean);
+begin
+  Inc(Tries);
+  CanClose := Tries > 1;
+end;
+
+procedure TForm1.FormClose(Sender: TObject; var Action: TCloseAction);
+begin
+  hostclosed(Label1.Caption);
+  Action := caFree;
+end;
+
+end.
+)";
+
+const char* const kForm = R"(object Form1: TForm1
+  Caption = 'Form1'
+  ClientHeight = 120
+  ClientWidth = 300
+  OnCreate = FormCreate
+  OnCloseQuery = FormCloseQuery
+  OnClose = FormClose
+  object Label1: TLabel
+    Left = 8
+    Top = 8
+    Caption = 'Label1'
+  end
+  object Edit1: TEdit
+    Left = 8
+    Top = 30
+    Width = 120
+    Height = 21
+  end
+  object CheckBox1: TCheckBox
+    Left = 140
+    Top = 30
+    Caption = 'tick'
+  end
+  object Button1: TButton
+    Left = 8
+    Top = 60
+    Caption = #3605#3585#3621#3591
+    OnClick = Button1Click
+  end
+end
+)";
+
+class FormTestHost : public script::Host {
+public:
+    bool getValue(const QString& name, script::Arguments& args, script::Value& result) override
+    {
+        if (script::sameName(name, QLatin1String("hostname"))) {
+            result = script::Value(QStringLiteral("ทดสอบ"));
+            return true;
+        }
+        if (script::sameName(name, QLatin1String("hostclosed"))) {
+            closed << args[0].toString();
+            return true;
+        }
+        return false;
+    }
+    QStringList closed;
+};
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(ScriptForm, EventsReachTheScriptAndTheScriptReachesTheComponents)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("VIR-Script.PAS"), kUnit);
+    write(dir.filePath("VIR-Script.DFM"), kForm);          // found in any letter case
+    FormTestHost host;
+    prompts::ScriptedPrompts scripted;
+    const prompts::ScopedPrompts inForce(scripted);
+    QString caption, labelAfterFirstClick;
+    scripted.onModal([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit1")->text(), "0001");
+        dialog.findChild<QLineEdit*>("Edit1")->setText("0042");
+        dialog.show();
+        auto* button = dialog.findChild<QPushButton*>("Button1");
+        button->click();                                 // OnCloseQuery keeps the window open the first time
+        labelAfterFirstClick = dialog.findChild<QLabel*>("Label1")->text();
+        EXPECT_TRUE(dialog.isVisible());
+        button->click();
+        EXPECT_FALSE(dialog.isVisible());
+        return static_cast<dfm::FormWindow&>(dialog).modalResult();
+    });
+    EXPECT_EQ(bridge::runScriptForm(dir.filePath("VIR-Script.PAS"), &host), dfm::mrYes);
+    EXPECT_EQ(caption, "แบบฟอร์ม ทดสอบ");
+    EXPECT_EQ(labelAfterFirstClick, "0042 ตกลง True");
+    EXPECT_EQ(host.closed, QStringList({"0042 ตกลง True"}));
+    EXPECT_EQ(scripted.shown(), QStringList({"modal:Form1"}));
+}
+
+TEST(ScriptForm, AUnitWithoutItsFormDefinitionIsAnError)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("Launcher.pas"), kUnit);
+    EXPECT_THROW_MSG(bridge::runScriptForm(dir.filePath("Launcher.pas"), nullptr), script::ScriptError,
+                     "the form definition of unit 'VIR_Script' is not there (Launcher.dfm)");
+    EXPECT_THROW(bridge::runScriptForm(dir.filePath("Missing.pas"), nullptr), script::ScriptError);
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// Printing a stored template: the specs and their places, the statement lines, the computer's own variant, the
+// script program and the script form with a print nested in it, the work files, a template changed between two
+// prints, and the failures that end a print.
+#include "PrintingFixture.h"
+
+#include "app/DebugU.h"
+#include "app/ScriptHost_u.h"
+#include "data/WXDMuUtils.h"
+#include "reports/GetDateRangeInputU.h"
+#include "reports/ReportPrintU.h"
+#include "widgets/DateEdit.h"
+
+#include "support/ExpectThrow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace printingtest;
+
+namespace {
+
+// ---- the pure parts --------------------------------------------------------------------------------------------
+
+ReportParameters values(std::initializer_list<QString> given)
+{
+    ReportParameters p;
+    std::copy(given.begin(), given.end(), p.begin());
+    return p;
+}
+
+std::vector<ReportParameterSpec> places(std::initializer_list<const char*> given)
+{
+    std::vector<ReportParameterSpec> specs;
+    int k = 0;
+    for (const char* place : given)
+        specs.push_back({++k, QStringLiteral("spec %1").arg(k), QString::fromLatin1(place), {}});
+    return specs;
+}
+
+TEST(ReportParameters, PlacesAreFilledFromTheLastSpecToTheFirst)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        std::vector<ReportParameterSpec> specs;
+        ReportParameters values;
+        QString expected;
+    };
+    const QString letters = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef");
+    const Case cases[] = {
+        // P2 goes first, so P1's shorter value cannot move P2's place
+        {"two places", letters, places({"10-3", "30-5"}), values({"1", "22"}),
+         QStringLiteral("01234567891DEFGHIJKLMNOPQRST22Zabcdef")},
+        {"a line break counts twice", QStringLiteral("ab\r\ncd"), places({"4-1"}), values({"X"}),
+         QStringLiteral("ab\r\nXd")},
+        {"a length past the end", QStringLiteral("abc"), places({"1-10"}), values({"X"}), QStringLiteral("aX")},
+        {"a position past the end", QStringLiteral("abc"), places({"9-1"}), values({"Y"}), QStringLiteral("abcY")},
+        {"a value between quotes reaches the server as it is",
+         QStringLiteral("where hn=\"HN\" and x='V'"), places({"10-2", "21-1"}),
+         values({"O'Ne\"il\\", "a\r\nb;"}),
+         QStringLiteral("where hn=\"O\\'Ne\\^^il\\\\\" and x='a\\r\\nb;'")},
+        {"a value elsewhere is a piece of SQL", QStringLiteral("select * from t order by hn"), places({"25-2"}),
+         values({"total desc, \"x\""}), QStringLiteral("select * from t order by total desc, \"x\"")},
+        {"an empty value", QStringLiteral("vn=\"123\""), places({"4-3"}), values({""}), QStringLiteral("vn=\"\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SubstituteReportParameters(c.text, c.specs, c.values), c.expected);
+    }
+    EXPECT_THROW_MSG(SubstituteReportParameters("abc", places({"a-1"}), {}), std::runtime_error,
+                     "'a' is not a valid integer value");
+    EXPECT_THROW_MSG(SubstituteReportParameters("abc", places({""}), {}), std::runtime_error,
+                     "'' is not a valid integer value");
+}
+
+TEST(ReportParameters, SpecsAndStatementLines)
+{
+    const std::vector<ReportParameterSpec> specs =
+        ReadParameterSpecs(QStringLiteral("วันที่^10-3^2024-01-01:HN^30-5^:^4-1^x"));
+    ASSERT_EQ(specs.size(), 3u);
+    EXPECT_EQ(specs[0].description, "วันที่");
+    EXPECT_EQ(specs[0].place, "10-3");
+    EXPECT_EQ(specs[0].defaultValue, "2024-01-01");
+    EXPECT_EQ(specs[1].place, "30-5");
+    EXPECT_EQ(specs[2].number, 3);
+    EXPECT_EQ(specs[2].description, "");                 // an empty description keeps the place where it is
+    EXPECT_EQ(specs[2].place, "4-1");
+    EXPECT_TRUE(ReadParameterSpecs({}).empty());
+
+    const ReportStatements s = SplitStatementLines(
+        QStringLiteral("update a set x=1;\r\n  delete from b;\t\r\nselect 1\r\nfrom dual"));
+    EXPECT_EQ(s.statements, QStringList({"update a set x=1;", "delete from b;"}));
+    EXPECT_EQ(s.query, QStringLiteral("   \r\n   \r\nselect 1\r\nfrom dual"));
+}
+
+// ---- prints on the sandbox -------------------------------------------------------------------------------------
+
+const QString kVisitSql = QStringLiteral(
+    "drop temporary table if exists rpt_visit;\n"
+    "create temporary table rpt_visit (hn varchar(30), total decimal(10,2));\n"
+    "insert into rpt_visit values (\"HN-A\", 100.50), (\"HN-B\", 20);\n"
+    "select hn, total, \"TITLE\" as title\n"
+    "from rpt_visit order by hn");
+
+// The place of `piece` (its last occurrence) in the SQL text as a print reads it: line breaks as CR LF.
+QString placeOf(const QString& sql, const QString& piece)
+{
+    const QString crlf = QString(sql).replace(u'\n', QStringLiteral("\r\n"));
+    return QStringLiteral("%1-%2").arg(crlf.lastIndexOf(piece)).arg(piece.size());
+}
+
+using PrintReportTest = PrintingTest;
+
+TEST_F(PrintReportTest, TheComputersOwnVariantWithItsValuesInTheirPlaces)
+{
+    const QString params = QStringLiteral("ชื่อ^%1^:หัวข้อ^%2^:เรียง^%3^hn")
+                               .arg(placeOf(kVisitSql, "HN-A"), placeOf(kVisitSql, "TITLE"), placeOf(kVisitSql, "hn"));
+    const QString own = QStringLiteral("VISITS--") + GetLocalComputerName();
+    store({"VISITS", listTemplate("Every computer", {"hn", "total", "title"}), kVisitSql, params});
+    store({own, listTemplate("This computer", {"hn", "total", "title"}), kVisitSql, params});
+    store({"VISITS--another-computer", listTemplate("Another computer", {"hn"}), "select 1 as hn", ""});
+
+    const QString pdf = tempFile("visits.pdf");
+    savePreview(pdf);
+    PrintReport("VISITS", "O'Neil \"x\"", "Summary", "total desc\n");
+    EXPECT_TRUE(prompts.exhausted());
+
+    const QStringList lines = pdfLines(pdf);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "This computer");
+    // The statement lines ran first (the query reads their table), the quoted value could not end its quotes
+    // (a statement line turns every double quote into a single one, escaped ones too), and the unquoted value
+    // changed the order.
+    EXPECT_TRUE(lines[1].startsWith("O'Neil 'x' 100.5")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("Summary"));
+    EXPECT_TRUE(lines[2].startsWith("HN-B 20")) << lines[2].toStdString();
+
+    EXPECT_EQ(LastReportName, own);
+    ASSERT_TRUE(tempcds());
+    EXPECT_EQ(tempcds()->recordCount(), 2);
+    const QString temp = GetTempDir();
+    EXPECT_TRUE(temp.startsWith(s_temp->path()));
+    QFile param(temp + "VIR-param.txt");
+    ASSERT_TRUE(param.open(QIODevice::ReadOnly));
+    EXPECT_EQ(param.readAll(), QByteArray("O'Neil \"x\"\r\nSummary\r\ntotal desc\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+    QFile data(temp + "report.cds");
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray xml = data.readAll();
+    EXPECT_TRUE(xml.contains("<DATAPACKET")) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains("O&apos;Neil") || xml.contains("O'Neil"));
+    for (const char* file : {"VIR-Report.RTM", "VIR-Report.SQL", "VIR-Script.PAS", "VIR-Script.DFM"})
+        EXPECT_TRUE(QFile::exists(ReportTemplateFolder() + file)) << file;
+    EXPECT_EQ(QFile(ReportTemplateFolder() + "VIR-Report.SQL").size(), kVisitSql.toUtf8().size());
+    EXPECT_EQ(QFileInfo(temp).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+}
+
+TEST_F(PrintReportTest, AScriptProgramWithMainRunsWithTheValuesOfThePrint)
+{
+    const QString withMain = QStringLiteral("unit VIRScript;\ninterface\nimplementation\n\nprocedure main;\nbegin\n"
+                                            "  ShowDebugText('main ' + report_value(1) + '|' + report_value(10));\n"
+                                            "end;\n\nend.\n");
+    store({"ใบ\"สรุป'", listTemplate("Scripted", {"hn"}), "select \"x\" as hn", "", withMain});
+    store({"NO-MAIN", listTemplate("Not scripted", {"hn"}), "select \"y\" as hn", "",
+           QStringLiteral("procedure Main;\nbegin\n  ShowDebugText('not run');\nend;\n")});
+
+    savePreview(tempFile("main.pdf"));
+    PrintReport("ใบ\"สรุป'", "A", "", "", "", "", "", "", "", "", "J");
+    EXPECT_EQ(ReportValues[0], "A");
+    EXPECT_EQ(ReportValues[9], "J");
+    savePreview(tempFile("nomain.pdf"));
+    PrintReport("NO-MAIN", "B");
+    EXPECT_EQ(ReportValues[0], "");                      // cleared by the preparation, and no script set them
+
+    auto* debug = FindFormByClass<TDebugForm>();
+    ASSERT_TRUE(debug);
+    EXPECT_EQ(debug->DebugMemo()->toPlainText(), "main A|J");
+    EXPECT_EQ(pdfLines(tempFile("main.pdf")), QStringList({"Scripted", "x"}));
+    EXPECT_EQ(pdfLines(tempFile("nomain.pdf")), QStringList({"Not scripted", "y"}));
+    delete debug;
+}
+
+const char* const kLauncherUnit = R"(unit VIR_Script;
+
+interface
+
+uses Forms, StdCtrls;
+
+type
+  TForm1 = class(TForm)
+    Edit1: TEdit;
+    Label1: TLabel;
+    Button1: TButton;
+    procedure FormCreate(Sender: TObject);
+    procedure Button1Click(Sender: TObject);
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+procedure TForm1.FormCreate(Sender: TObject);
+begin
+  Edit1.Text := report_value(1);
+end;
+
+procedure TForm1.Button1Click(Sender: TObject);
+begin
+  PrintReportWithParam('INNER', Edit1.Text + '-inner', '', '', '', '', '', '', '', '', '');
+  Label1.Caption := report_value(1) + ' ' + report_value(2);
+  ModalResult := mrOk;
+end;
+
+end.
+)";
+
+const char* const kLauncherForm = R"(object Form1: TForm1
+  Caption = 'เลือกรายงาน'
+  ClientHeight = 100
+  ClientWidth = 260
+  OnCreate = FormCreate
+  object Label1: TLabel
+    Left = 8
+    Top = 8
+    Caption = 'Label1'
+  end
+  object Edit1: TEdit
+    Left = 8
+    Top = 30
+    Width = 120
+    Height = 21
+  end
+  object Button1: TButton
+    Left = 8
+    Top = 60
+    Caption = 'พิมพ์'
+    OnClick = Button1Click
+  end
+end
+)";
+
+TEST_F(PrintReportTest, AScriptFormPrintsAnotherReportWithoutDisturbingItsOwnPrint)
+{
+    const QString innerSql = QStringLiteral("select \"P1\" as hn");
+    store({"LAUNCHER", listTemplate("Outer report", {"hn"}), "select \"outer\" as hn", "", kLauncherUnit,
+           kLauncherForm});
+    store({"INNER", listTemplate("Inner report", {"hn"}), innerSql, "HN^" + placeOf(innerSql, "P1") + "^",
+           "procedure main;\nbegin\n  ShowDebugText('inner ' + report_value(1));\nend;\n"});
+
+    QString label, folderOfInner;
+    prompts.onModal([&](QDialog& form) {
+        EXPECT_EQ(form.windowTitle(), "เลือกรายงาน");
+        EXPECT_EQ(form.findChild<QLineEdit*>("Edit1")->text(), "A");
+        form.show();
+        form.findChild<QPushButton*>("Button1")->click();
+        label = form.findChild<QLabel*>("Label1")->text();
+        return form.result();
+    });
+    savePreview(tempFile("inner.pdf"));
+    savePreview(tempFile("outer.pdf"));
+    PrintReport("LAUNCHER", "A", "B");
+    EXPECT_TRUE(prompts.exhausted());
+
+    EXPECT_EQ(label, "A B");                             // the outer print's values, back after the inner print
+    EXPECT_EQ(pdfLines(tempFile("inner.pdf")), QStringList({"Inner report", "A-inner"}));
+    EXPECT_EQ(pdfLines(tempFile("outer.pdf")), QStringList({"Outer report", "outer"}));
+    EXPECT_EQ(prompts.shown(), QStringList({"modal:Form1", "modal:ReportPreview", "modal:savePdfDialog",
+                                            "modal:ReportPreview", "modal:savePdfDialog"}));
+    // The inner print kept its files apart from the outer print's.
+    EXPECT_TRUE(QFile::exists(ReportTemplateFolder() + "print2/VIR-Report.SQL"));
+    QFile outerSql(ReportTemplateFolder() + "VIR-Report.SQL");
+    ASSERT_TRUE(outerSql.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outerSql.readAll(), "select \"outer\" as hn");
+    EXPECT_EQ(LastReportName, "LAUNCHER");
+    delete FindFormByClass<TDebugForm>();
+}
+
+TEST_F(PrintReportTest, ATemplateChangedInTheDatabaseIsFetchedAgain)
+{
+    store({"AGAIN", listTemplate("First layout", {"hn"}), "select \"one\" as hn", ""});
+    savePreview(tempFile("first.pdf"));
+    PrintReport("AGAIN");
+    store({"AGAIN", listTemplate("Second layout", {"hn"}), "select \"two\" as hn", ""});
+    savePreview(tempFile("second.pdf"));
+    PrintReport("AGAIN");
+    EXPECT_EQ(pdfLines(tempFile("first.pdf")), QStringList({"First layout", "one"}));
+    EXPECT_EQ(pdfLines(tempFile("second.pdf")), QStringList({"Second layout", "two"}));
+}
+
+TEST_F(PrintReportTest, FailuresEndThePrintWithTheirMessage)
+{
+    PrintReport("NO-SUCH-REPORT", "x");
+    EXPECT_EQ(prompts.messages(),
+              QStringList({"Report NO-SUCH-REPORT Not found !!!!\nPlease contact system administrator"}));
+
+    // A work file that cannot be written stops the print before another template's files are used.
+    store({"BLOCKED", listTemplate("Blocked", {"hn"}), "select 1 as hn", ""});
+    const QString sqlFile = ReportTemplateFolder() + "VIR-Report.SQL";
+    QFile::remove(sqlFile);
+    ASSERT_TRUE(QDir().mkpath(sqlFile));
+    EXPECT_THROW_MSG(PrintReport("BLOCKED"), std::runtime_error,
+                     QStringLiteral("Cannot create file \"%1\". Is a directory").arg(sqlFile).toStdString());
+    FetchReportTemplate("BLOCKED");                      // the fetch on its own says nothing
+    ASSERT_TRUE(QDir(sqlFile).removeRecursively());
+
+    store({"BAD-SQL", listTemplate("Bad", {"hn"}), "select nothing from nowhere_at_all", ""});
+    EXPECT_THROW(PrintReport("BAD-SQL"), mysql::Error);
+    store({"BAD-PLACE", listTemplate("Bad", {"hn"}), "select 1 as hn", "x^one-2^"});
+    EXPECT_THROW_MSG(PrintReport("BAD-PLACE"), std::runtime_error, "'one' is not a valid integer value");
+    EXPECT_EQ(prompts.shown().size(), 1);                // no preview was shown
+}
+
+TEST_F(PrintReportTest, DateDefaultsAskForTheRangeWhenTheCallerGaveNone)
+{
+    const QString sql = QStringLiteral("select \"D1\" as d1, \"D2\" as d2");
+    store({"RANGE", listTemplate("Range", {"d1", "d2"}), sql,
+           "ตั้งแต่^" + placeOf(sql, "D1") + "^2024-01-01:ถึง^" + placeOf(sql, "D2") + "^2024-01-31"});
+    prompts.onModal([](QDialog& dialog) {
+        auto& range = static_cast<TGetDateRangeInputForm&>(dialog);
+        EXPECT_FALSE(range.dxDateEdit1()->date().has_value());
+        range.dxDateEdit1()->setDate(QDate(2024, 3, 1));
+        range.dxDateEdit2()->setDate(QDate(2024, 3, 31));
+        return int(QDialog::Accepted);
+    });
+    savePreview(tempFile("asked.pdf"));
+    PrintReport("RANGE");
+    savePreview(tempFile("given.pdf"));
+    PrintReport("RANGE", "2023-05-01", "2023-05-02");
+    EXPECT_TRUE(prompts.exhausted());
+    EXPECT_EQ(pdfLines(tempFile("asked.pdf")), QStringList({"Range", "2024-03-01 2024-03-31"}));
+    EXPECT_EQ(pdfLines(tempFile("given.pdf")), QStringList({"Range", "2023-05-01 2023-05-02"}));
+}
+
+} // namespace
