@@ -1,5 +1,6 @@
 #include "clinical/icd10_for_Special_pp_u.h"
 
+#include "clinical/PsychiatryCommon.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -122,13 +123,9 @@ void Ticd10_for_Special_pp_f::cxButton3Click()
 
 void Ticd10_for_Special_pp_f::cxButton2Click()
 {
-    if (ovstdiag_cds.active()) {
-        const dataset::ApplyResult result = SaveDataSet(ovstdiag_cds, selectSql());
-        if (result.errorCount > 0) {
-            prompts::userPrompts().showError(result.errorText());
-            return;
-        }
-    }
+    // a formula is written whole or not at all
+    if (ovstdiag_cds.active())
+        SaveTogether({{&ovstdiag_cds, selectSql()}});
     accept();
 }
 

@@ -45,8 +45,8 @@ public:
     // row of a visit without a principal diagnosis becomes its principal ("1"), the others are "4". No formula
     // chosen appends nothing; a visit missing from ovst is said so and appends nothing.
     void cxButton3Click();
-    // "บันทึก": writes the list's changes and closes. Rows the server refuses are shown; the window stays open
-    // with them pending.
+    // "บันทึก": writes the list's changes, all or none, and closes. When the server refuses a row nothing is
+    // written, the error is thrown, and the window stays open with every row pending.
     void cxButton2Click();
     // "ยกเลิก": closes; nothing is written.
     void cxButton4Click();

@@ -16,6 +16,7 @@
 #include "ui/ScriptedPrompts.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
+#include "widgets/DateEdit.h"
 #include "widgets/LookupComboBox.h"
 
 #include <QDialog>
