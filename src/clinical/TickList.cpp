@@ -108,7 +108,7 @@ void TickListWindow::setUpTickLists(const TickListTables& tables, TickListPages*
                                            QStringLiteral("0"))
                  .setWidth(70)
                  .setAlignment(Qt::AlignCenter),
-             widgets::GridColumn::field(tables.nameField).setReadOnly().setWidth(760)});
+             widgets::GridColumn::field(tables.nameField).setReadOnly().setWidth(640)});
         grid->setFooterSummaries({widgets::FooterSummary::count(tables.typeIdField, tables.codeField)});
         grid->setAppendAllowed(false);
         grid->setDeleteAllowed(false);

@@ -18,7 +18,7 @@ Tpp_special_code_f::Tpp_special_code_f(QWidget* parent)
 
     widgets::DataGrid* grid = ui->cxGrid1;
     grid->setColumns({GridColumn::field(QStringLiteral("code")).setWidth(120),
-                      GridColumn::field(QStringLiteral("name")).setWidth(520),
+                      GridColumn::field(QStringLiteral("name")).setWidth(420),
                       GridColumn::field(QStringLiteral("pp_special_code_group")).setWidth(200),
                       GridColumn::field(QStringLiteral("pp_special_code_subgroup")).setWidth(200)});
     grid->setFooterSummaries({widgets::FooterSummary::count(QStringLiteral("code"))});
