@@ -1,9 +1,18 @@
 #include "app/StartWindows.h"
 
 #include "clinical/Custom_Tool_u.h"
+#include "clinical/Special_pp_edit_2_u.h"
+#include "clinical/Special_pp_edit_3_u.h"
+#include "clinical/Special_pp_edit_4_u.h"
+#include "clinical/Special_pp_edit_5_u.h"
+#include "clinical/Special_pp_edit_6_u.h"
+#include "clinical/Special_pp_edit_u.h"
+#include "clinical/TickList.h"
 #include "clinical/Ucolorchart.h"
 #include "clinical/Ucolorchart_2.h"
 #include "clinical/ipt_oper_order_edit_u.h"
+#include "clinical/ovst_community_service_edit_2_u.h"
+#include "clinical/ovst_community_service_edit_u.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -32,6 +41,14 @@ void showForVisit(const QString& vn, const QString& hn)
     });
 }
 
+// The community rows are written only while the staff box shows a name: without one, ticks would be lost.
+template <typename Window>
+void showCommunityWindow()
+{
+    if (CommunityStaffChosen())
+        showOnce<Window>();
+}
+
 } // namespace
 
 StartWindowOpeners& startWindowOpeners()
@@ -46,14 +63,14 @@ StartWindowOpeners& startWindowOpeners()
         .vn_stat_log_f = [] {},
         .RevaDebt_OPD_F = [] {},
         .update_now = [] {},
-        .Special_pp_edit_f = [] {},
-        .Special_pp_edit_2_f = [] {},
-        .Special_pp_edit_3_f = [] {},
-        .Special_pp_edit_4_f = [] {},
-        .Special_pp_edit_5_f = [] {},
-        .Special_pp_edit_6_f = [] {},
-        .ovst_community_service_edit_f = [] {},
-        .ovst_community_service_edit_2_f = [] {},
+        .Special_pp_edit_f = showOnce<TSpecial_pp_edit_f>,
+        .Special_pp_edit_2_f = showOnce<TSpecial_pp_edit_2_f>,
+        .Special_pp_edit_3_f = showOnce<TSpecial_pp_edit_3_f>,
+        .Special_pp_edit_4_f = showOnce<TSpecial_pp_edit_4_f>,
+        .Special_pp_edit_5_f = showOnce<TSpecial_pp_edit_5_f>,
+        .Special_pp_edit_6_f = showOnce<TSpecial_pp_edit_6_f>,
+        .ovst_community_service_edit_f = showCommunityWindow<Tovst_community_service_edit_f>,
+        .ovst_community_service_edit_2_f = showCommunityWindow<Tovst_community_service_edit_2_f>,
     };
     return openers;
 }
