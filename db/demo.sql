@@ -387,3 +387,23 @@ INSERT INTO ward (ward, name, spclty, bedcount, ward_active) VALUES
   ('01', 'หอผู้ป่วยในชาย', '01', 20, 'Y'), ('02', 'หอผู้ป่วยในหญิง', '01', 20, 'Y'), ('03', 'หอผู้ป่วยเด็ก', '12', 10, 'Y');
 
 INSERT INTO serial (name, serial_no) VALUES ('pe_code', 4), ('ipt_oper_head_id', 0), ('ipt_oper_order_id', 0);
+
+-- Look-up windows: parents' names and card numbers for the patient search, present-illness phrases and a few
+-- drugs for the item find dialog.
+UPDATE patient SET fathername = 'นายสมศักดิ์ ใจดี', mathername = 'นางบัวผัน ใจดี' WHERE hn = '000012345';
+UPDATE patient SET fathername = 'นายทองอยู่ ทองคำ', mathername = 'นางเรไร ทองคำ' WHERE hn = '000012346';
+UPDATE patient SET fathername = 'นายสุรชัย สุขสวัสดิ์', mathername = 'นางปิยะนุช สุขสวัสดิ์' WHERE hn = '000012347';
+
+INSERT INTO ptcardno (hn, cardtype, cardno) VALUES
+  ('000012345', '01', '1400100012345'), ('000012346', '01', '3400100054321'),
+  ('000012347', '01', '1400100099887'), ('000012348', '01', '3400100077665');
+
+INSERT INTO history_list (history_list_id, history_list_name, history_section) VALUES
+  (101, 'ไข้ 2 วัน', 'HPI'), (102, 'ไข้สูง หนาวสั่น', 'HPI'), (103, 'ไอ มีเสมหะ 3 วัน', 'HPI'),
+  (104, 'เจ็บคอ กลืนลำบาก', 'HPI'), (105, 'ปวดศีรษะ', 'HPI'), (106, 'มีไข้ต่ำ ๆ ตอนกลางคืน', 'HPI'),
+  (107, 'ถ่ายเหลว 4 ครั้ง', 'HPI'), (108, 'ความดันโลหิตสูง', 'PMH'), (109, 'เบาหวาน', 'PMH');
+
+INSERT INTO s_drugitems (icode, name, strength, units, drugnote, access_level, displaycolor, istatus) VALUES
+  ('1000001', 'PARACETAMOL', '500 mg', 'TAB', 'ยาแก้ปวด ลดไข้', 1, 0, 'Y'),
+  ('1000002', 'AMOXICILLIN', '500 mg', 'CAP', 'ยาปฏิชีวนะ', 1, 255, 'Y'),
+  ('1000003', 'IBUPROFEN', '400 mg', 'TAB', 'ยาแก้ปวด', 1, 0, 'Y');
