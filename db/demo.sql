@@ -138,6 +138,70 @@ INSERT INTO sys_var (sys_name, sys_value) VALUES
   ('ulo_vaccine', 'Y'), ('ulo_emergency', 'Y'), ('ulo_psychiatry', 'Y'), ('ulo_opdscreen', 'Y'),
   ('hn_digit', '9');
 
+-- Antenatal, postnatal and well-baby registers: a mother in account 2 with one postnatal check, and her newborn,
+-- admitted, in account 3 with a birth record, the vaccines of the unit and their lots.
+INSERT INTO patient (hn, cid, pname, fname, lname, sex, birthday, addrpart, moopart, tmbpart, amppart, chwpart, pttype,
+                     firstday) VALUES
+  ('000012349', '1400100012349', 'ด.ช.', 'ภูมิ', 'ศรีวงศ์', '1', '2026-12-10', '102', '5', '05', '01', '40', '89',
+   '2026-12-10');
+
+INSERT INTO person (person_id, patient_hn, cid, pname, fname, lname, sex, birthdate, birthtime) VALUES
+  (1, '000012348', '3400100077665', 'นาง', 'มาลัย', 'ศรีวงศ์', '2', '1990-02-14', NULL),
+  (2, '000012349', '1400100012349', 'ด.ช.', 'ภูมิ', 'ศรีวงศ์', '1', '2026-12-10', '06:40:00'),
+  (3, '000012346', '3400100054321', 'นาย', 'บุญมี', 'ทองคำ', '1', '1955-11-02', NULL);
+INSERT INTO person_anc (person_anc_id, person_id, anc_register_date, preg_no, labor_date) VALUES
+  (1, 1, '2026-05-02', 2, '2026-12-10');
+INSERT INTO person_wbc (person_wbc_id, person_id, birth_weight) VALUES (1, 2, 3150);
+
+INSERT INTO anc_preg_care_location (anc_preg_care_location_id, anc_preg_care_location_name) VALUES
+  (1, 'ในสถานบริการ'), (2, 'เยี่ยมบ้าน'), (3, 'สถานบริการอื่น');
+INSERT INTO person_anc_preg_care (person_anc_preg_care_id, person_anc_id, care_date, care_time, preg_care_number,
+                                  real_preg_care, anc_preg_care_location_id, bps, bpd, rr, temperature,
+                                  uterus_level_normal, lochia_normal, nipple_normal, perineum_normal, albumin_level,
+                                  sugar_level, advice_text) VALUES
+  (1, 1, '2026-12-11', '10:30:00', 1, 'Y', 2, 118, 76, 20, 36.8, 'Y', 'Y', 'Y', 'Y', 'ปกติ', 'ปกติ',
+   'แนะนำการเลี้ยงลูกด้วยนมแม่');
+
+INSERT INTO ovst (hos_guid, vn, hn, an, vstdate, vsttime, doctor, pttype, spclty, hcode, cur_dep, staff) VALUES
+  ('{0B5D4E8A-0006-4C8A-9E2A-6A1F00000006}', '691210064500', '000012349', '690000012', '2026-12-10', '06:45:00',
+   '0003', '89', '10', '99901', '002', 'wanpen');
+INSERT INTO ipt (an, vn, hn, regdate, regtime, ward, spclty, pttype) VALUES
+  ('690000012', '691210064500', '000012349', '2026-12-10', '06:45:00', '01', '10', '89');
+
+INSERT INTO person_labour_place (person_labor_place_id, person_labour_place_name) VALUES
+  (1, 'โรงพยาบาล'), (2, 'สถานีอนามัย'), (3, 'บ้าน'), (4, 'ระหว่างทาง');
+INSERT INTO person_labour_type (person_labour_type_id, person_labour_type_name) VALUES
+  (1, 'คลอดปกติ'), (2, 'ผ่าท้องคลอด'), (3, 'ใช้คีม'), (4, 'เครื่องดูดสุญญากาศ');
+INSERT INTO person_labour_doctor_type (person_labour_doctor_type_id, person_labour_doctor_type_name) VALUES
+  (1, 'แพทย์'), (2, 'พยาบาล'), (3, 'ผดุงครรภ์โบราณ');
+INSERT INTO person_labour_birth_no (person_labour_birth_no_id, person_labour_birth_no_name) VALUES
+  (1, 'เดี่ยว'), (2, 'แฝดคนที่ 1'), (3, 'แฝดคนที่ 2');
+INSERT INTO labor_ba (labor_ba_id, labor_ba_name) VALUES (1, 'ไม่มี'), (2, 'มี');
+INSERT INTO thalassaemia_location_type (thalassaemia_location_type_id, thalassaemia_location_type_name) VALUES
+  (1, 'ตรวจที่นี่'), (2, 'ตรวจที่อื่น');
+INSERT INTO er_oper_code (er_oper_code, name) VALUES (1, 'ทำแผล'), (2, 'ตัดสายสะดือ');
+INSERT INTO person_labour (person_id, gravida, baby_no, person_labour_place_id, labour_hospcode, person_labour_type_id,
+                           person_labour_doctor_type_id, ga, birth_weight, body_weight, body_length, head_length,
+                           person_labour_birth_no_id, labor_ba_id, has_asphyxia, has_vitk, apgar_score_1,
+                           apgar_score_5, labour_status) VALUES
+  (2, 2, 1, 1, '99900', 1, 1, 39, 3150, 3.150, 50.0, 34.0, 1, 1, 'N', 'Y', 8, 9, 'Y');
+
+INSERT INTO s_drugitems (icode, name, income, unitprice, istatus) VALUES
+  ('1600001', 'วัคซีน BCG', '13', 120, 'Y'), ('1600002', 'วัคซีนตับอักเสบบี', '13', 80, 'Y');
+INSERT INTO wbc_vaccine (wbc_vaccine_id, wbc_vaccine_name, wbc_vaccine_code, export_vaccine_code, icode, price) VALUES
+  (1, 'BCG', 'BCG', '010', '1600001', 120), (2, 'HBV1', 'HBV1', '041', '1600002', 80);
+INSERT INTO person_vaccine (person_vaccine_id, vaccine_name, vaccine_code, export_vaccine_code, vaccine_group) VALUES
+  (1, 'BCG', 'BCG', '010', 'BCG'), (2, 'HBV1', 'HBV1', '041', 'HB');
+INSERT INTO person_vaccine_group_lot (vaccine_group, vaccine_lot, vaccine_lot_active, expire_date) VALUES
+  ('BCG', 'B2611A', 'Y', '2027-08-31'), ('BCG', 'B2604C', 'N', '2026-11-30'), ('HB', 'H2610', 'Y', '2027-10-31');
+
+UPDATE onlineuser SET department = 'ห้องซักประวัติ' WHERE kskloginname = 'porntip';
+UPDATE onlineuser SET department = 'ห้องตรวจโรคทั่วไป' WHERE kskloginname = 'somchai';
+
+INSERT INTO serial (name, serial_no) VALUES
+  ('person_anc_preg_care_id', 1), ('person_wbc_service_id', 0), ('person_wbc_vaccine_detail_id', 0),
+  ('ovst_diag_id', 0);
+
 -- Psychiatric screening and assessments: the detail types of the SMI-V questions (the question's number in
 -- `active`, question 1 as "5"), an earlier screening, and the patient of the open visit in the psychiatric
 -- register with two earlier ST-5 assessments.

@@ -410,3 +410,42 @@ TEST(FormatSettings, ThaiNamesAndTheBuddhistEraWhenTheHostSetsThem)
 }
 
 } // namespace
+
+#include "text/CodePage874.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(Units, FilesBesideTheScriptInTheirCodePageAndLetterCase)
+{
+    QTemporaryDir dir;
+    // The main file in the Thai code page, its unit in UTF-8 with a byte-order mark, names in another case.
+    writeFile(dir.filePath(QStringLiteral("VIR-Script.PAS")),
+              text::toCp874(QStringLiteral("unit VIRScript;\ninterface\nuses helper;\nprocedure main;\nimplementation\n"
+                                           "procedure main;\nbegin\n  WriteLn(Greet('สมชาย'));\nend;\nend.")));
+    writeFile(dir.filePath(QStringLiteral("HELPER.PAS")),
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("unit Helper;\ninterface\nfunction Greet(const s: string): string;\n"
+                                                          "implementation\nfunction Greet(const s: string): string;\n"
+                                                          "begin Result := 'สวัสดี ' + s; end;\nend.").toUtf8());
+    writeFile(dir.filePath(QStringLiteral("vir-script.DFM")), "object Form1: TForm1\nend\n");
+    TestHost host;
+    Interpreter interpreter(compileFile(dir.filePath(QStringLiteral("VIR-Script.PAS")), &host), &host);
+    interpreter.run();
+    EXPECT_EQ(host.output, QStringLiteral("สวัสดี สมชาย\n"));
+    EXPECT_EQ(interpreter.program().fileName(), QStringLiteral("VIR-Script"));
+    EXPECT_EQ(formDefinitionFile(&host, dir.filePath(QStringLiteral("VIR-Script.PAS"))),
+              dir.filePath(QStringLiteral("vir-script.DFM")));
+    EXPECT_THROW_MSG(compileFile(dir.filePath(QStringLiteral("none.pas"))), ScriptError,
+                     ("Cannot open the script file '" + dir.filePath(QStringLiteral("none.pas")) + "'").toStdString());
+}
+
+} // namespace

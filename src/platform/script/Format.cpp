@@ -1,5 +1,7 @@
 #include "script/Format.h"
 
+#include "text/DateFormat.h"
+
 #include "script/ScriptError.h"
 
 #include <QDate>
@@ -596,143 +598,25 @@ DateParts decodeDateTime(double days)
 
 QString formatDateTime(const QString& pattern, double days)
 {
+    // One pattern language for the whole program: the scripts' settings, the text layer's formatter.
     const FormatSettings& fs = formatSettings();
+    text::DateFormatSettings settings;
+    settings.shortMonthNames = fs.shortMonthNames;
+    settings.longMonthNames = fs.longMonthNames;
+    settings.shortDayNames = fs.shortDayNames;
+    settings.longDayNames = fs.longDayNames;
+    settings.shortDateFormat = fs.shortDateFormat;
+    settings.longDateFormat = fs.longDateFormat;
+    settings.shortTimeFormat = fs.shortTimeFormat;
+    settings.longTimeFormat = fs.longTimeFormat;
+    settings.amText = fs.timeAMString;
+    settings.pmText = fs.timePMString;
+    settings.dateSeparator = fs.dateSeparator;
+    settings.timeSeparator = fs.timeSeparator;
+    settings.eraYearOffset = fs.eraYearOffset;
     const DateParts p = decodeDateTime(days);
-    const QString lower = pattern.toLower();
-    const bool twelveHour = lower.contains(QLatin1String("am/pm")) || lower.contains(QLatin1String("a/p"))
-        || lower.contains(QLatin1String("ampm"));
-    QString out;
-    bool afterHour = false;
-    const int n = int(pattern.size());
-    auto runOf = [&](int i) {
-        int j = i;
-        while (j < n && lower[j] == lower[i])
-            ++j;
-        return j - i;
-    };
-    for (int i = 0; i < n;) {
-        const QChar c = lower[i];
-        if (pattern[i] == QLatin1Char('"') || pattern[i] == QLatin1Char('\'')) {
-            const int close = pattern.indexOf(pattern[i], i + 1);
-            out += pattern.mid(i + 1, (close < 0 ? n : close) - i - 1);
-            i = close < 0 ? n : close + 1;
-            continue;
-        }
-        if (lower.mid(i, 5) == QLatin1String("am/pm")) {
-            out += p.hour < 12 ? QStringLiteral("am") : QStringLiteral("pm");
-            if (pattern[i].isUpper())
-                out = out.left(out.size() - 2) + out.right(2).toUpper();
-            i += 5;
-            continue;
-        }
-        if (lower.mid(i, 3) == QLatin1String("a/p")) {
-            QString s = p.hour < 12 ? QStringLiteral("a") : QStringLiteral("p");
-            out += pattern[i].isUpper() ? s.toUpper() : s;
-            i += 3;
-            continue;
-        }
-        if (lower.mid(i, 4) == QLatin1String("ampm")) {
-            out += p.hour < 12 ? fs.timeAMString : fs.timePMString;
-            i += 4;
-            continue;
-        }
-        const int run = runOf(i);
-        switch (c.unicode()) {
-        case 'c':
-            out += formatDateTime(fs.shortDateFormat, days);
-            if (std::fabs(days - std::trunc(days)) > 0)
-                out += QLatin1Char(' ') + formatDateTime(fs.longTimeFormat, days);
-            i += 1;
-            continue;
-        case 'd':
-            if (run == 1)
-                out += QString::number(p.day);
-            else if (run == 2)
-                out += pad(p.day, 2);
-            else if (run == 3)
-                out += fs.shortDayNames.value(p.dayOfWeek - 1);
-            else if (run == 4)
-                out += fs.longDayNames.value(p.dayOfWeek - 1);
-            else if (run == 5)
-                out += formatDateTime(fs.shortDateFormat, days);
-            else
-                out += formatDateTime(fs.longDateFormat, days);
-            i += std::min(run, 6);
-            continue;
-        case 'e':
-            out += run >= 2 ? pad(p.year + fs.eraYearOffset, 2) : QString::number(p.year + fs.eraYearOffset);
-            i += std::min(run, 4);
-            continue;
-        case 'g':
-            i += std::min(run, 2); // era names: none
-            continue;
-        case 'm': {
-            const int take = std::min(run, 4);
-            if (afterHour && take <= 2) {
-                out += take == 2 ? pad(p.minute, 2) : QString::number(p.minute);
-            } else if (take == 1) {
-                out += QString::number(p.month);
-            } else if (take == 2) {
-                out += pad(p.month, 2);
-            } else if (take == 3) {
-                out += fs.shortMonthNames.value(p.month - 1);
-            } else {
-                out += fs.longMonthNames.value(p.month - 1);
-            }
-            afterHour = false;
-            i += take;
-            continue;
-        }
-        case 'y':
-            if (run <= 2)
-                out += pad(p.year % 100, 2);
-            else
-                out += pad(p.year, 4);
-            i += std::min(run, 4);
-            continue;
-        case 'h': {
-            int hour = p.hour;
-            if (twelveHour) {
-                hour %= 12;
-                if (hour == 0)
-                    hour = 12;
-            }
-            out += run >= 2 ? pad(hour, 2) : QString::number(hour);
-            i += std::min(run, 2);
-            afterHour = true;
-            continue;
-        }
-        case 'n':
-            out += run >= 2 ? pad(p.minute, 2) : QString::number(p.minute);
-            i += std::min(run, 2);
-            continue;
-        case 's':
-            out += run >= 2 ? pad(p.second, 2) : QString::number(p.second);
-            i += std::min(run, 2);
-            continue;
-        case 'z':
-            out += run >= 3 ? pad(p.msec, 3) : QString::number(p.msec);
-            i += std::min(run, 3);
-            continue;
-        case 't':
-            out += formatDateTime(run >= 2 ? fs.longTimeFormat : fs.shortTimeFormat, days);
-            i += std::min(run, 2);
-            continue;
-        case '/':
-            out += fs.dateSeparator;
-            ++i;
-            continue;
-        case ':':
-            out += fs.timeSeparator;
-            ++i;
-            continue;
-        default:
-            out += pattern[i];
-            ++i;
-            continue;
-        }
-    }
-    return out;
+    const QDateTime value(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+    return text::formatDateTime(pattern, value, settings);
 }
 
 QString dateTimeToStr(double days)

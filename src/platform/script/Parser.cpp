@@ -2,6 +2,8 @@
 
 #include "script/Parser_p.h"
 
+#include "text/CodePage874.h"
+
 #include "script/Operators.h"
 #include "script/ScriptError.h"
 
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -176,7 +179,7 @@ void Parser::usesClause()
             if (!path.isEmpty()) {
                 QFile f(path);
                 if (f.open(QIODevice::ReadOnly)) {
-                    source = QString::fromUtf8(f.readAll());
+                    source = decodeSource(f.readAll());
                     fileName = QFileInfo(path).completeBaseName();
                 }
             }
@@ -938,22 +941,27 @@ std::shared_ptr<const Program> compile(const QString& source, const QString& sou
     return program;
 }
 
+QString decodeSource(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return text::fromCp874(bytes); // scripts kept by the HIS in its Thai code page
+}
+
 std::shared_ptr<const Program> compileFile(const QString& path, Host* host)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ScriptError(QStringLiteral("Cannot open the script file '%1'").arg(path),
                           QStringLiteral("EFOpenError"));
-    QByteArray bytes = file.readAll();
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.mid(3));
-    else if (bytes.startsWith("\xFF\xFE"))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    else
-        text = QString::fromUtf8(bytes);
     const QFileInfo info(path);
-    return compile(text, info.completeBaseName(), host, info.absolutePath());
+    return compile(decodeSource(file.readAll()), info.completeBaseName(), host, info.absolutePath());
 }
 
 } // namespace script

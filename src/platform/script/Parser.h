@@ -23,8 +23,12 @@ constexpr int kMaxNesting = 200;
 std::shared_ptr<const Program> compile(const QString& source, const QString& sourceName, Host* host = nullptr,
                                        const QString& folder = {});
 
-// Reads and compiles a unit or program file (UTF-8, with or without a byte-order mark); the file's base name is
-// its source name and its folder the folder for used units. A missing file is a ScriptError.
+// The text of a script file or blob: a byte-order mark chooses UTF-8 or UTF-16, otherwise UTF-8 when the bytes
+// are valid UTF-8, and the Thai code page 874 when they are not.
+QString decodeSource(const QByteArray& bytes);
+
+// Reads and compiles a unit or program file (decoded by decodeSource); the file's base name is its source name
+// and its folder the folder for used units. A missing file is a ScriptError.
 std::shared_ptr<const Program> compileFile(const QString& path, Host* host = nullptr);
 
 } // namespace script

@@ -25,6 +25,8 @@ begin
   WriteLn(t - d > 30, ' ', FloatToStr(EncodeDate(2024, 3, 2) - EncodeDate(2024, 3, 1)), ' ', YearOf(t), ' ', MonthOf(t), ' ', DayOf(t));
   // a date before 1899-12-30 keeps its time of day
   WriteLn(FormatDateTime('yyyy-mm-dd hh:nn', EncodeDate(1899, 12, 29) - 0.25));
+  // a visit number: the two-digit era year, then month, day and time
+  WriteLn(FormatDateTime('eemmddhhnnss', EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 3, 0)));
   try
     EncodeDate(2023, 2, 29);
   except
