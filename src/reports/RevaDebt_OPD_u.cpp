@@ -107,9 +107,3 @@ void TRevaDebt_OPD_F::cxButton1Click()
 {
     close();
 }
-
-void ShowRevaDebt_OPD_F()
-{
-    TRevaDebt_OPD_F window;
-    prompts::userPrompts().execModal(window);
-}

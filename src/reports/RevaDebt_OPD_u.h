@@ -48,7 +48,3 @@ private:
 
     std::unique_ptr<Ui::TRevaDebt_OPD_F> ui;
 };
-
-// Shows the window modally and frees it: the opener of the main window's bar command (which checks the
-// "ADMIN" right before).
-void ShowRevaDebt_OPD_F();

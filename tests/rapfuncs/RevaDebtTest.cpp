@@ -143,19 +143,11 @@ TEST_F(RevaDebt, ExportWritesTheEmptyGridOverAnOldFileAndOpensIt)
             EXPECT_TRUE(it.key() == "A2" && it.value() == "0") << it.key().toStdString() << " " << it.value().toStdString();
 }
 
-TEST_F(RevaDebt, CloseAndTheOpener)
+TEST_F(RevaDebt, CloseAndAMissingRightsTable)
 {
     auto w = open();
     click(*w, "cxButton1");
     EXPECT_FALSE(w->isVisible());
-
-    prompts.onModal([](QDialog& d) {
-        EXPECT_EQ(d.objectName(), "RevaDebt_OPD_F");
-        d.findChild<QPushButton*>("cxButton1")->click();
-        return d.result();
-    });
-    ShowRevaDebt_OPD_F();
-    EXPECT_EQ(prompts.shown(), QStringList{"modal:RevaDebt_OPD_F"});
 
     // without the rights table the window does not open: the server's error reaches the opener
     db().exec("rename table pttype to pttype_away");
