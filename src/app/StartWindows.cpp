@@ -13,6 +13,7 @@
 #include "clinical/ipt_oper_order_edit_u.h"
 #include "clinical/ovst_community_service_edit_2_u.h"
 #include "clinical/ovst_community_service_edit_u.h"
+#include "reports/RevaDebt_OPD_u.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -61,7 +62,7 @@ StartWindowOpeners& startWindowOpeners()
         .system_setting_f = [] {},
         .sys_app_f = [] {},
         .vn_stat_log_f = [] {},
-        .RevaDebt_OPD_F = [] {},
+        .RevaDebt_OPD_F = showOnce<TRevaDebt_OPD_F>,
         .update_now = [] {},
         .Special_pp_edit_f = showOnce<TSpecial_pp_edit_f>,
         .Special_pp_edit_2_f = showOnce<TSpecial_pp_edit_2_f>,
