@@ -13,6 +13,7 @@
 #include "widgets/DateEdit.h"
 #include "widgets/TimeEdit.h"
 
+#include <QDialog>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -262,6 +263,8 @@ TEST_F(ReportFunctionDialogs, GetMultipleList)
 
 TEST_F(ReportFunctionDialogs, SearchOPDPatientGivesTheSearchWindowsAnswer)
 {
+    // the search window closed without a choice gives an empty HN
+    prompts.onModal([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_EQ(callFunction("SearchOPDPatient"), "");
-    EXPECT_EQ(prompts.messages(), QStringList{"The patient search is not available in this version."});
+    EXPECT_EQ(prompts.shown(), QStringList{"modal:PatientSearchForm"});
 }
