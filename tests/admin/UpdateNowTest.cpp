@@ -24,6 +24,13 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 } // namespace
 
 class SelfUpdate : public DataModuleTest {
@@ -96,10 +103,7 @@ TEST_F(SelfUpdate, TheDownloadReplacesAnOlderFileIsStartedAndEndsTheProgram)
     server.set("/dist/quillarest", {200, "OK", program});
     // blanks around the address are a slip of whoever entered it
     db().exec("insert into patch (filename, url) values ('quillarest', '  " + server.url("/dist/quillarest") + " ')");
-    QFile old(UpdateTargetPath());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("an older download");
-    old.close();
+    writeFile(UpdateTargetPath(), "an older download");
 
     prompts.answer(prompts::Answer::Yes);
     update_now(host);
@@ -123,10 +127,7 @@ TEST_F(SelfUpdate, TheDownloadReplacesAnOlderFileIsStartedAndEndsTheProgram)
 TEST_F(SelfUpdate, AFailedDownloadWritesNothingAndAFailedStartKeepsTheProgramRunning)
 {
     db().exec("insert into patch (filename, url) values ('quillarest', '" + server.url("/missing") + "')");
-    QFile old(UpdateTargetPath());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("an older download");
-    old.close();
+    writeFile(UpdateTargetPath(), "an older download");
     prompts.answer(prompts::Answer::Yes);
     EXPECT_THROW_MSG(update_now(host), std::runtime_error, "HTTP/1.1 404 Not Found");
     EXPECT_EQ(fileBytes(UpdateTargetPath()), "an older download");
