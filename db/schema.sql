@@ -538,3 +538,117 @@ CREATE TABLE patch (
   version varchar(50) DEFAULT NULL,
   PRIMARY KEY (filename)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Visit change log, charge rows and drug items (the administrator's visit change-log viewer)
+-- ---------------------------------------------------------------------------------------------------------
+
+-- snapshots of a visit's rows that the HIS keeps when they change: table_xml is an XML data packet
+CREATE TABLE vn_stat_log (
+  vn_stat_log_id int(11) NOT NULL AUTO_INCREMENT,
+  vn varchar(13) DEFAULT NULL,
+  table_name varchar(50) DEFAULT NULL,
+  log_datetime datetime DEFAULT NULL,
+  table_xml longtext,
+  computer_name varchar(100) DEFAULT NULL,
+  login_name varchar(50) DEFAULT NULL,
+  PRIMARY KEY (vn_stat_log_id),
+  KEY ix_vn (vn),
+  KEY ix_log_datetime (log_datetime)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE s_drugitems (
+  icode varchar(7) NOT NULL,
+  name varchar(200) DEFAULT NULL,
+  strength varchar(100) DEFAULT NULL,
+  units varchar(50) DEFAULT NULL,
+  unitprice double DEFAULT NULL,
+  income varchar(2) DEFAULT NULL,
+  istatus char(1) DEFAULT NULL,
+  PRIMARY KEY (icode),
+  KEY ix_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- the charge rows of visits and admissions
+CREATE TABLE opitemrece (
+  hos_guid varchar(38) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  vn varchar(13) DEFAULT NULL,
+  an varchar(9) DEFAULT NULL,
+  icode varchar(7) DEFAULT NULL,
+  qty int(11) DEFAULT NULL,
+  drugusage varchar(7) DEFAULT NULL,
+  idr varchar(25) DEFAULT NULL,
+  iperday int(11) DEFAULT NULL,
+  iperdose double DEFAULT NULL,
+  recetime varchar(4) DEFAULT NULL,
+  unitprice double DEFAULT NULL,
+  vstdate date DEFAULT NULL,
+  vsttime time DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  rxdate date DEFAULT NULL,
+  rxtime time DEFAULT NULL,
+  sp_use varchar(7) DEFAULT NULL,
+  hcode varchar(5) DEFAULT NULL,
+  print char(1) DEFAULT NULL,
+  dep_code varchar(3) DEFAULT NULL,
+  finance_number varchar(15) DEFAULT NULL,
+  discount double DEFAULT NULL,
+  use_right char(1) DEFAULT NULL,
+  node_id varchar(50) DEFAULT NULL,
+  order_no int(11) DEFAULT NULL,
+  sub_type char(1) DEFAULT NULL,
+  pttype varchar(2) DEFAULT NULL,
+  income varchar(2) DEFAULT NULL,
+  remain char(1) DEFAULT NULL,
+  item_type char(1) DEFAULT NULL,
+  staff varchar(25) DEFAULT NULL,
+  doctor_lock char(1) DEFAULT NULL,
+  paidst varchar(2) DEFAULT NULL,
+  item_no int(11) DEFAULT NULL,
+  last_modified datetime DEFAULT NULL,
+  sum_price double DEFAULT NULL,
+  cost double DEFAULT NULL,
+  stock_department_id int(11) DEFAULT NULL,
+  command_doctor varchar(7) DEFAULT NULL,
+  opi_doctor_finance_type_id int(11) DEFAULT NULL,
+  PRIMARY KEY (hos_guid),
+  KEY ix_vn (vn),
+  KEY ix_an (an),
+  KEY ix_hn (hn),
+  KEY ix_icode (icode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- the visit columns that a restored visit row carries
+ALTER TABLE ovst
+  ADD COLUMN IF NOT EXISTS rfrics varchar(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrilct varchar(5) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrocs varchar(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrolct varchar(5) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rcpt_disease varchar(255) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS cur_dep_busy char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS last_dep varchar(3) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS cur_dep_time time DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rx_queue int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS diag_text varchar(250) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_subtype int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS main_dep_queue int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_summary_date date DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS node_id varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS contract_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS waiting char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfri_icd10 varchar(9) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS o_refer_number varchar(20) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS has_insurance char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS i_refer_number varchar(20) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS refer_type int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS o_refer_dep varchar(3) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS command_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS send_person varchar(150) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_priority int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_lock char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS oldcode char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS sign_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS anonymous_visit char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS anonymous_vn varchar(13) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_capability_type_id int(11) DEFAULT NULL;
