@@ -1,19 +1,13 @@
-// Program entry: the application object and the main window.
-#include "app/Version.h"
+// Program entry: the application, the main window (which brings the program up and ends it), the event loop.
+#include "app/start_u.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillarest"));
-
-    QMainWindow window;
-    window.setWindowTitle(app::programCaption());
-    window.setCentralWidget(new QLabel(app::programCaption(), &window));
-    window.resize(1024, 700);
+    Tstart_f window;
     window.show();
     return QApplication::exec();
 }

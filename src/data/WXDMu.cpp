@@ -331,7 +331,7 @@ void TWXDM::CheckConnection(const ConnectionValues& values)
         WXDBConnection.open(main);
     } catch (const mysql::Error& e) {
         prompts::userPrompts().showMessage(QStringLiteral("Connect Error CheckConnection : ") + values.database
-                                               + QStringLiteral(" !!!\r") + QString::fromUtf8(e.what()),
+                                               + QStringLiteral(" !!!\n") + QString::fromUtf8(e.what()),
                                            prompts::Icon::Error);
         return;
     }

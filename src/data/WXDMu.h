@@ -108,6 +108,12 @@ public:
     // with the same values (an error there is dropped).
     void CheckConnection(const ConnectionValues& values);
 
+    // Re-reads use_UTF8 (default "N") into UseUTF8Setting and hn_length (default "7") into hn_length and
+    // HNLength (7 when it is not a whole number) from ulo_ini_file, and opens the main connection when it is not
+    // open, with the connection values the file holds now; an open connection stays as it is. A failure shows
+    // "Connect hosxp Error  :" + database + " !!!" + a line break + the error. (WXDMuSettings.cpp)
+    void CheckConnection_ulo();
+
     // The handler of ReportProvider's data requests (see HandleProviderDataRequest).
     void ReportProviderDataRequest(const QVariant& input);
 

@@ -73,8 +73,9 @@ TWXDM::ConnectionValues ReadConnectionValues(const QString& path, const TWXDM::C
     return values;
 }
 
-void CheckConnection_ulo(TWXDM& dm)
+void TWXDM::CheckConnection_ulo()
 {
+    TWXDM& dm = *this;
     const text::IniFile ini(dm.ulo_ini_file);
     UseUTF8Setting = ini.readString(SettingsSection, u"use_UTF8", QStringLiteral("N"));
     dm.hn_length = ini.readString(SettingsSection, u"hn_length", QStringLiteral("7"));

@@ -38,8 +38,3 @@ TWXDM::ConnectionValues ReadConnectionValues(const QString& path,
 // The section of the settings file.
 inline const QString SettingsSection = QStringLiteral("SECURITY");
 
-// Re-reads use_UTF8 (default "N") into UseUTF8Setting and hn_length (default "7") into dm.hn_length and
-// HNLength (7 when it is not a whole number) from dm.ulo_ini_file, and opens the main connection when it is not
-// open, with the connection values the file holds now; an open connection stays as it is. A failure shows
-// "Connect hosxp Error  :" + database + " !!!" + a line break + the error.
-void CheckConnection_ulo(TWXDM& dm);

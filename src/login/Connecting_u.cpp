@@ -86,7 +86,7 @@ void TConnecting_F::cxButton1Click()
                 .arg(path),
             prompts::Icon::Information);
     }
-    CheckConnection_ulo(dm);
+    dm.CheckConnection_ulo();
     accept();
 }
 

@@ -272,7 +272,7 @@ TEST_F(QueryPath, CheckConnectionWithWrongPasswordShowsItsMessageOnce)
     v.password = QStringLiteral("wrong");
     other.CheckConnection(v);
     ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_TRUE(prompts.shown()[0].startsWith(QStringLiteral("Connect Error CheckConnection : %1 !!!\rAccess denied for user")
+    EXPECT_TRUE(prompts.shown()[0].startsWith(QStringLiteral("Connect Error CheckConnection : %1 !!!\nAccess denied for user")
                                                   .arg(db().name())))
         << prompts.shown()[0].toStdString();
     EXPECT_FALSE(other.WXDBConnection.isOpen());

@@ -189,7 +189,7 @@ TEST_F(ConnectionWindow, ReconnectReadsTheFlagsAndOpensOnlyAClosedConnection)
             ASSERT_TRUE(file.open(QIODevice::Append));
             file.write(QByteArray("hn_length=") + c.hnLength + "\r\n");
         }
-        CheckConnection_ulo(module());
+        module().CheckConnection_ulo();
         EXPECT_EQ(HNLength, c.expected) << c.hnLength;
     }
     EXPECT_EQ(module().hn_length, "7");
@@ -200,14 +200,14 @@ TEST_F(ConnectionWindow, ReconnectReadsTheFlagsAndOpensOnlyAClosedConnection)
     TWXDM::ConnectionValues wrong = connectionValues();
     wrong.password = "wrong";
     writeWithPython(path(), wrong);
-    CheckConnection_ulo(module());
+    module().CheckConnection_ulo();
     EXPECT_FALSE(module().WXDBConnection.isOpen());
     ASSERT_EQ(prompts.shown().size(), 1);
     EXPECT_TRUE(prompts.shown()[0].startsWith("Connect hosxp Error  :" + db().name() + " !!!\nAccess denied for user"))
         << prompts.shown()[0].toStdString();
 
     writeWithPython(path(), connectionValues());
-    CheckConnection_ulo(module());
+    module().CheckConnection_ulo();
     EXPECT_TRUE(module().WXDBConnection.isOpen());
     module().CheckConnection(connectionValues());
 }

@@ -66,6 +66,9 @@ TEST_F(EditorsTest, TextBoxWritesAsTypedAndFollowsTheRow)
     EXPECT_EQ(edit.text(), QStringLiteral("abcd"));
     records.close();
     EXPECT_EQ(edit.text(), QString());
+    QTest::keyClicks(&edit, QStringLiteral("x")); // a closed dataset refuses, and the box shows nothing again
+    EXPECT_EQ(scripted.errors(), QStringList{"Cannot perform this operation on a closed dataset"});
+    EXPECT_EQ(edit.text(), QString());
 }
 
 TEST_F(EditorsTest, NumbersAreWrittenWhenEditingEndsAndRefusedOnesComeBack)

@@ -8,6 +8,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DataNavigator.h"
 #include "widgets/DataSetModel.h"
+#include "widgets/DateEdit.h"
 #include "widgets/LookupComboBox.h"
 
 #include <QLineEdit>
@@ -98,6 +99,26 @@ TEST_F(GridTest, TypingInACellWritesTheDataSetAndMovingAwayPostsIt)
     click(cell(0, "amount"));
     QTest::keyClicks(view, QStringLiteral("5"));
     EXPECT_EQ(services.state(), ClientDataSet::State::Browse);
+}
+
+TEST_F(GridTest, TheNavigatorTakesWhatTheOpenEditorHolds)
+{
+    grid.setColumns({GridColumn::field("name"), GridColumn::field("amount"), GridColumn::field("visit")});
+    view->setCurrentIndex(cell(1, "amount"));
+    QTest::keyClick(view, Qt::Key_3);
+    QTest::keyClicks(view->viewport()->findChild<QLineEdit*>(), QStringLiteral(".25"));
+    EXPECT_EQ(services.state(), ClientDataSet::State::Edit); // typing begins the edit; the number is not read yet
+    EXPECT_TRUE(services.fieldByName(u"amount").isNull());
+    grid.navigator()->press(DataNavigator::Button::Post);
+    EXPECT_EQ(services.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(services.fieldByName(u"amount").asString(), QStringLiteral("3.25"));
+
+    view->setCurrentIndex(cell(1, "visit"));
+    QTest::keyClick(view, Qt::Key_0); // a date is read when complete
+    QTest::keyClicks(view->viewport()->findChild<widgets::DateEdit*>()->lineEdit(), QStringLiteral("7/03/2024"));
+    grid.navigator()->press(DataNavigator::Button::Post);
+    EXPECT_EQ(services.fieldByName(u"visit").value(), QVariant(QDate(2024, 3, 7)));
+    EXPECT_EQ(services.changeCount(), 1);
 }
 
 TEST_F(GridTest, LookUpCellsPickFromTheListAndWriteTheKey)

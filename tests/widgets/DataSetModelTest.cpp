@@ -204,7 +204,6 @@ TEST_F(ModelTest, ReadOnlyAndUnfocusableColumnsRefuseEdits)
         EXPECT_FALSE(model.flags(model.index(0, c)) & Qt::ItemIsEditable) << c;
         EXPECT_FALSE(model.setData(model.index(0, c), QStringLiteral("1"))) << c;
     }
-    EXPECT_FALSE(model.flags(model.index(0, 4)) & Qt::ItemIsSelectable);
     model.setReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(0, model.columnOf("visit"))) & Qt::ItemIsEditable);
     EXPECT_EQ(services.changeCount(), 0);

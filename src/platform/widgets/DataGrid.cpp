@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -37,40 +38,15 @@ public:
 
     // While set, closing editors writes nothing: the dataset has already moved on.
     bool suppressed = false;
+    // The editor open in the grid, if any.
+    QPointer<QWidget> openEditor;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const GridColumn& column = m_model->column(index.column());
         auto* self = const_cast<GridDelegate*>(this);
-        if (column.kind == GridColumn::Kind::Lookup) {
-            auto* box = new LookupComboBox(parent);
-            box->setListSource(column.lookupDataSet, column.lookupKeyField, column.lookupListField);
-            connect(box, &LookupComboBox::picked, self, [self, box] { emit self->commitData(box); });
-            return box;
-        }
-        const dataset::FieldDef* def = fieldDef(index);
-        const FieldType type = def ? def->type : FieldType::String;
-        if (type == FieldType::Date || type == FieldType::DateTime) {
-            auto* edit = new DateEdit(parent);
-            edit->setKind(type == FieldType::Date ? DateEdit::Kind::Date : DateEdit::Kind::DateTime);
-            connect(edit, &NullableEdit::valueChanged, self, [self, edit] { emit self->commitData(edit); });
-            return edit;
-        }
-        if (type == FieldType::Time) {
-            auto* edit = new TimeEdit(parent);
-            connect(edit, &NullableEdit::valueChanged, self, [self, edit] { emit self->commitData(edit); });
-            return edit;
-        }
-        auto* line = new QLineEdit(parent);
-        line->setFrame(false);
-        if (def && def->isText()) {
-            if (def->size > 0)
-                line->setMaxLength(def->size);
-            connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
-        }
-        Q_UNUSED(option);
-        return line;
+        QWidget* editor = makeEditor(parent, index);
+        self->openEditor = editor;
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -113,6 +89,46 @@ public:
     }
 
 private:
+    QWidget* makeEditor(QWidget* parent, const QModelIndex& index) const
+    {
+        auto* self = const_cast<GridDelegate*>(this);
+        const GridColumn& column = m_model->column(index.column());
+        if (column.kind == GridColumn::Kind::Lookup) {
+            auto* box = new LookupComboBox(parent);
+            box->setListSource(column.lookupDataSet, column.lookupKeyField, column.lookupListField);
+            connect(box, &LookupComboBox::picked, self, [self, box] { emit self->commitData(box); });
+            return box;
+        }
+        const dataset::FieldDef* def = fieldDef(index);
+        const FieldType type = def ? def->type : FieldType::String;
+        // typing puts the row into edit mode at once, so that the navigator can post it
+        const int row = index.row();
+        const auto typing = [self, row] { self->m_model->beginEdit(row); };
+        if (type == FieldType::Date || type == FieldType::DateTime || type == FieldType::Time) {
+            NullableEdit* edit = nullptr;
+            if (type == FieldType::Time) {
+                edit = new TimeEdit(parent);
+            } else {
+                auto* date = new DateEdit(parent);
+                date->setKind(type == FieldType::Date ? DateEdit::Kind::Date : DateEdit::Kind::DateTime);
+                edit = date;
+            }
+            connect(edit, &NullableEdit::valueChanged, self, [self, edit] { emit self->commitData(edit); });
+            connect(edit->lineEdit(), &QLineEdit::textEdited, self, typing);
+            return edit;
+        }
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (def && def->isText()) {
+            if (def->size > 0)
+                line->setMaxLength(def->size);
+            connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
+        } else {
+            connect(line, &QLineEdit::textEdited, self, typing);
+        }
+        return line;
+    }
+
     const dataset::FieldDef* fieldDef(const QModelIndex& index) const
     {
         const ClientDataSet* ds = m_model->dataSet();
@@ -283,6 +299,13 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return next.row() == here.row() ? here : cellOf(next.row(), focusableColumn(0, 1));
 }
 
+void GridView::commitEditor()
+{
+    GridDelegate* delegate = gridDelegate(this);
+    if (state() == EditingState && delegate && delegate->openEditor)
+        commitData(delegate->openEditor);
+}
+
 void GridView::keyPressEvent(QKeyEvent* event)
 {
     ClientDataSet* ds = m_model ? m_model->dataSet() : nullptr;
@@ -327,6 +350,7 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(m_footer);
     layout->addWidget(m_navigator);
     setFocusProxy(m_view);
+    connect(m_navigator, &DataNavigator::aboutToAct, m_view, &GridView::commitEditor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyWidths);
 }
 
@@ -395,6 +419,13 @@ void DataGrid::setDeleteAllowed(bool allowed)
 {
     m_view->setDeleteAllowed(allowed);
     m_navigator->setDeleteAllowed(allowed);
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+    setAppendAllowed(!readOnly);
+    setDeleteAllowed(!readOnly);
 }
 
 void DataGrid::setColumnsFitWidth(bool fit)

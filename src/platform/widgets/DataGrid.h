@@ -34,6 +34,9 @@ public:
     void setDeleteAllowed(bool allowed) { m_deleteAllowed = allowed; }
     bool deleteAllowed() const { return m_deleteAllowed; }
 
+    // Writes what the open cell editor holds into the dataset (its row is the current one); the editor stays.
+    void commitEditor();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -71,6 +74,8 @@ public:
     // Whether rows may be added (navigator, Insert key, Down on the last row); default yes.
     void setAppendAllowed(bool allowed);
     void setDeleteAllowed(bool allowed);
+    // A read-only grid edits no cell and adds or deletes no row; moving through the rows still moves the dataset.
+    void setReadOnly(bool readOnly);
     // Columns share the grid's width instead of keeping theirs.
     void setColumnsFitWidth(bool fit);
     void setRowHeight(int pixels);

@@ -104,26 +104,23 @@ void DataNavigator::act(Button b)
     ClientDataSet* ds = m_dataSet;
     if (!ds)
         return;
-    if (b == Button::Delete) {
-        if (m_confirmDelete)
-            deleteWithConfirmation(*ds);
-        else
-            prompts::Guarded([ds] { ds->deleteRecord(); });
-        updateButtons();
-        return;
+    emit aboutToAct();
+    if (b == Button::Delete && m_confirmDelete) {
+        deleteWithConfirmation(*ds);
+    } else {
+        prompts::Guarded([&] {
+            switch (b) {
+            case Button::First: ds->first(); break;
+            case Button::Prior: ds->prior(); break;
+            case Button::Next: ds->next(); break;
+            case Button::Last: ds->last(); break;
+            case Button::Insert: ds->insert(); break;
+            case Button::Delete: ds->deleteRecord(); break;
+            case Button::Post: ds->post(); break;
+            case Button::Cancel: ds->cancel(); break;
+            }
+        });
     }
-    prompts::Guarded([&] {
-        switch (b) {
-        case Button::First: ds->first(); break;
-        case Button::Prior: ds->prior(); break;
-        case Button::Next: ds->next(); break;
-        case Button::Last: ds->last(); break;
-        case Button::Insert: ds->insert(); break;
-        case Button::Delete: break;
-        case Button::Post: ds->post(); break;
-        case Button::Cancel: ds->cancel(); break;
-        }
-    });
     updateButtons();
 }
 

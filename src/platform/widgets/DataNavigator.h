@@ -40,6 +40,10 @@ public:
     // Does what clicking the button does (nothing when it is disabled).
     void press(Button b);
 
+signals:
+    // A button is about to act: an editor still holding typed text must hand it to the dataset now.
+    void aboutToAct();
+
 private:
     void act(Button b);
     void updateButtons();

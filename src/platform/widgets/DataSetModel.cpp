@@ -342,6 +342,13 @@ bool DataSetModel::setCurrentRow(int row)
     return prompts::Guarded([&] { m_dataSet->setCurrentRow(row); });
 }
 
+bool DataSetModel::beginEdit(int row)
+{
+    if (!m_dataSet || m_readOnly)
+        return false;
+    return setCurrentRow(row) && prompts::Guarded([&] { m_dataSet->edit(); });
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_dataSet || !m_dataSet->active())
@@ -417,9 +424,9 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
     if (!index.isValid() || index.column() >= columnCount())
         return Qt::NoItemFlags;
     const GridColumn& c = m_columns[index.column()];
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    if (c.focusable)
-        f |= Qt::ItemIsSelectable;
+    // every cell is selectable, so the whole row shows as current; the view keeps the focus off the columns
+    // that cannot take it
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (c.editable() && !m_readOnly && m_bound.value(index.column()).field >= 0)
         f |= c.kind == GridColumn::Kind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;

@@ -64,6 +64,10 @@ public:
     // dataset refuses) is shown as an error; returns false then and the cursor stays.
     bool setCurrentRow(int row);
 
+    // The user began typing into a cell of `row`: the dataset moves there and goes into edit mode, as a typed
+    // value will follow. False (error shown) when it could not.
+    bool beginEdit(int row);
+
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

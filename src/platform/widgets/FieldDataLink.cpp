@@ -73,7 +73,8 @@ bool FieldDataLink::beginEdit()
         return false;
     }
     return guarded([this] {
-        m_dataSet->fieldByName(m_fieldName); // a missing field is an error before the row changes state
+        if (m_dataSet->active())
+            m_dataSet->fieldByName(m_fieldName); // a missing field is an error before the row changes state
         m_dataSet->edit();
     });
 }
@@ -85,8 +86,8 @@ bool FieldDataLink::write(const QVariant& value)
         return false;
     }
     return guarded([&] {
-        const dataset::Field field = m_dataSet->fieldByName(m_fieldName);
-        m_dataSet->edit();
+        const dataset::Field field = m_dataSet->active() ? m_dataSet->fieldByName(m_fieldName) : dataset::Field();
+        m_dataSet->edit(); // a closed dataset refuses here, with its own message
         field.setValue(value);
     });
 }

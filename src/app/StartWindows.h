@@ -1,0 +1,26 @@
+// The windows of other parts of the program that the main window opens: each opener shows its window modally
+// and frees it. A window that is not part of the program yet has an opener that does nothing, so its trigger
+// (a box, a key, a menu entry) is already in place. Tests replace openers to see what was opened.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+struct StartWindowOpeners {
+    using VisitWindow = std::function<void(const QString& fvn, const QString& fhn)>;
+    using Window = std::function<void()>;
+
+    VisitWindow Fcolorchart;          // TFcolorchart: cardiovascular risk, first form
+    VisitWindow Fcolorchart_2;        // TFcolorchart_2: cardiovascular risk, second form
+    Window ipt_oper_order_edit_f;     // Tipt_oper_order_edit_f: inpatient activity orders
+    Window Custom_Tool_f;             // TCustom_Tool_f: the tool window of F9
+    Window system_setting_f;          // Tsystem_setting_f: feature switches
+    Window sys_app_f;                 // Tsys_app_f: registered applications
+    Window vn_stat_log_f;             // Tvn_stat_log_f: visit change-log viewer
+    Window RevaDebt_OPD_F;            // TRevaDebt_OPD_F: outpatient receivables
+    Window update_now;                // the self-update, when the database names a newer build
+};
+
+// The openers in force.
+StartWindowOpeners& startWindowOpeners();
