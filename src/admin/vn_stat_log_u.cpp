@@ -7,6 +7,7 @@
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuLookups.h"
 #include "data/WXDMuUtils.h"
+#include "lookup/VNSelectU.h"
 #include "mysql/Connection.h"
 #include "ui/Guarded.h"
 #include "widgets/DataGrid.h"
@@ -229,10 +230,14 @@ void Tvn_stat_log_f::cxButton3Click()
                                             + sqlText(hn) + QStringLiteral(" ")));
         ui->hn_select->setFocus();
         QString vn;
-        if (pickVisit)
+        if (pickVisit) {
             vn = pickVisit(hn);
-        else
-            prompts::userPrompts().showMessage(QStringLiteral("The visit picker is not available."));
+        } else {
+            TVNSelectForm picker;
+            picker.fHN_ = hn;
+            prompts::userPrompts().execModal(picker);
+            vn = picker.fVN_;
+        }
         ui->vn_select->setText(vn.trimmed());
     }
     const QString vn = ui->vn_select->text();

@@ -29,7 +29,7 @@ public:
     // owns the search. Unset, the HN typed into the box is taken as it stands.
     static inline std::function<void(QLineEdit* edit)> ShowPatientSearch;
     // The visit picker: the VN that the user confirms among the patient's visits, empty after Cancel. Unset,
-    // the user is told that the picker is not available and no visit is chosen.
+    // TVNSelectForm is shown.
     static inline std::function<QString(const QString& hn)> pickVisit;
 
     // The charge columns and the visit columns that a restore copies, in the order they are copied.

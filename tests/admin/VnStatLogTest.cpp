@@ -5,6 +5,7 @@
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
+#include "lookup/VNSelectU.h"
 #include "support/DataModuleTest.h"
 #include "ui/Guarded.h"
 #include "ui/ScriptedPrompts.h"
@@ -13,6 +14,8 @@
 #include "widgets/DataSetModel.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -172,6 +175,26 @@ TEST_F(VisitChangeLog, ACancelledPickerOrAnUnknownPatientLoadsNothing)
     EXPECT_EQ(window.ui->ptname->text(), "");
     EXPECT_FALSE(window.Timer1->isActive());
     EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join('\n').toStdString();
+}
+
+TEST_F(VisitChangeLog, TheVisitIsPickedInTheVisitPicker)
+{
+    Tvn_stat_log_f::pickVisit = {};
+    prompts.onModal([](QDialog& d) {
+        auto& picker = dynamic_cast<TVNSelectForm&>(d);
+        d.show();
+        EXPECT_EQ(picker.fHN_, "000012345");
+        picker.VisitInDayCheck()->setChecked(false);
+        EXPECT_TRUE(picker.Vcds.locate("vn", {V1}));
+        picker.SeSkinButton2()->click();
+        return d.result();
+    });
+    window.ui->hn_select->setText("000012345");
+    window.cxButton3Click();
+    EXPECT_TRUE(prompts.exhausted());
+    EXPECT_EQ(window.ui->vn_select->text(), V1);
+    EXPECT_EQ(window.ui->an_select->text(), "");
+    EXPECT_TRUE(window.Timer1->isActive());
 }
 
 TEST_F(VisitChangeLog, ASnapshotFillsItsGridAndBringsItsTablesPageForward)
