@@ -138,6 +138,38 @@ INSERT INTO sys_var (sys_name, sys_value) VALUES
   ('ulo_vaccine', 'Y'), ('ulo_emergency', 'Y'), ('ulo_psychiatry', 'Y'), ('ulo_opdscreen', 'Y'),
   ('hn_digit', '9');
 
+-- Psychiatric screening and assessments: the detail types of the SMI-V questions (the question's number in
+-- `active`, question 1 as "5"), an earlier screening, and the patient of the open visit in the psychiatric
+-- register with two earlier ST-5 assessments.
+INSERT INTO psych_smi_type (psych_smi_type_id, psych_smi_type_name, active) VALUES
+  (1, 'ผูกคอ', '5'), (2, 'กินยาหรือสารพิษเกินขนาด', '5'), (3, 'ใช้อาวุธหรือของมีคม', '5'),
+  (4, 'กระโดดจากที่สูง', '5'), (5, 'ทำร้ายร่างกายคนในครอบครัว', '2'), (6, 'ทำร้ายร่างกายผู้อื่นในชุมชน', '2'),
+  (7, 'ทำลายทรัพย์สิน', '2'), (8, 'หลงผิดว่ามีคนจะมาทำร้าย', '3'), (9, 'มีความคิดจะฆ่าผู้อื่น', '3'),
+  (10, 'ฆ่าหรือพยายามฆ่า', '4'), (11, 'ข่มขืน', '4'), (12, 'วางเพลิง', '4');
+
+INSERT INTO psych_smi (psych_smi_id, hn, vn, psych_smi_date, psych_smi_time, psych_smi_doctor, staff, lastupdate,
+                       psych_smi_active) VALUES
+  (1, '000012345', '691110083012', '2026-11-10', '08:30:12', 'somchai', 'somchai', '2026-11-10 08:50:00', '1');
+INSERT INTO psych_smi_detail (psych_smi_detail_id, psych_smi_id, psych_smi_type_id, psych_smi_note) VALUES
+  (1, 1, 6, '2026-11-10 8:50:0');
+
+INSERT INTO psy_register (psy_register_id, hn, psy_register_regdate, psy_register_doctor, psy_register_begin_year,
+                          psy_register_staff) VALUES
+  (1, '000012345', '2026-09-15', '0001', 2569, 'porntip');
+INSERT INTO psy_assessment_strain (psy_assessment_strain_id, psy_register_id, psy_assessment_strain_date,
+                                   psy_assessment_strain_staff, psy_assessment_strain_evaluate_id,
+                                   psy_assessment_strain_note) VALUES
+  (1, 1, '2026-09-15', 'porntip', 6, 'ความเครียดปานกลาง'),
+  (2, 1, '2026-11-10', 'somchai', 3, 'ความเครียดน้อย');
+INSERT INTO psy_assessment_strain_answer (psy_assessment_strain_answer_id, psy_assessment_strain_id,
+                                          psy_assessment_strain_question_id, psy_assessment_strain_choice_id) VALUES
+  (1, 1, 1, 3), (2, 1, 2, 2), (3, 1, 3, 2), (4, 1, 4, 2), (5, 1, 5, 2),
+  (6, 2, 1, 2), (7, 2, 2, 2), (8, 2, 3, 2), (9, 2, 4, 1), (10, 2, 5, 1);
+
+INSERT INTO serial (name, serial_no) VALUES
+  ('psych_smi_detail_id', 1), ('psy_register_id', 1), ('psy_assessment_strain_id', 2),
+  ('psy_assessment_strain_answer_id', 10);
+
 -- ---------------------------------------------------------------------------------------------------------
 -- Visit change log: the November visit of นางสมหญิง ใจดี with its charges, two snapshots the HIS kept of it (the
 -- first before a charge was corrected and one was deleted), the drug items, and the right to correct charges.

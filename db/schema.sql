@@ -540,6 +540,84 @@ CREATE TABLE patch (
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
 -- ---------------------------------------------------------------------------------------------------------
+-- Psychiatric screening and assessments (SMI-V screening, the psychiatric register, ST-5 stress assessments)
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE psych_smi_type (
+  psych_smi_type_id int(11) NOT NULL,
+  psych_smi_type_name varchar(250) DEFAULT NULL,
+  active char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psych_smi_type_id),
+  KEY ix_active (active)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psych_smi (
+  psych_smi_id int(11) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  vn varchar(13) DEFAULT NULL,
+  psych_smi_date date DEFAULT NULL,
+  psych_smi_time time DEFAULT NULL,
+  psych_smi_doctor varchar(25) DEFAULT NULL,
+  staff varchar(25) DEFAULT NULL,
+  lastupdate datetime DEFAULT NULL,
+  psych_smi_active char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psych_smi_id),
+  KEY ix_vn (vn),
+  KEY ix_hn (hn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psych_smi_detail (
+  psych_smi_detail_id int(11) NOT NULL,
+  psych_smi_id int(11) DEFAULT NULL,
+  psych_smi_type_id int(11) DEFAULT NULL,
+  psych_smi_note varchar(250) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psych_smi_detail_id),
+  KEY ix_psych_smi_id (psych_smi_id),
+  KEY ix_psych_smi_type_id (psych_smi_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psy_register (
+  psy_register_id int(11) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  psy_register_regdate date DEFAULT NULL,
+  psy_register_doctor varchar(7) DEFAULT NULL,
+  psy_register_begin_year int(11) DEFAULT NULL,
+  psy_register_staff varchar(25) DEFAULT NULL,
+  psy_register_lastupdate datetime DEFAULT NULL,
+  psy_register_discharge char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psy_register_id),
+  KEY ix_hn (hn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psy_assessment_strain (
+  psy_assessment_strain_id int(11) NOT NULL,
+  psy_register_id int(11) DEFAULT NULL,
+  psy_assessment_strain_date date DEFAULT NULL,
+  psy_assessment_strain_staff varchar(25) DEFAULT NULL,
+  psy_assessment_strain_evaluate_id int(11) DEFAULT NULL,
+  psy_assessment_strain_note varchar(250) DEFAULT NULL,
+  psy_register_assessment_strain_lastupdate datetime DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psy_assessment_strain_id),
+  KEY ix_psy_register_id (psy_register_id),
+  KEY ix_psy_assessment_strain_date (psy_assessment_strain_date)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE psy_assessment_strain_answer (
+  psy_assessment_strain_answer_id int(11) NOT NULL,
+  psy_assessment_strain_id int(11) DEFAULT NULL,
+  psy_assessment_strain_question_id int(11) DEFAULT NULL,
+  psy_assessment_strain_choice_id int(11) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (psy_assessment_strain_answer_id),
+  KEY ix_psy_assessment_strain_id (psy_assessment_strain_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
 -- Visit change log, charge rows and drug items (the administrator's visit change-log viewer)
 -- ---------------------------------------------------------------------------------------------------------
 
