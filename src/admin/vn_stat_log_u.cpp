@@ -141,6 +141,7 @@ Tvn_stat_log_f::Tvn_stat_log_f(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowState(windowState() | Qt::WindowMaximized);
+    ui->mainSplitter->setStretchFactor(1, 3);
 
     ui->vn_stat_log_grid->setDataSet(&vn_stat_log_show_cds);
     ui->vn_stat_log_grid->setColumns({GridColumn::field(QStringLiteral("table_name"), QStringLiteral("table")),
@@ -150,7 +151,10 @@ Tvn_stat_log_f::Tvn_stat_log_f(QWidget* parent)
     ui->vn_stat_log_grid->model()->setReadOnly(true);
     ui->vn_stat_log_detail_grid->setDataSet(&vn_stat_log_detail_cds);
     ui->vn_stat_log_detail_grid->model()->setReadOnly(true);
-    ui->vn_stat_log_detail_grid->view()->verticalHeader()->setVisible(true);
+    QHeaderView* indicator = ui->vn_stat_log_detail_grid->view()->verticalHeader(); // marks the current row
+    indicator->setVisible(true);
+    indicator->setMinimumWidth(14);
+    indicator->setHighlightSections(true);
     const std::pair<widgets::DataGrid*, ClientDataSet*> current[] = {
         {ui->opitemrece_by_vn_grid, &opitemrece_by_vn_cds}, {ui->opitemrece_by_an_grid, &opitemrece_by_an_cds},
         {ui->ovst_grid, &ovst_cds}, {ui->ovstdiag_grid, &ovstdiag_cds}, {ui->opdscreen_grid, &opdscreen_cds}};
@@ -295,7 +299,7 @@ void Tvn_stat_log_f::buildSnapshotColumns()
     for (const FieldDef& f : vn_stat_log_detail_cds.fieldDefs()) {
         GridColumn c = f.type == FieldType::Boolean ? GridColumn::checkBox(f.name, f.name, true, false)
                                                     : GridColumn::field(f.name);
-        c.setReadOnly().setWidth(snapshotWidth(displayChars(f) * metrics.averageCharWidth() + 8));
+        c.setReadOnly().setWidth(snapshotWidth(displayChars(f) * metrics.horizontalAdvance(QLatin1Char('0')) + 8));
         columns << c;
     }
     grid->setColumns(columns);

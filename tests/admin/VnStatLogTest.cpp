@@ -275,7 +275,7 @@ TEST_F(VisitChangeLog, SnapshotColumnsShowEachTypeAndKeepSensibleWidths)
     EXPECT_EQ(shown(2, picture), "");
     EXPECT_EQ(shown(0, model->columnOf("qty")), "3");
 
-    const int charWidth = QFontMetrics(grid->view()->font()).averageCharWidth();
+    const int charWidth = QFontMetrics(grid->view()->font()).horizontalAdvance(QLatin1Char('0'));
     QHeaderView* header = grid->view()->horizontalHeader();
     EXPECT_EQ(header->sectionSize(model->columnOf("code")), 30);
     EXPECT_EQ(header->sectionSize(model->columnOf("remark")), 100);
