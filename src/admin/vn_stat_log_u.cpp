@@ -95,11 +95,6 @@ int snapshotWidth(int natural)
     return width < 30 ? 30 : width;
 }
 
-QString sqlText(const QString& value)
-{
-    return SqlStr(value);
-}
-
 } // namespace
 
 const char* const Tvn_stat_log_f::opitemreceColumns[39] = {
@@ -170,7 +165,8 @@ Tvn_stat_log_f::Tvn_stat_log_f(QWidget* parent)
         menu->addAction(text, this, prompts::guard([this, handler] { (this->*handler)(); }));
     };
     item(detailMenu, QStringLiteral("search icode name"), &Tvn_stat_log_f::detailSearchIcodeNameClick);
-    item(detailMenu, QStringLiteral("นำเข้าฐานหลัก (กู้คืน) ตาราง opitemrece"), &Tvn_stat_log_f::restoreOpitemreceAllClick);
+    item(detailMenu, QStringLiteral("นำเข้าฐานหลัก (กู้คืน) ตาราง opitemrece"),
+         &Tvn_stat_log_f::restoreOpitemreceAllClick);
     item(detailMenu, QStringLiteral("Save to CDS"), &Tvn_stat_log_f::detailSaveToCdsClick);
     item(detailMenu, QStringLiteral("นำเข้าฐานหลัก (กู้คืน) ตาราง opitemrece เฉพาะ Record นี้"),
          &Tvn_stat_log_f::restoreOpitemreceRecordClick);
@@ -231,7 +227,7 @@ void Tvn_stat_log_f::cxButton3Click()
     if (PatientExists(hn)) {
         ui->ptname->setText(GetSQLValueText(QStringLiteral("select concat(pname,fname,\" \",lname)as cc from patient  "
                                                            "where hn=")
-                                            + sqlText(hn) + QStringLiteral(" ")));
+                                            + SqlStr(hn) + QStringLiteral(" ")));
         ui->hn_select->setFocus();
         QString vn;
         if (pickVisit) {
@@ -247,7 +243,7 @@ void Tvn_stat_log_f::cxButton3Click()
     const QString vn = ui->vn_select->text();
     if (!vn.isEmpty()) {
         ui->an_select->setText(
-            GetSQLValueText(QStringLiteral("select an as cc from ovst  where vn=") + sqlText(vn) + QStringLiteral(" ")));
+            GetSQLValueText(QStringLiteral("select an as cc from ovst  where vn=") + SqlStr(vn) + QStringLiteral(" ")));
         Timer1->start();
         SetScreenCursorDefault();
     }
@@ -259,16 +255,17 @@ void Tvn_stat_log_f::Timer1Timer()
     for (ClientDataSet* ds : {&vn_stat_log_detail_cds, &opitemrece_by_vn_cds, &opitemrece_by_an_cds, &ovst_cds,
                               &ovstdiag_cds, &opdscreen_cds})
         ds->close();
-    const QString vn = sqlText(ui->vn_select->text());
+    const QString vn = SqlStr(ui->vn_select->text());
     const QString an = ui->an_select->text();
     LoadDataSet(vn_stat_log_show_cds,
-                QStringLiteral("select table_name,log_datetime,  table_xml,computer_name,login_name  from vn_stat_log    "
-                               "where vn=")
+                QStringLiteral("select table_name,log_datetime,  table_xml,computer_name,login_name  "
+                               "from vn_stat_log    where vn=")
                     + vn + QStringLiteral("  and table_xml is not null "));
-    LoadDataSet(opitemrece_by_vn_cds, QStringLiteral("select * from opitemrece   where vn=") + vn + QStringLiteral(" "));
+    LoadDataSet(opitemrece_by_vn_cds,
+                QStringLiteral("select * from opitemrece   where vn=") + vn + QStringLiteral(" "));
     if (!an.isEmpty())
         LoadDataSet(opitemrece_by_an_cds,
-                    QStringLiteral("select * from opitemrece   where an=") + sqlText(an) + QStringLiteral(" "));
+                    QStringLiteral("select * from opitemrece   where an=") + SqlStr(an) + QStringLiteral(" "));
     LoadDataSet(ovst_cds, QStringLiteral("select * from ovst   where vn=") + vn + QStringLiteral(" "));
     LoadDataSet(ovstdiag_cds, QStringLiteral("select * from ovstdiag   where vn=") + vn + QStringLiteral(" "));
     LoadDataSet(opdscreen_cds, QStringLiteral("select * from opdscreen   where vn=") + vn + QStringLiteral(" "));
@@ -342,7 +339,7 @@ void Tvn_stat_log_f::searchIcodeName(ClientDataSet& ds)
     if (icode.isEmpty())
         return;
     prompts::userPrompts().showMessage(GetSQLValueText(QStringLiteral("select name from s_drugitems    where icode=")
-                                                       + sqlText(icode) + QStringLiteral(" ")));
+                                                       + SqlStr(icode) + QStringLiteral(" ")));
 }
 
 void Tvn_stat_log_f::saveToCds(const ClientDataSet& ds, const QString& fileName)
@@ -370,10 +367,10 @@ void Tvn_stat_log_f::byAnSearchIcodeNameClick()
 void Tvn_stat_log_f::detailSaveToCdsClick()
 {
     ClientDataSet& log = vn_stat_log_show_cds;
-    saveToCds(vn_stat_log_detail_cds,
-              log.fieldByName(u"table_name").asString() + QLatin1Char('_')
-                  + FormatDateTimeEx(QStringLiteral("yyyy_mm_dd_hh_nn_ss_"), log.fieldByName(u"log_datetime").asDateTime())
-                  + ui->vn_select->text() + QStringLiteral(".cds"));
+    const QDateTime logged = log.fieldByName(u"log_datetime").asDateTime();
+    saveToCds(vn_stat_log_detail_cds, log.fieldByName(u"table_name").asString() + QLatin1Char('_')
+                                          + FormatDateTimeEx(QStringLiteral("yyyy_mm_dd_hh_nn_ss_"), logged)
+                                          + ui->vn_select->text() + QStringLiteral(".cds"));
 }
 
 void Tvn_stat_log_f::byVnSaveToCdsClick()
@@ -421,8 +418,9 @@ void Tvn_stat_log_f::updateCharges(ChargePage page)
 
     const bool byVn = page == ChargePage::ByVn;
     ClientDataSet& ds = byVn ? opitemrece_by_vn_cds : opitemrece_by_an_cds;
-    const QString select = QStringLiteral("select * from opitemrece   where ") + (byVn ? QStringLiteral("vn=") : QStringLiteral("an="))
-                           + sqlText(byVn ? ui->vn_select->text() : ui->an_select->text());
+    const QString select = QStringLiteral("select * from opitemrece   where ")
+                           + (byVn ? QStringLiteral("vn=") + SqlStr(ui->vn_select->text())
+                                   : QStringLiteral("an=") + SqlStr(ui->an_select->text()));
     const QString logged = byVn ? select : select + QStringLiteral(" "); // the audit row keeps the text as it was
 
     TWXDM& dm = WXDM();
@@ -511,7 +509,7 @@ void Tvn_stat_log_f::restore(const RestoreTarget& target, bool currentOnly)
     for (int row = first; row <= last; ++row) {
         snapshot.setRecNo(row);
         const QString select = QStringLiteral("select * from ") + QLatin1String(target.table)
-                               + QStringLiteral("  where hos_guid =") + sqlText(guid.asString())
+                               + QStringLiteral("  where hos_guid =") + SqlStr(guid.asString())
                                + QStringLiteral(" ");
         work.close();
         LoadDataSet(work, select);

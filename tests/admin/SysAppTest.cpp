@@ -117,7 +117,8 @@ TEST_F(RegisteredApplications, AnImportAddsTheScriptAndTheNextOneReplacesItInPla
         EXPECT_FALSE(window.isVisible());
     }
     EXPECT_EQ(stored(), (QStringList{"3|OTHER|NULL|NULL|NULL|x",
-                                     "41|SYS_ONESTOPSERVICE_FORM|" + text + "|object F: TForm end|2026-03-05 08:09:10|tivo.ulo"}));
+                                     "41|SYS_ONESTOPSERVICE_FORM|" + text +
+                                         "|object F: TForm end|2026-03-05 08:09:10|tivo.ulo"}));
 
     // the next import, a day later with a new script text: the same row
     db().exec("update sys_app_script set creator = 'someone' where app_script_id = 41");

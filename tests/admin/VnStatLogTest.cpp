@@ -56,7 +56,8 @@ protected:
                   "('000012346', 'นาย', 'บุญมี', 'ทองคำ')");
         db().exec("insert into ovst (hos_guid, vn, hn, an, vstdate, vsttime, doctor, pttype, diag_text) values "
                   "('{OVST-1}', '" + V1 + "', '000012345', null, '2024-03-05', '08:00:00', '0001', '89', 'fever'), "
-                  "('{OVST-2}', '" + V2 + "', '000012345', '" + AN2 + "', '2024-03-06', '09:00:00', '0002', '89', null)");
+                  "('{OVST-2}', '" + V2 + "', '000012345', '" + AN2 +
+                  "', '2024-03-06', '09:00:00', '0002', '89', null)");
         db().exec("insert into opitemrece (hos_guid, hn, vn, an, icode, qty, unitprice, sum_price, vstdate, rxdate, "
                   "rxtime, income, last_modified) values "
                   "('{G1}', '000012345', '" + V1 + "', null, '1000001', 2, 20, 40, '2024-03-05', '2024-03-05', "
@@ -248,7 +249,8 @@ TEST_F(VisitChangeLog, SnapshotColumnsShowEachTypeAndKeepSensibleWidths)
         "<FIELD attrname=\"remark\" fieldtype=\"string\" WIDTH=\"250\"/>"
         "<FIELD attrname=\"ward\" fieldtype=\"string\" WIDTH=\"12\"/>"
         "<FIELD attrname=\"qty\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
-        "<ROW flag=\"TRUE\" amount=\"1234.5\" picture=\"" + QString::fromLatin1(png.toBase64()) + "\" code=\"x\" qty=\"3\"/>"
+        "<ROW flag=\"TRUE\" amount=\"1234.5\" picture=\"" + QString::fromLatin1(png.toBase64()) +
+        "\" code=\"x\" qty=\"3\"/>"
         "<ROW flag=\"FALSE\" amount=\"-2\"/><ROW/></ROWDATA></DATAPACKET>";
     db().exec("insert into vn_stat_log (vn, table_name, log_datetime, table_xml) values ('" + V1 + "', 'lab_x', "
               "'2024-03-05 10:00:00', " + sqlLiteral(xml) + ")");
@@ -344,7 +346,8 @@ TEST_F(VisitChangeLog, AnUpdateIsRefusedWithoutTheRightOrDeclined)
     CurrentLoginName = "admin1";
     prompts.answer(prompts::Answer::No);
     window.update_by_vnClick();
-    EXPECT_EQ(charges(), (QStringList{"{G1}|000012345|" + V1 + "|1000001|2|40", "{G2}|000012345|" + V1 + "|1000002|1|15.5",
+    EXPECT_EQ(charges(), (QStringList{"{G1}|000012345|" + V1 + "|1000001|2|40",
+                                      "{G2}|000012345|" + V1 + "|1000002|1|15.5",
                                       "{G3}|000012345|" + V2 + "||3|30"}));
     EXPECT_TRUE(db().rows("select * from ksklog").isEmpty());
     EXPECT_FALSE(window.Timer1->isActive());
@@ -403,7 +406,8 @@ TEST_F(VisitChangeLog, RestoringChargesBringsBackDeletedRowsAndTheCopiedColumnsO
     EXPECT_EQ(prompts.questions(), (QStringList{"ยืนยันการนำเข้าฐานหลัก  !!", "ยืนยันการนำเข้าฐานหลัก  !!"}));
     EXPECT_EQ(prompts.messages(), QStringList{"done.."});
     EXPECT_TRUE(window.Timer1->isActive());
-    EXPECT_EQ(charges(), (QStringList{"{G1}|000012346|" + V1 + "|1000001|2|40", "{G2}|000012345|" + V1 + "|1000002|1|15.5",
+    EXPECT_EQ(charges(), (QStringList{"{G1}|000012346|" + V1 + "|1000001|2|40",
+                                      "{G2}|000012345|" + V1 + "|1000002|1|15.5",
                                       "{G3}|000012345|" + V2 + "||3|30"}));
     EXPECT_EQ(db().rows("select rxtime, income, last_modified from opitemrece where hos_guid = '{G2}'"),
               QStringList{"08:11:00|03|2024-03-05 08:11:00"});
@@ -447,7 +451,8 @@ TEST_F(VisitChangeLog, ARestoreThatCannotBeWrittenWholeWritesNothing)
 
 TEST_F(VisitChangeLog, RestoringAVisitRowCopiesItsColumnsAndInsertsItWhenDeleted)
 {
-    db().exec("update ovst set rfrics = '1', pt_capability_type_id = 4, cur_dep_time = '08:30:00' where vn = '" + V1 + "'");
+    db().exec("update ovst set rfrics = '1', pt_capability_type_id = 4, cur_dep_time = '08:30:00' "
+              "where vn = '" + V1 + "'");
     logSnapshot(V1, "ovst", "2024-03-05 09:00:00", "select * from ovst where vn = '" + V1 + "'");
     const QString columns = "vn, hn, an, vstdate, vsttime, doctor, pttype, diag_text, rfrics, pt_capability_type_id, "
                             "cur_dep_time";
