@@ -138,6 +138,70 @@ INSERT INTO sys_var (sys_name, sys_value) VALUES
   ('ulo_vaccine', 'Y'), ('ulo_emergency', 'Y'), ('ulo_psychiatry', 'Y'), ('ulo_opdscreen', 'Y'),
   ('hn_digit', '9');
 
+-- Antenatal, postnatal and well-baby registers: a mother in account 2 with one postnatal check, and her newborn,
+-- admitted, in account 3 with a birth record, the vaccines of the unit and their lots.
+INSERT INTO patient (hn, cid, pname, fname, lname, sex, birthday, addrpart, moopart, tmbpart, amppart, chwpart, pttype,
+                     firstday) VALUES
+  ('000012349', '1400100012349', 'ด.ช.', 'ภูมิ', 'ศรีวงศ์', '1', '2026-12-10', '102', '5', '05', '01', '40', '89',
+   '2026-12-10');
+
+INSERT INTO person (person_id, patient_hn, cid, pname, fname, lname, sex, birthdate, birthtime) VALUES
+  (1, '000012348', '3400100077665', 'นาง', 'มาลัย', 'ศรีวงศ์', '2', '1990-02-14', NULL),
+  (2, '000012349', '1400100012349', 'ด.ช.', 'ภูมิ', 'ศรีวงศ์', '1', '2026-12-10', '06:40:00'),
+  (3, '000012346', '3400100054321', 'นาย', 'บุญมี', 'ทองคำ', '1', '1955-11-02', NULL);
+INSERT INTO person_anc (person_anc_id, person_id, anc_register_date, preg_no, labor_date) VALUES
+  (1, 1, '2026-05-02', 2, '2026-12-10');
+INSERT INTO person_wbc (person_wbc_id, person_id, birth_weight) VALUES (1, 2, 3150);
+
+INSERT INTO anc_preg_care_location (anc_preg_care_location_id, anc_preg_care_location_name) VALUES
+  (1, 'ในสถานบริการ'), (2, 'เยี่ยมบ้าน'), (3, 'สถานบริการอื่น');
+INSERT INTO person_anc_preg_care (person_anc_preg_care_id, person_anc_id, care_date, care_time, preg_care_number,
+                                  real_preg_care, anc_preg_care_location_id, bps, bpd, rr, temperature,
+                                  uterus_level_normal, lochia_normal, nipple_normal, perineum_normal, albumin_level,
+                                  sugar_level, advice_text) VALUES
+  (1, 1, '2026-12-11', '10:30:00', 1, 'Y', 2, 118, 76, 20, 36.8, 'Y', 'Y', 'Y', 'Y', 'ปกติ', 'ปกติ',
+   'แนะนำการเลี้ยงลูกด้วยนมแม่');
+
+INSERT INTO ovst (hos_guid, vn, hn, an, vstdate, vsttime, doctor, pttype, spclty, hcode, cur_dep, staff) VALUES
+  ('{0B5D4E8A-0006-4C8A-9E2A-6A1F00000006}', '691210064500', '000012349', '690000012', '2026-12-10', '06:45:00',
+   '0003', '89', '10', '99901', '002', 'wanpen');
+INSERT INTO ipt (an, vn, hn, regdate, regtime, ward, spclty, pttype) VALUES
+  ('690000012', '691210064500', '000012349', '2026-12-10', '06:45:00', '01', '10', '89');
+
+INSERT INTO person_labour_place (person_labor_place_id, person_labour_place_name) VALUES
+  (1, 'โรงพยาบาล'), (2, 'สถานีอนามัย'), (3, 'บ้าน'), (4, 'ระหว่างทาง');
+INSERT INTO person_labour_type (person_labour_type_id, person_labour_type_name) VALUES
+  (1, 'คลอดปกติ'), (2, 'ผ่าท้องคลอด'), (3, 'ใช้คีม'), (4, 'เครื่องดูดสุญญากาศ');
+INSERT INTO person_labour_doctor_type (person_labour_doctor_type_id, person_labour_doctor_type_name) VALUES
+  (1, 'แพทย์'), (2, 'พยาบาล'), (3, 'ผดุงครรภ์โบราณ');
+INSERT INTO person_labour_birth_no (person_labour_birth_no_id, person_labour_birth_no_name) VALUES
+  (1, 'เดี่ยว'), (2, 'แฝดคนที่ 1'), (3, 'แฝดคนที่ 2');
+INSERT INTO labor_ba (labor_ba_id, labor_ba_name) VALUES (1, 'ไม่มี'), (2, 'มี');
+INSERT INTO thalassaemia_location_type (thalassaemia_location_type_id, thalassaemia_location_type_name) VALUES
+  (1, 'ตรวจที่นี่'), (2, 'ตรวจที่อื่น');
+INSERT INTO er_oper_code (er_oper_code, name) VALUES (1, 'ทำแผล'), (2, 'ตัดสายสะดือ');
+INSERT INTO person_labour (person_id, gravida, baby_no, person_labour_place_id, labour_hospcode, person_labour_type_id,
+                           person_labour_doctor_type_id, ga, birth_weight, body_weight, body_length, head_length,
+                           person_labour_birth_no_id, labor_ba_id, has_asphyxia, has_vitk, apgar_score_1,
+                           apgar_score_5, labour_status) VALUES
+  (2, 2, 1, 1, '99900', 1, 1, 39, 3150, 3.150, 50.0, 34.0, 1, 1, 'N', 'Y', 8, 9, 'Y');
+
+INSERT INTO s_drugitems (icode, name, income, unitprice, istatus) VALUES
+  ('1600001', 'วัคซีน BCG', '13', 120, 'Y'), ('1600002', 'วัคซีนตับอักเสบบี', '13', 80, 'Y');
+INSERT INTO wbc_vaccine (wbc_vaccine_id, wbc_vaccine_name, wbc_vaccine_code, export_vaccine_code, icode, price) VALUES
+  (1, 'BCG', 'BCG', '010', '1600001', 120), (2, 'HBV1', 'HBV1', '041', '1600002', 80);
+INSERT INTO person_vaccine (person_vaccine_id, vaccine_name, vaccine_code, export_vaccine_code, vaccine_group) VALUES
+  (1, 'BCG', 'BCG', '010', 'BCG'), (2, 'HBV1', 'HBV1', '041', 'HB');
+INSERT INTO person_vaccine_group_lot (vaccine_group, vaccine_lot, vaccine_lot_active, expire_date) VALUES
+  ('BCG', 'B2611A', 'Y', '2027-08-31'), ('BCG', 'B2604C', 'N', '2026-11-30'), ('HB', 'H2610', 'Y', '2027-10-31');
+
+UPDATE onlineuser SET department = 'ห้องซักประวัติ' WHERE kskloginname = 'porntip';
+UPDATE onlineuser SET department = 'ห้องตรวจโรคทั่วไป' WHERE kskloginname = 'somchai';
+
+INSERT INTO serial (name, serial_no) VALUES
+  ('person_anc_preg_care_id', 1), ('person_wbc_service_id', 0), ('person_wbc_vaccine_detail_id', 0),
+  ('ovst_diag_id', 0);
+
 -- Psychiatric screening and assessments: the detail types of the SMI-V questions (the question's number in
 -- `active`, question 1 as "5"), an earlier screening, and the patient of the open visit in the psychiatric
 -- register with two earlier ST-5 assessments.
@@ -169,6 +233,72 @@ INSERT INTO psy_assessment_strain_answer (psy_assessment_strain_answer_id, psy_a
 INSERT INTO serial (name, serial_no) VALUES
   ('psych_smi_detail_id', 1), ('psy_register_id', 1), ('psy_assessment_strain_id', 2),
   ('psy_assessment_strain_answer_id', 10);
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Cardiovascular-risk and kidney-function alerts, PE codes and wards
+-- ---------------------------------------------------------------------------------------------------------
+
+INSERT INTO sys_var (sys_name, sys_value) VALUES
+  ('dm_clinic_code', '001'), ('ht_clinic_code', '002'), ('lab_link_cr', 'Creatinine'), ('lab_link_tc', 'Cholesterol');
+
+INSERT INTO clinicmember (clinicmember_id, hn, clinic, regdate, clinic_member_status_id) VALUES
+  (1, '000012345', '002', '2019-03-02', 3), (2, '000012346', '001', '2015-07-20', 3),
+  (3, '000012346', '002', '2016-01-11', 3);
+
+-- earlier visits of the patient of the open visit, screened and with laboratory results
+INSERT INTO ovst (hos_guid, vn, hn, vstdate, vsttime, doctor, hospmain, hospsub, pttype, spclty, hcode, cur_dep,
+                  main_dep, staff, visit_type) VALUES
+  ('{0B5D4E8A-0006-4C8A-9E2A-6A1F00000006}', '691005090000', '000012345', '2026-10-05', '09:00:00', '0001', '99900',
+   '99901', '89', '01', '99901', '010', '010', 'porntip', 'I'),
+  ('{0B5D4E8A-0007-4C8A-9E2A-6A1F00000007}', '690801090000', '000012345', '2026-08-01', '09:00:00', '0002', '99900',
+   '99901', '89', '01', '99901', '010', '010', 'somchai', 'I'),
+  ('{0B5D4E8A-0008-4C8A-9E2A-6A1F00000008}', '690701090000', '000012345', '2026-07-01', '09:00:00', '0001', '99900',
+   '99901', '89', '01', '99901', '010', '010', 'porntip', 'I');
+INSERT INTO vn_stat (vn, hn, vstdate, sex, age_y, pttype, spclty, pdx) VALUES
+  ('691005090000', '000012345', '2026-10-05', '2', 58, '89', '01', 'I10'),
+  ('690801090000', '000012345', '2026-08-01', '2', 58, '89', '01', 'I10'),
+  ('690701090000', '000012345', '2026-07-01', '2', 58, '89', '01', 'I10');
+INSERT INTO opdscreen (vn, hn, vstdate, bw, height, waist, bps, bpd, pulse, smoking_type_id, tc, hdl, ldl) VALUES
+  ('691005090000', '000012345', '2026-10-05', 62, 156, 88, 150, 92, 78, 1, 230, 48, 141),
+  ('690801090000', '000012345', '2026-08-01', 63, 156, 90, 165, 98, 80, 1, 250, 45, 160),
+  ('690701090000', '000012345', '2026-07-01', 63, 156, 90, 138, 86, 76, 1, NULL, NULL, NULL);
+
+INSERT INTO lab_items (lab_items_code, lab_items_name, lab_items_unit, lab_items_normal_value, active_status) VALUES
+  (76, 'Creatinine', 'mg/dL', '0.5-1.1', 'Y'), (102, 'Cholesterol', 'mg/dL', '<200', 'Y'),
+  (103, 'HDL', 'mg/dL', '>40', 'Y'), (104, 'LDL', 'mg/dL', '<130', 'Y');
+INSERT INTO lab_head (lab_order_number, vn, hn, order_date, order_time, department, form_name, confirm_report) VALUES
+  (1001, '691005090000', '000012345', '2026-10-05', '09:20:00', '010', 'เคมีคลินิก', 'Y'),
+  (1002, '690801090000', '000012345', '2026-08-01', '09:25:00', '010', 'เคมีคลินิก', 'Y');
+INSERT INTO lab_order (lab_order_number, lab_items_code, lab_order_result, confirm) VALUES
+  (1001, 76, '1.1', 'Y'), (1001, 102, '230', 'Y'), (1001, 103, '48', 'Y'), (1001, 104, '141', 'Y'),
+  (1002, 76, '1.0', 'Y'), (1002, 102, '250', 'Y');
+
+-- the colour values are stored with red in the low byte
+INSERT INTO colorchart_items (ch_id, ch_name, ch_color) VALUES
+  (1, 'ต่ำ', 65280), (2, 'ปานกลาง', 65535), (3, 'สูง', 4227327), (4, 'สูงมาก', 255), (5, 'สูงอันตราย', 67457);
+-- only the bands of the demo visits
+INSERT INTO colorchart (colorchart_id, has, chronic, sex, age, smoke, bp, cholesterol, color) VALUES
+  (1, 'Y', 'Y', '2', 50, 'N', 140, 200, 2), (2, 'Y', 'Y', '2', 50, 'N', 160, 240, 3),
+  (3, 'N', 'Y', '2', 50, 'N', 120, 160, 1);
+
+-- The HIS computes this risk in a stored function of its own; the demo has a made-up stand-in with the same
+-- arguments, which is no risk model.
+CREATE FUNCTION ThaiCVRiskCal(p_age INT, p_sex INT, p_dm INT, p_smoking INT, p_sbp DOUBLE, p_tc DOUBLE,
+  p_hdl DOUBLE, p_ldl DOUBLE, p_waist DOUBLE, p_height DOUBLE) RETURNS DOUBLE DETERMINISTIC NO SQL
+  RETURN ROUND(LEAST(60, GREATEST(1, (p_age - 30) * 0.4 + (p_sbp - 120) * 0.25 + p_dm * 5 + p_smoking * 4
+    + p_sex * 2 + IFNULL(p_tc - 200, 0) * 0.05)), 2);
+
+INSERT INTO pe_code (code, name, doctor, hos_guid) VALUES
+  (1, 'รู้สึกตัวดี ไม่ซีด ไม่เหลือง', NULL, '2026-01-05 08:30:00'),
+  (2, 'ปอด: เสียงหายใจปกติทั้งสองข้าง', NULL, '2026-01-05 08:31:10'),
+  (3, 'หัวใจ: เต้นสม่ำเสมอ ไม่มีเสียงฟู่', '0002', '2026-02-11 10:02:45'),
+  (4, 'ท้อง: นุ่ม กดไม่เจ็บ', '0001', '2026-03-20 13:15:00');
+
+INSERT INTO ward (ward, name, spclty, bedcount, ward_active) VALUES
+  ('01', 'หอผู้ป่วยในชาย', '01', 20, 'Y'), ('02', 'หอผู้ป่วยในหญิง', '01', 20, 'Y'), ('03', 'หอผู้ป่วยเด็ก', '12', 10, 'Y');
+
+INSERT INTO serial (name, serial_no) VALUES ('pe_code', 4), ('ipt_oper_head_id', 0), ('ipt_oper_order_id', 0);
+
 
 -- ---------------------------------------------------------------------------------------------------------
 -- Visit change log: the November visit of นางสมหญิง ใจดี with its charges, two snapshots the HIS kept of it (the

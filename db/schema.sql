@@ -540,6 +540,247 @@ CREATE TABLE patch (
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
 -- ---------------------------------------------------------------------------------------------------------
+-- Antenatal, postnatal and well-baby registers: care rows of account 2, the newborn's birth record and
+-- well-baby services of account 3 with their vaccines, lots and the charges booked for them
+-- ---------------------------------------------------------------------------------------------------------
+
+-- the newborn's birth and parents, and the time of the last change, kept on the person row
+ALTER TABLE person
+  ADD COLUMN IF NOT EXISTS birthtime time DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS mother_person_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS mother_name varchar(250) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS mother_cid varchar(13) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS father_person_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS father_name varchar(250) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS father_cid varchar(13) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS last_update datetime DEFAULT NULL;
+
+-- the subtype of a visit (0 for an ordinary outpatient visit)
+ALTER TABLE ovst
+  ADD COLUMN IF NOT EXISTS pt_subtype int(11) DEFAULT NULL;
+
+-- the department of the user logged in at the workstation
+ALTER TABLE onlineuser
+  ADD COLUMN IF NOT EXISTS department varchar(150) DEFAULT NULL;
+
+CREATE TABLE vn_lock (
+  vn varchar(13) NOT NULL,
+  computer_name varchar(100) DEFAULT NULL,
+  lock_datetime datetime DEFAULT NULL,
+  PRIMARY KEY (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE anc_preg_care_location (
+  anc_preg_care_location_id int(11) NOT NULL,
+  anc_preg_care_location_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (anc_preg_care_location_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_anc_preg_care (
+  person_anc_preg_care_id int(11) NOT NULL,
+  person_anc_id int(11) DEFAULT NULL,
+  vn varchar(13) DEFAULT NULL,
+  care_date date DEFAULT NULL,
+  care_time time DEFAULT NULL,
+  preg_care_number int(11) DEFAULT NULL,
+  real_preg_care char(1) DEFAULT NULL,
+  anc_preg_care_location_id int(11) DEFAULT NULL,
+  bps int(11) DEFAULT NULL,
+  bpd int(11) DEFAULT NULL,
+  rr int(11) DEFAULT NULL,
+  temperature decimal(4,1) DEFAULT NULL,
+  uterus_level_normal char(1) DEFAULT NULL,
+  lochia_normal char(1) DEFAULT NULL,
+  nipple_normal char(1) DEFAULT NULL,
+  perineum_normal char(1) DEFAULT NULL,
+  albumin_level varchar(10) DEFAULT NULL,
+  sugar_level varchar(10) DEFAULT NULL,
+  advice_text text,
+  doctor varchar(7) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (person_anc_preg_care_id),
+  KEY ix_person_anc_id (person_anc_id),
+  KEY ix_vn (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_labour (
+  person_id int(11) NOT NULL,
+  gravida int(11) DEFAULT NULL,
+  baby_no int(11) DEFAULT NULL,
+  person_labour_place_id int(11) DEFAULT NULL,
+  labour_hospcode varchar(5) DEFAULT NULL,
+  person_labour_type_id int(11) DEFAULT NULL,
+  person_labour_doctor_type_id int(11) DEFAULT NULL,
+  ga int(11) DEFAULT NULL,
+  birth_weight int(11) DEFAULT NULL,
+  body_weight decimal(6,3) DEFAULT NULL,
+  body_length decimal(5,1) DEFAULT NULL,
+  head_length decimal(5,1) DEFAULT NULL,
+  person_labour_birth_no_id int(11) DEFAULT NULL,
+  labor_ba_id int(11) DEFAULT NULL,
+  has_asphyxia char(1) DEFAULT NULL,
+  has_vitk char(1) DEFAULT NULL,
+  apgar_score_1 int(11) DEFAULT NULL,
+  apgar_score_5 int(11) DEFAULT NULL,
+  labour_status char(1) DEFAULT NULL,
+  remark varchar(250) DEFAULT NULL,
+  thyroid_screen char(1) DEFAULT NULL,
+  thyroid_screen_date date DEFAULT NULL,
+  thyroid_confirm char(1) DEFAULT NULL,
+  thyroid_confirm_date date DEFAULT NULL,
+  thyroid_treatment char(1) DEFAULT NULL,
+  thyroid_treatment_date date DEFAULT NULL,
+  thalassaemia_wife_location_type_id int(11) DEFAULT NULL,
+  thyroid_result char(1) DEFAULT NULL,
+  thyroid_test_hospcode varchar(5) DEFAULT NULL,
+  tsh_result varchar(50) DEFAULT NULL,
+  PRIMARY KEY (person_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_labour_place (
+  person_labor_place_id int(11) NOT NULL,
+  person_labour_place_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (person_labor_place_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_labour_type (
+  person_labour_type_id int(11) NOT NULL,
+  person_labour_type_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (person_labour_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_labour_doctor_type (
+  person_labour_doctor_type_id int(11) NOT NULL,
+  person_labour_doctor_type_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (person_labour_doctor_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_labour_birth_no (
+  person_labour_birth_no_id int(11) NOT NULL,
+  person_labour_birth_no_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (person_labour_birth_no_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE thalassaemia_location_type (
+  thalassaemia_location_type_id int(11) NOT NULL,
+  thalassaemia_location_type_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (thalassaemia_location_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE labor_ba (
+  labor_ba_id int(11) NOT NULL,
+  labor_ba_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (labor_ba_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE er_oper_code (
+  er_oper_code int(11) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  icd9cm varchar(10) DEFAULT NULL,
+  price decimal(12,2) DEFAULT NULL,
+  PRIMARY KEY (er_oper_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_wbc_service (
+  person_wbc_service_id int(11) NOT NULL,
+  person_wbc_id int(11) DEFAULT NULL,
+  service_date date DEFAULT NULL,
+  vn varchar(13) DEFAULT NULL,
+  body_weight decimal(6,3) DEFAULT NULL,
+  height decimal(5,1) DEFAULT NULL,
+  head_length decimal(5,1) DEFAULT NULL,
+  wbc_location_type_id int(11) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  PRIMARY KEY (person_wbc_service_id),
+  KEY ix_person_wbc_id (person_wbc_id, service_date),
+  KEY ix_vn (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE wbc_vaccine (
+  wbc_vaccine_id int(11) NOT NULL,
+  wbc_vaccine_name varchar(150) DEFAULT NULL,
+  wbc_vaccine_code varchar(10) DEFAULT NULL,
+  export_vaccine_code varchar(10) DEFAULT NULL,
+  icode varchar(7) DEFAULT NULL,
+  price decimal(12,2) DEFAULT NULL,
+  PRIMARY KEY (wbc_vaccine_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_wbc_vaccine_detail (
+  person_wbc_vaccine_detail_id int(11) NOT NULL,
+  person_wbc_service_id int(11) DEFAULT NULL,
+  wbc_vaccine_id int(11) DEFAULT NULL,
+  vaccine_lotno varchar(50) DEFAULT NULL,
+  vaccine_expire_date date DEFAULT NULL,
+  doctor_code varchar(7) DEFAULT NULL,
+  opi_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (person_wbc_vaccine_detail_id),
+  KEY ix_person_wbc_service_id (person_wbc_service_id),
+  KEY ix_opi_guid (opi_guid)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_vaccine (
+  person_vaccine_id int(11) NOT NULL,
+  vaccine_name varchar(150) DEFAULT NULL,
+  vaccine_code varchar(10) DEFAULT NULL,
+  export_vaccine_code varchar(10) DEFAULT NULL,
+  vaccine_group varchar(10) DEFAULT NULL,
+  PRIMARY KEY (person_vaccine_id),
+  KEY ix_export_vaccine_code (export_vaccine_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE person_vaccine_group_lot (
+  vaccine_group varchar(10) NOT NULL,
+  vaccine_lot varchar(50) NOT NULL,
+  vaccine_lot_active char(1) DEFAULT NULL,
+  expire_date date DEFAULT NULL,
+  PRIMARY KEY (vaccine_group, vaccine_lot)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE s_drugitems (
+  icode varchar(7) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  income varchar(2) DEFAULT NULL,
+  unitprice decimal(12,2) DEFAULT NULL,
+  istatus char(1) DEFAULT NULL,
+  PRIMARY KEY (icode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE opitemrece (
+  hos_guid varchar(38) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  an varchar(9) DEFAULT NULL,
+  hn varchar(9) DEFAULT NULL,
+  icode varchar(7) DEFAULT NULL,
+  qty int(11) DEFAULT NULL,
+  idr varchar(20) DEFAULT NULL,
+  unitprice decimal(12,2) DEFAULT NULL,
+  sum_price decimal(12,2) DEFAULT NULL,
+  cost decimal(12,2) DEFAULT NULL,
+  vstdate date DEFAULT NULL,
+  vsttime time DEFAULT NULL,
+  rxdate date DEFAULT NULL,
+  rxtime time DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  staff varchar(50) DEFAULT NULL,
+  hcode varchar(5) DEFAULT NULL,
+  dep_code varchar(3) DEFAULT NULL,
+  income varchar(2) DEFAULT NULL,
+  paidst varchar(2) DEFAULT NULL,
+  pttype varchar(2) DEFAULT NULL,
+  order_no int(11) DEFAULT NULL,
+  sub_type char(1) DEFAULT NULL,
+  item_no int(11) DEFAULT NULL,
+  `print` char(1) DEFAULT NULL,
+  doctor_lock char(1) DEFAULT NULL,
+  last_modified datetime DEFAULT NULL,
+  PRIMARY KEY (hos_guid),
+  KEY ix_vn (vn),
+  KEY ix_an (an),
+  KEY ix_icode (icode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
 -- Psychiatric screening and assessments (SMI-V screening, the psychiatric register, ST-5 stress assessments)
 -- ---------------------------------------------------------------------------------------------------------
 
@@ -618,6 +859,124 @@ CREATE TABLE psy_assessment_strain_answer (
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
 -- ---------------------------------------------------------------------------------------------------------
+-- Cardiovascular-risk and kidney-function alerts: chronic-disease clinics, laboratory results, the colour
+-- chart of cardiovascular risk and the stored kidney function of a visit
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE clinicmember (
+  clinicmember_id int(11) NOT NULL,
+  hn varchar(9) DEFAULT NULL,
+  clinic varchar(3) DEFAULT NULL,
+  regdate date DEFAULT NULL,
+  begin_year int(11) DEFAULT NULL,
+  clinic_member_status_id int(11) DEFAULT NULL,
+  lastvisit date DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (clinicmember_id),
+  KEY ix_hn (hn),
+  KEY ix_clinic (clinic)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE lab_items (
+  lab_items_code int(11) NOT NULL,
+  lab_items_name varchar(150) DEFAULT NULL,
+  lab_items_unit varchar(50) DEFAULT NULL,
+  lab_items_normal_value varchar(250) DEFAULT NULL,
+  lab_items_group int(11) DEFAULT NULL,
+  active_status char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (lab_items_code),
+  KEY ix_lab_items_name (lab_items_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE lab_head (
+  lab_order_number int(11) NOT NULL,
+  vn varchar(13) DEFAULT NULL,
+  hn varchar(9) DEFAULT NULL,
+  order_date date DEFAULT NULL,
+  order_time time DEFAULT NULL,
+  department varchar(3) DEFAULT NULL,
+  form_name varchar(150) DEFAULT NULL,
+  doctor_code varchar(7) DEFAULT NULL,
+  report_date date DEFAULT NULL,
+  report_time time DEFAULT NULL,
+  confirm_report char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (lab_order_number),
+  KEY ix_vn (vn),
+  KEY ix_hn (hn),
+  KEY ix_order_date (order_date)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE lab_order (
+  lab_order_number int(11) NOT NULL,
+  lab_items_code int(11) NOT NULL,
+  lab_order_result varchar(250) DEFAULT NULL,
+  lab_items_normal_value_ref varchar(250) DEFAULT NULL,
+  confirm char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (lab_order_number, lab_items_code),
+  KEY ix_lab_items_code (lab_items_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE colorchart_items (
+  ch_id int(11) NOT NULL,
+  ch_name varchar(100) DEFAULT NULL,
+  ch_color int(11) DEFAULT NULL,
+  PRIMARY KEY (ch_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE colorchart (
+  colorchart_id int(11) NOT NULL,
+  has char(1) DEFAULT NULL,
+  chronic char(1) DEFAULT NULL,
+  sex char(1) DEFAULT NULL,
+  age int(11) DEFAULT NULL,
+  smoke char(1) DEFAULT NULL,
+  bp int(11) DEFAULT NULL,
+  cholesterol int(11) DEFAULT NULL,
+  color int(11) DEFAULT NULL,
+  PRIMARY KEY (colorchart_id),
+  KEY ix_bands (has, chronic, sex, age, smoke, bp, cholesterol)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ovst_gfr (
+  vn varchar(13) NOT NULL,
+  bw double DEFAULT NULL,
+  creatinine double DEFAULT NULL,
+  ckd_epi double DEFAULT NULL,
+  egfr double DEFAULT NULL,
+  mdrd double DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (vn)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Physical-examination texts (PE codes) and the inpatient wards
+-- ---------------------------------------------------------------------------------------------------------
+
+CREATE TABLE pe_code (
+  code int(11) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (code),
+  KEY ix_doctor (doctor)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ward (
+  ward varchar(4) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  spclty varchar(2) DEFAULT NULL,
+  bedcount int(11) DEFAULT NULL,
+  ward_active char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (ward)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+
+-- ---------------------------------------------------------------------------------------------------------
 -- Visit change log, charge rows and drug items (the administrator's visit change-log viewer)
 -- ---------------------------------------------------------------------------------------------------------
 
@@ -635,67 +994,27 @@ CREATE TABLE vn_stat_log (
   KEY ix_log_datetime (log_datetime)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
-CREATE TABLE s_drugitems (
-  icode varchar(7) NOT NULL,
-  name varchar(200) DEFAULT NULL,
-  strength varchar(100) DEFAULT NULL,
-  units varchar(50) DEFAULT NULL,
-  unitprice double DEFAULT NULL,
-  income varchar(2) DEFAULT NULL,
-  istatus char(1) DEFAULT NULL,
-  PRIMARY KEY (icode),
-  KEY ix_name (name)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+-- the columns of the charge rows that a restored row carries, and the drug items' strength and units
+ALTER TABLE s_drugitems
+  ADD COLUMN IF NOT EXISTS strength varchar(100) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS units varchar(50) DEFAULT NULL;
 
--- the charge rows of visits and admissions
-CREATE TABLE opitemrece (
-  hos_guid varchar(38) NOT NULL,
-  hn varchar(9) DEFAULT NULL,
-  vn varchar(13) DEFAULT NULL,
-  an varchar(9) DEFAULT NULL,
-  icode varchar(7) DEFAULT NULL,
-  qty int(11) DEFAULT NULL,
-  drugusage varchar(7) DEFAULT NULL,
-  idr varchar(25) DEFAULT NULL,
-  iperday int(11) DEFAULT NULL,
-  iperdose double DEFAULT NULL,
-  recetime varchar(4) DEFAULT NULL,
-  unitprice double DEFAULT NULL,
-  vstdate date DEFAULT NULL,
-  vsttime time DEFAULT NULL,
-  doctor varchar(7) DEFAULT NULL,
-  rxdate date DEFAULT NULL,
-  rxtime time DEFAULT NULL,
-  sp_use varchar(7) DEFAULT NULL,
-  hcode varchar(5) DEFAULT NULL,
-  print char(1) DEFAULT NULL,
-  dep_code varchar(3) DEFAULT NULL,
-  finance_number varchar(15) DEFAULT NULL,
-  discount double DEFAULT NULL,
-  use_right char(1) DEFAULT NULL,
-  node_id varchar(50) DEFAULT NULL,
-  order_no int(11) DEFAULT NULL,
-  sub_type char(1) DEFAULT NULL,
-  pttype varchar(2) DEFAULT NULL,
-  income varchar(2) DEFAULT NULL,
-  remain char(1) DEFAULT NULL,
-  item_type char(1) DEFAULT NULL,
-  staff varchar(25) DEFAULT NULL,
-  doctor_lock char(1) DEFAULT NULL,
-  paidst varchar(2) DEFAULT NULL,
-  item_no int(11) DEFAULT NULL,
-  last_modified datetime DEFAULT NULL,
-  sum_price double DEFAULT NULL,
-  cost double DEFAULT NULL,
-  stock_department_id int(11) DEFAULT NULL,
-  command_doctor varchar(7) DEFAULT NULL,
-  opi_doctor_finance_type_id int(11) DEFAULT NULL,
-  PRIMARY KEY (hos_guid),
-  KEY ix_vn (vn),
-  KEY ix_an (an),
-  KEY ix_hn (hn),
-  KEY ix_icode (icode)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+ALTER TABLE opitemrece
+  ADD COLUMN IF NOT EXISTS drugusage varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS iperday int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS iperdose double DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS recetime varchar(4) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS sp_use varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_number varchar(15) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS discount double DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS use_right char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS node_id varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS remain char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS item_type char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS stock_department_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS command_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS opi_doctor_finance_type_id int(11) DEFAULT NULL,
+  ADD INDEX IF NOT EXISTS ix_hn (hn);
 
 -- the visit columns that a restored visit row carries
 ALTER TABLE ovst

@@ -12,6 +12,14 @@ StartWindowOpeners& startWindowOpeners()
         .vn_stat_log_f = [] {},
         .RevaDebt_OPD_F = [] {},
         .update_now = [] {},
+        .Special_pp_edit_f = [] {},
+        .Special_pp_edit_2_f = [] {},
+        .Special_pp_edit_3_f = [] {},
+        .Special_pp_edit_4_f = [] {},
+        .Special_pp_edit_5_f = [] {},
+        .Special_pp_edit_6_f = [] {},
+        .ovst_community_service_edit_f = [] {},
+        .ovst_community_service_edit_2_f = [] {},
     };
     return openers;
 }

@@ -20,6 +20,17 @@ struct StartWindowOpeners {
     Window vn_stat_log_f;             // Tvn_stat_log_f: visit change-log viewer
     Window RevaDebt_OPD_F;            // TRevaDebt_OPD_F: outpatient receivables
     Window update_now;                // the self-update, when the database names a newer build
+
+    // The tick lists of the SPECIAL PP page; they post their rows into the main window's pp_special_cds.
+    Window Special_pp_edit_f;         // TSpecial_pp_edit_f: screening
+    Window Special_pp_edit_2_f;       // TSpecial_pp_edit_2_f: services for the elderly
+    Window Special_pp_edit_3_f;       // TSpecial_pp_edit_3_f: smoking
+    Window Special_pp_edit_4_f;       // TSpecial_pp_edit_4_f: child development
+    Window Special_pp_edit_5_f;       // TSpecial_pp_edit_5_f: alcohol
+    Window Special_pp_edit_6_f;       // TSpecial_pp_edit_6_f: services for the elderly, second list
+    // The tick lists of the COMUNITY SERVICE page; they post into ovst_community_service_cds.
+    Window ovst_community_service_edit_f;   // Tovst_community_service_edit_f: the standard groups
+    Window ovst_community_service_edit_2_f; // Tovst_community_service_edit_2_f: behaviour change
 };
 
 // The openers in force.

@@ -2,6 +2,7 @@
 
 #include "ui_start_f.h"
 
+#include "app/SaveAll.h"
 #include "app/StartWindows.h"
 #include "app/StartupConfiguration.h"
 #include "app/Version.h"
@@ -92,8 +93,9 @@ Tstart_f::Tstart_f(QWidget* parent)
 
     QWidget* sheets[9] = {ui->cxTabSheet2, ui->cxTabSheet1, ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet5,
                           ui->cxTabSheet6, ui->cxTabSheet7, ui->cxTabSheet8, ui->cxTabSheet9};
-    m_pages = {new SpecialPPPage, new CommunityServicePage, new ClinicAnonymousPage, new IcfStatusPage,
-               new FunctionalPage, new AccountsPage, new RabiesPage, new PsychiatryPage, new HistoryPage};
+    m_pages = {new SpecialPPPage(*this), new CommunityServicePage(*this), new ClinicAnonymousPage,
+               new IcfStatusPage(*this), new FunctionalPage(*this), new AccountsPage, new RabiesPage,
+               new PsychiatryPage, new HistoryPage};
     for (int i = 0; i < 9; ++i)
         sheets[i]->layout()->addWidget(m_pages[i]);
 
@@ -141,6 +143,7 @@ Tstart_f::Tstart_f(QWidget* parent)
     connect(ui->ipt_oper_show, &QCheckBox::clicked, this, prompts::guard([this] { ipt_oper_showClick(); }));
     connect(ui->Image1, &QToolButton::clicked, this, prompts::guard([this] { Image1Click(); }));
     connect(ui->cxButton3, &QPushButton::clicked, this, prompts::guard([this] { cxButton3Click(); }));
+    connect(ui->cxButton16, &QPushButton::clicked, this, prompts::guard([this] { cxButton16Click(); }));
     connect(ui->dxBarLargeButton20, &QAction::triggered, this, prompts::guard([this] { dxBarLargeButton20Click(); }));
     connect(ui->dxBarLargeButton22, &QAction::triggered, this, prompts::guard([this] { dxBarLargeButton22Click(); }));
     connect(ui->dxBarLargeButton23, &QAction::triggered, this, prompts::guard([this] { dxBarLargeButton23Click(); }));
@@ -175,6 +178,16 @@ SpecialPPPage* Tstart_f::specialPPPage() const
 CommunityServicePage* Tstart_f::communityServicePage() const
 {
     return static_cast<CommunityServicePage*>(m_pages[1]);
+}
+
+IcfStatusPage* Tstart_f::icfStatusPage() const
+{
+    return static_cast<IcfStatusPage*>(m_pages[3]);
+}
+
+FunctionalPage* Tstart_f::functionalPage() const
+{
+    return static_cast<FunctionalPage*>(m_pages[4]);
 }
 
 QString Tstart_f::statusPanel(int index) const
@@ -489,4 +502,10 @@ void Tstart_f::dxBarLargeButton23Click()
 void Tstart_f::update_now()
 {
     startWindowOpeners().update_now();
+}
+
+void Tstart_f::cxButton16Click()
+{
+    if (SaveAll(*this) && ui->Auto_close->isChecked())
+        close();
 }

@@ -23,6 +23,8 @@ class TWXDM;
 class StartPage;
 class SpecialPPPage;
 class CommunityServicePage;
+class IcfStatusPage;
+class FunctionalPage;
 namespace Ui {
 class Tstart_f;
 }
@@ -71,14 +73,19 @@ public:
     void dxBarLargeButton22Click();
     void dxBarLargeButton23Click();
     void update_now();
+    // "บันทึก ทั้งหมด": writes the visit's record pages together (SaveAll.h); closes the window afterwards when
+    // Auto_close is ticked and everything was written.
+    void cxButton16Click();
 
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
 
-    // The pages in tab order, and the two the start-up talks to.
+    // The pages in tab order, and the four that record the visit's services.
     const std::array<StartPage*, 9>& pages() const { return m_pages; }
     SpecialPPPage* specialPPPage() const;
     CommunityServicePage* communityServicePage() const;
+    IcfStatusPage* icfStatusPage() const;
+    FunctionalPage* functionalPage() const;
 
     // True once the start-up has ended the program.
     bool terminated() const { return m_terminated; }
@@ -101,6 +108,8 @@ public:
     dataset::ClientDataSet pp_special_cds;
     dataset::ClientDataSet pp_special_type_cds;
     dataset::ClientDataSet ovst_community_service_cds;
+    dataset::ClientDataSet ovst_icf_cds;
+    dataset::ClientDataSet ovst_functional_cds;
     dataset::ClientDataSet pp_special_service_place_type_cds;
     dataset::ClientDataSet doctor_cds;
     dataset::ClientDataSet ovst_icf_level_type_cds;

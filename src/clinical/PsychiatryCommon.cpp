@@ -1,5 +1,7 @@
 #include "clinical/PsychiatryCommon.h"
 
+#include "data/SaveTransaction.h"
+
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuLookups.h"
@@ -42,18 +44,10 @@ void SaveTogether(const QVector<PendingSave>& saves)
 {
     for (const PendingSave& s : saves)
         s.dataSet->checkBrowseMode();
-    QVector<dataset::ApplyResult> results(saves.size());
-    {
-        mysql::Transaction transaction(WXDM().WXDBConnection);
-        for (qsizetype i = 0; i < saves.size(); ++i) {
-            if (saves[i].dataSet->changeCount() == 0)
-                continue;
-            if (ApplySQLDelta(saves[i].dataSet->delta(), saves[i].selectSql, &results[i]) > 0)
-                throw std::runtime_error(results[i].errorText().toStdString()); // rolled back on the way out
-        }
-        transaction.commit();
-    }
-    for (qsizetype i = 0; i < saves.size(); ++i)
-        if (saves[i].dataSet->changeCount() > 0)
-            saves[i].dataSet->reconcile(results[i]);
+    SaveTransaction transaction;
+    for (const PendingSave& s : saves)
+        transaction.apply(*s.dataSet, s.selectSql);
+    if (!transaction.ok())
+        throw std::runtime_error(transaction.failureText().toStdString()); // rolled back on the way out
+    (void)transaction.commit();
 }

@@ -149,7 +149,7 @@ TEST_F(VisitChangeLog, ChoosingAPatientAndVisitLoadsItsLogAndCurrentRows)
     EXPECT_EQ(window.opitemrece_by_an_cds.recordCount(), 1);
     EXPECT_EQ(window.ovst_cds.recordCount(), 1);
     EXPECT_TRUE(window.ovstdiag_cds.active());
-    EXPECT_EQ(window.ui->opitemrece_by_vn_grid->footerText("sum_price"), "30");
+    EXPECT_EQ(window.ui->opitemrece_by_vn_grid->footerText("sum_price"), "30.00");
     EXPECT_EQ(window.ui->opitemrece_by_vn_grid->footerText("hos_guid"), "1");
 
     // a visit without AN leaves the by-AN page empty
@@ -158,7 +158,7 @@ TEST_F(VisitChangeLog, ChoosingAPatientAndVisitLoadsItsLogAndCurrentRows)
     window.Timer1Timer();
     EXPECT_FALSE(window.opitemrece_by_an_cds.active());
     EXPECT_EQ(window.opitemrece_by_vn_cds.recordCount(), 2);
-    EXPECT_EQ(window.ui->opitemrece_by_vn_grid->footerText("sum_price"), "55.5");
+    EXPECT_EQ(window.ui->opitemrece_by_vn_grid->footerText("sum_price"), "55.50");
 }
 
 TEST_F(VisitChangeLog, ACancelledPickerOrAnUnknownPatientLoadsNothing)
@@ -346,9 +346,9 @@ TEST_F(VisitChangeLog, AnUpdateIsRefusedWithoutTheRightOrDeclined)
     CurrentLoginName = "admin1";
     prompts.answer(prompts::Answer::No);
     window.update_by_vnClick();
-    EXPECT_EQ(charges(), (QStringList{"{G1}|000012345|" + V1 + "|1000001|2|40",
-                                      "{G2}|000012345|" + V1 + "|1000002|1|15.5",
-                                      "{G3}|000012345|" + V2 + "||3|30"}));
+    EXPECT_EQ(charges(), (QStringList{"{G1}|000012345|" + V1 + "|1000001|2|40.00",
+                                      "{G2}|000012345|" + V1 + "|1000002|1|15.50",
+                                      "{G3}|000012345|" + V2 + "||3|30.00"}));
     EXPECT_TRUE(db().rows("select * from ksklog").isEmpty());
     EXPECT_FALSE(window.Timer1->isActive());
 }
@@ -406,9 +406,9 @@ TEST_F(VisitChangeLog, RestoringChargesBringsBackDeletedRowsAndTheCopiedColumnsO
     EXPECT_EQ(prompts.questions(), (QStringList{"ยืนยันการนำเข้าฐานหลัก  !!", "ยืนยันการนำเข้าฐานหลัก  !!"}));
     EXPECT_EQ(prompts.messages(), QStringList{"done.."});
     EXPECT_TRUE(window.Timer1->isActive());
-    EXPECT_EQ(charges(), (QStringList{"{G1}|000012346|" + V1 + "|1000001|2|40",
-                                      "{G2}|000012345|" + V1 + "|1000002|1|15.5",
-                                      "{G3}|000012345|" + V2 + "||3|30"}));
+    EXPECT_EQ(charges(), (QStringList{"{G1}|000012346|" + V1 + "|1000001|2|40.00",
+                                      "{G2}|000012345|" + V1 + "|1000002|1|15.50",
+                                      "{G3}|000012345|" + V2 + "||3|30.00"}));
     EXPECT_EQ(db().rows("select rxtime, income, last_modified from opitemrece where hos_guid = '{G2}'"),
               QStringList{"08:11:00|03|2024-03-05 08:11:00"});
 

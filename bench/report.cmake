@@ -1,0 +1,1 @@
+quill_bench(report LIBS platform_report)

@@ -1,0 +1,13 @@
+// "บันทึก ทั้งหมด": the visit's four record pages written as one unit of work. Each dataset's pending row is
+// posted when it was filled in (an untouched new row is dropped), then every change log is written in one
+// transaction on the main connection: all rows, or none. The community rows are written only while the
+// community staff box shows a name, the ICF and functional rows only once their condition or method is chosen.
+#pragma once
+
+class Tstart_f;
+
+// True when everything was written, or nothing waited. False when the server refused a row: nothing is
+// written, the refused rows are shown through the prompts' error box, and every row stays pending and on
+// screen for another try. Without a current visit nothing is written. An error while posting (a counter that
+// fails in a BeforePost rule) is thrown before anything is written.
+[[nodiscard]] bool SaveAll(Tstart_f& main);

@@ -1,0 +1,20 @@
+// The modal windows of the registers: their FormShow runs once, when the window is first shown (after the
+// opener has set the window's fields), and what it throws is shown as a handler's error.
+#pragma once
+
+#include <QDialog>
+
+class ShowingDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    // Loads what the opener's fields name.
+    virtual void FormShow() = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_shown = false;
+};

@@ -1,0 +1,1275 @@
+#include "report/BandEngine.h"
+
+#include "base/Clock.h"
+#include "report/DataPipeline.h"
+#include "report/DisplayFormat.h"
+#include "report/Error.h"
+#include "report/FunctionRegistry.h"
+#include "report/PageFlow.h"
+#include "report/Properties.h"
+#include "report/ScriptHost.h"
+#include "report/Template.h"
+#include "report/TextMetrics.h"
+#include "text/DateFormat.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+namespace report {
+
+namespace {
+
+// A text that is filled in once the pages are counted starts with this private-use character and its number.
+constexpr char16_t kDeferredMark = 0xF8FF;
+constexpr double kUnlimited = std::numeric_limits<double>::max() / 4;
+
+// Where printed bands go: the pages, a subreport's rows, or a group held together until its end.
+class BandSink {
+public:
+    virtual ~BandSink() = default;
+    virtual void add(BandOutput band) = 0;
+    virtual void pageBreak() = 0;
+    virtual double remaining() const = 0;
+    virtual double capacity() const = 0;
+};
+
+class FlowSink : public BandSink {
+public:
+    explicit FlowSink(PageFlow& flow)
+        : m_flow(flow)
+    {
+    }
+    void add(BandOutput band) override { m_flow.place(std::move(band)); }
+    void pageBreak() override { m_flow.newPage(); }
+    double remaining() const override { return m_flow.remaining(); }
+    double capacity() const override { return m_flow.capacity(); }
+
+private:
+    PageFlow& m_flow;
+};
+
+class CollectSink : public BandSink {
+public:
+    void add(BandOutput band) override { bands.push_back(std::move(band)); }
+    void pageBreak() override {}
+    double remaining() const override { return kUnlimited; }
+    double capacity() const override { return kUnlimited; }
+
+    std::vector<BandOutput> bands;
+};
+
+// Holds a group's bands until the group ends, then starts a new page first when the group fits on an empty
+// page but not on what is left of this one.
+class KeepTogetherSink : public BandSink {
+public:
+    explicit KeepTogetherSink(BandSink& target)
+        : m_target(target)
+    {
+    }
+    void add(BandOutput band) override
+    {
+        m_height += band.height;
+        m_held.push_back(std::move(band));
+    }
+    void pageBreak() override
+    {
+        flush();
+        m_target.pageBreak();
+    }
+    double remaining() const override { return m_target.remaining() - m_height; }
+    double capacity() const override { return m_target.capacity(); }
+    void flush()
+    {
+        if (m_height > m_target.remaining() + 1e-6 && m_height <= m_target.capacity() + 1e-6)
+            m_target.pageBreak();
+        for (BandOutput& band : m_held)
+            m_target.add(std::move(band));
+        m_held.clear();
+        m_height = 0;
+    }
+
+private:
+    BandSink& m_target;
+    std::vector<BandOutput> m_held;
+    double m_height = 0;
+};
+
+// One section (the report or a child report) while it prints.
+struct SectionRun {
+    Section* section = nullptr;
+    int index = 0;
+    Cursor* cursor = nullptr;
+    int fieldCount = 0;
+    QVariantList snapshot;                              // the row before the cursor moved on
+    bool frozen = false;                                // footers read `snapshot` instead of the cursor
+    std::vector<bool> groupOpen;
+    std::vector<std::unique_ptr<KeepTogetherSink>> held;
+    BandSink* base = nullptr;
+
+    BandSink& sink() { return held.empty() ? *base : static_cast<BandSink&>(*held.back()); }
+};
+
+struct CalcState {
+    Component* component = nullptr;
+    double sum = 0;
+    qint64 count = 0;                                   // rows
+    qint64 valueCount = 0;                              // rows with a value
+    QVariant min, max;
+};
+
+struct DeferredText {
+    SystemValue type;
+    QString format;
+    Component* component;
+};
+
+// What a band's components share while they are laid out.
+struct BandLayout {
+    BandOutput& out;
+    bool dynamic = false;
+    double width = 0;                                   // of the page body
+    std::vector<std::pair<const Component*, double>> moved;   // how far a component's bottom moved down
+    double grownBottom = 0;                             // lowest bottom of the components that moved down
+    struct Stretcher {
+        size_t at;
+        Component* component;
+        double top;
+    };
+    std::vector<Stretcher> stretchers;                  // shapes and lines as tall as the band
+};
+
+int alignmentFlags(Alignment a)
+{
+    switch (a) {
+    case Alignment::Center:
+        return Qt::AlignHCenter;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    case Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+bool isZero(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble() == 0;
+    default:
+        return false;
+    }
+}
+
+bool isMemo(ComponentKind k)
+{
+    return k == ComponentKind::Memo || k == ComponentKind::DBMemo || k == ComponentKind::RichText;
+}
+
+bool isPageValue(SystemValue v)
+{
+    return v == SystemValue::PageNo || v == SystemValue::PageNoDesc || v == SystemValue::PageSet
+        || v == SystemValue::PageSetDesc || v == SystemValue::PageCount;
+}
+
+bool lessThan(const QVariant& a, const QVariant& b)
+{
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+class Engine : public ReportScope {
+public:
+    Engine(const Template& tmpl, PipelineSet& pipelines, ScriptHost* host)
+        : m_source(tmpl)
+        , m_pipes(pipelines)
+        , m_host(host)
+        , m_printTime(base::now())
+    {
+    }
+
+    Document run();
+
+    // ReportScope
+    bool hasObject(const QString& name) const override;
+    QVariant property(const QString& object, const QString& property) const override;
+    void setProperty(const QString& object, const QString& property, const QVariant& value) override;
+    bool hasPipeline(const QString& name) const override { return m_pipes.find(name) != nullptr; }
+    QVariant fieldValue(const QString& pipeline, const QString& field) const override;
+    const FunctionRegistry& functions() const override { return functionRegistry(); }
+
+private:
+    struct Target {
+        Component* component = nullptr;
+        Band* band = nullptr;
+        Group* group = nullptr;
+        bool report = false;
+        const void* key() const
+        {
+            return component ? static_cast<const void*>(component)
+                 : band      ? static_cast<const void*>(band)
+                 : group     ? static_cast<const void*>(group)
+                             : nullptr;
+        }
+    };
+
+    // setup
+    void prepare();
+    void resetPass();
+    void indexComponents(std::vector<Component>& components, int section);
+    void indexBand(std::optional<Band>& band, int section);
+    void bindEvents();
+    void warn(const QString& text) const;
+
+    // events
+    bool fire(const Target& target, const QString& objectName, const QString& event, QVariantList& args);
+    bool fire(Component& c, const QString& event, QVariantList& args)
+    {
+        return fire(Target{&c, nullptr, nullptr, false}, c.scriptName(), event, args);
+    }
+    void fire(Band& b, const QString& event)
+    {
+        QVariantList none;
+        fire(Target{nullptr, &b, nullptr, false}, b.scriptName(), event, none);
+    }
+    void fire(Group& g, const QString& event)
+    {
+        QVariantList none;
+        fire(Target{nullptr, nullptr, &g, false}, g.scriptName(), event, none);
+    }
+    void fireReport(const QString& event)
+    {
+        QVariantList none;
+        fire(Target{nullptr, nullptr, nullptr, true}, QStringLiteral("Report"), event, none);
+    }
+    bool hasHandler(const void* key, const QString& event) const
+    {
+        return !m_events.isEmpty() && m_events.contains({key, event.toLower()});
+    }
+
+    // sections and pages
+    void runSection(int index, BandSink& sink);
+    void traverse(SectionRun& run);
+    void startGroup(SectionRun& run, int g, bool first);
+    void endGroup(SectionRun& run, int g);
+    void printBand(SectionRun& run, std::optional<Band>& band);
+    void pageStarted();
+    void pageFinishing(bool last);
+    void resolveDeferred();
+
+    // values
+    QVariant field(const QString& pipeline, const QString& field, const void* cacheKey) const;
+    QVariant breakValue(Group& g);
+    void accumulate(const QString& pipeline);
+    void calcVariables(CalcTiming timing, const QString& group, int section);
+    void resetValues(CalcTiming timing, const QString& group);
+    QVariant calcValue(const CalcState& state) const;
+    // The value of a data component (field, variable, total); invalid for the others.
+    QVariant componentValue(const Component& c) const;
+    // What a component prints, before its OnGetText.
+    QString valueText(const Component& c) const;
+    QString componentText(Component& c);
+    QString systemText(SystemValue type, const QString& format, int page, int pageCount) const;
+
+    // bands and components
+    BandOutput renderBand(Band& band);
+    void renderComponents(std::vector<Component>& components, BandLayout& layout, double offsetY = 0);
+    double renderText(Component& c, const QString& text, double x, double y, double w, double h,
+                      BandLayout& layout);
+    void renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
+    void renderShape(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
+    void renderImage(const Component& c, const QImage& image, double x, double y, double w, double h,
+                     std::vector<PageItem>& out);
+    void renderBorder(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
+    double renderSubReport(Component& c, double x, double y, BandLayout& layout);
+    int fontIndex(const FontSpec& font);
+    const SectionRun* runOf(const Cursor* cursor) const;
+
+    const Template& m_source;
+    PipelineSet& m_pipes;
+    ScriptHost* m_host;
+    QDateTime m_printTime;
+
+    Template m_t;                                       // the run's copy, which scripts may change
+    Document m_doc;
+    TextMetrics m_metrics;
+    std::unique_ptr<PageFlow> m_flow;
+    double m_bodyWidth = 0;
+    double m_pageBottom = 0;
+    int m_knownPageCount = 0;                           // from the first of two passes
+    bool m_firstPass = true;
+
+    QHash<QString, Target> m_names;                     // lower-case name -> object
+    QHash<QPair<const void*, QString>, int> m_events;   // (object, lower-case event) -> program
+    std::unordered_map<const Component*, int> m_sectionOf;
+    std::vector<CalcState> m_calcs;
+    std::vector<Component*> m_variables;
+    std::vector<DeferredText> m_deferred;
+    std::vector<SectionRun*> m_runs;
+    mutable QStringList m_warnings;
+    mutable QSet<QString> m_warned;
+
+    struct Binding {
+        const Cursor* cursor;
+        int generation;
+        int index;
+    };
+    mutable std::unordered_map<const void*, Binding> m_bindings;
+    std::unordered_map<const Cursor*, int> m_generation;   // counts the starts of a cursor's traversals
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// setup
+
+void Engine::warn(const QString& text) const
+{
+    if (!m_warned.contains(text)) {
+        m_warned.insert(text);
+        m_warnings << text;
+    }
+}
+
+void Engine::indexComponents(std::vector<Component>& components, int section)
+{
+    for (Component& c : components) {
+        m_names.insert(c.name.toLower(), Target{&c, nullptr, nullptr, false});
+        if (!c.userName.isEmpty())
+            m_names.insert(c.userName.toLower(), Target{&c, nullptr, nullptr, false});
+        m_sectionOf[&c] = section;
+        const bool data = c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo
+                       || c.kind == ComponentKind::DBImage || c.kind == ComponentKind::DBCalc;
+        if (data && c.pipeline.isEmpty())
+            c.pipeline = m_t.sections[size_t(section)].pipeline;
+        if (c.kind == ComponentKind::DBCalc)
+            m_calcs.push_back(CalcState{&c, 0, 0, 0, {}, {}});
+        if (c.kind == ComponentKind::Variable) {
+            c.value = valueOfType(c.value, c.valueType);
+            m_variables.push_back(&c);
+        }
+        indexComponents(c.children, section);
+    }
+}
+
+void Engine::indexBand(std::optional<Band>& band, int section)
+{
+    if (!band)
+        return;
+    m_names.insert(band->name.toLower(), Target{nullptr, &*band, nullptr, false});
+    if (!band->userName.isEmpty())
+        m_names.insert(band->userName.toLower(), Target{nullptr, &*band, nullptr, false});
+    indexComponents(band->components, section);
+}
+
+void Engine::resetPass()
+{
+    for (Component* c : m_variables)
+        c->value = valueOfType(QVariant(), c->valueType);
+    for (CalcState& s : m_calcs)
+        s = CalcState{s.component, 0, 0, 0, {}, {}};
+    m_deferred.clear();
+    m_bindings.clear();
+    m_doc = Document();
+}
+
+void Engine::prepare()
+{
+    m_t = m_source;
+    for (int s = 0; s < int(m_t.sections.size()); ++s) {
+        Section& section = m_t.sections[size_t(s)];
+        for (auto* band : {&section.title, &section.header, &section.detail, &section.footer, &section.summary})
+            indexBand(*band, s);
+        for (Group& g : section.groups) {
+            m_names.insert(g.name.toLower(), Target{nullptr, nullptr, &g, false});
+            if (!g.userName.isEmpty())
+                m_names.insert(g.userName.toLower(), Target{nullptr, nullptr, &g, false});
+            if (g.pipeline.isEmpty())
+                g.pipeline = section.pipeline;
+            indexBand(g.header, s);
+            indexBand(g.footer, s);
+        }
+    }
+    bindEvents();
+}
+
+void Engine::bindEvents()
+{
+    if (!m_host) {
+        for (const EventProgram& p : m_t.programs)
+            if (!p.event.isEmpty())
+                warn(QStringLiteral("The event programs of the template were not run: no script language is "
+                                    "connected"));
+        return;
+    }
+    for (int i = 0; i < int(m_t.programs.size()); ++i) {
+        const EventProgram& p = m_t.programs[size_t(i)];
+        if (p.event.isEmpty())
+            continue;
+        const QString object = p.component.toLower();
+        const void* key = nullptr;
+        if (object == u"report" || object == m_t.sections[0].name.toLower()) {
+            key = nullptr;
+        } else if (auto it = m_names.constFind(object); it != m_names.constEnd()) {
+            key = it->key();
+        } else {
+            warn(QStringLiteral("Event program %1 is for %2, which the template does not have; it was skipped")
+                     .arg(p.name, p.component));
+            continue;
+        }
+        m_events.insert({key, p.event.toLower()}, i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// events
+
+bool Engine::fire(const Target& target, const QString& objectName, const QString& event, QVariantList& args)
+{
+    if (m_events.isEmpty())
+        return false;
+    const auto it = m_events.constFind({target.report ? nullptr : target.key(), event.toLower()});
+    if (it == m_events.constEnd())
+        return false;
+    try {
+        m_host->run(m_t.programs[size_t(*it)], args);
+    } catch (const std::exception& e) {
+        throw Error(QStringLiteral("Report \"%1\", %2.%3: %4")
+                        .arg(m_t.name, objectName, event, QString::fromUtf8(e.what())));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// the scope scripts see
+
+bool Engine::hasObject(const QString& name) const
+{
+    return name.compare(u"Report", Qt::CaseInsensitive) == 0 || m_names.contains(name.toLower());
+}
+
+QVariant Engine::property(const QString& object, const QString& p) const
+{
+    if (object.compare(u"Report", Qt::CaseInsensitive) == 0) {
+        if (p.compare(u"PageNo", Qt::CaseInsensitive) == 0 || p.compare(u"AbsolutePageNo", Qt::CaseInsensitive) == 0)
+            return m_flow ? m_flow->pageCount() : 0;
+        if (p.compare(u"PageCount", Qt::CaseInsensitive) == 0)
+            return m_knownPageCount;
+        if (p.compare(u"PrintDateTime", Qt::CaseInsensitive) == 0)
+            return m_printTime;
+        if (p.compare(u"DocumentName", Qt::CaseInsensitive) == 0)
+            return m_t.documentName;
+        throw Error(QStringLiteral("Report has no property %1").arg(p));
+    }
+    const auto it = m_names.constFind(object.toLower());
+    if (it == m_names.constEnd())
+        throw Error(QStringLiteral("The report has no component %1").arg(object));
+    if (const Component* c = it->component) {
+        // What data components show now: their value and their text as printed.
+        const bool data = c->kind == ComponentKind::DBText || c->kind == ComponentKind::DBMemo
+                       || c->kind == ComponentKind::DBCalc || c->kind == ComponentKind::SystemVariable;
+        if (data && p.compare(u"Value", Qt::CaseInsensitive) == 0)
+            return componentValue(*c);
+        if ((data || c->kind == ComponentKind::Variable)
+            && (p.compare(u"Text", Qt::CaseInsensitive) == 0 || p.compare(u"Caption", Qt::CaseInsensitive) == 0))
+            return valueText(*c);
+        return componentProperty(*c, p);
+    }
+    if (it->band)
+        return bandProperty(*it->band, p);
+    return groupProperty(*it->group, p);
+}
+
+void Engine::setProperty(const QString& object, const QString& p, const QVariant& value)
+{
+    const auto it = m_names.constFind(object.toLower());
+    if (it == m_names.constEnd())
+        throw Error(QStringLiteral("The report has no component %1").arg(object));
+    if (it->component)
+        setComponentProperty(*it->component, p, value);
+    else if (it->band)
+        setBandProperty(*it->band, p, value);
+    else
+        setGroupProperty(*it->group, p, value);
+}
+
+QVariant Engine::fieldValue(const QString& pipeline, const QString& name) const
+{
+    const Cursor* cursor = m_pipes.find(pipeline);
+    if (!cursor)
+        throw Error(QStringLiteral("The report has no pipeline %1").arg(pipeline));
+    const int index = cursor->fieldIndex(name);
+    if (index < 0)
+        throw Error(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, name));
+    if (const SectionRun* run = runOf(cursor); run && run->frozen)
+        return run->snapshot.value(index);
+    return cursor->eof() ? QVariant() : cursor->value(index);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// values
+
+const SectionRun* Engine::runOf(const Cursor* cursor) const
+{
+    for (const SectionRun* run : m_runs)
+        if (run->cursor == cursor)
+            return run;
+    return nullptr;
+}
+
+QVariant Engine::field(const QString& pipeline, const QString& name, const void* cacheKey) const
+{
+    const Cursor* cursor = m_pipes.find(pipeline);
+    if (!cursor) {
+        warn(pipeline.isEmpty() ? QStringLiteral("Field %1 is printed from no pipeline").arg(name)
+                               : QStringLiteral("Pipeline %1 is not bound to any data").arg(pipeline));
+        return {};
+    }
+    const auto gen = m_generation.find(cursor);
+    const int generation = gen == m_generation.end() ? 0 : gen->second;
+    Binding& b = m_bindings[cacheKey];
+    if (b.cursor != cursor || b.generation != generation || b.index < 0) {
+        b = Binding{cursor, generation, cursor->fieldIndex(name)};
+        if (b.index < 0) {
+            warn(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, name));
+            return {};
+        }
+    }
+    if (const SectionRun* run = runOf(cursor); run && run->frozen)
+        return run->snapshot.value(b.index);
+    return cursor->eof() ? QVariant() : cursor->value(b.index);
+}
+
+QVariant Engine::breakValue(Group& g)
+{
+    if (g.breakOnComponent) {
+        const auto it = m_names.constFind(g.breakName.toLower());
+        if (it == m_names.constEnd() || !it->component) {
+            warn(QStringLiteral("Group %1 breaks on %2, which the template does not have")
+                     .arg(g.scriptName(), g.breakName));
+            return {};
+        }
+        return valueText(*it->component);
+    }
+    return field(g.pipeline, g.breakName, &g);
+}
+
+void Engine::accumulate(const QString& pipeline)
+{
+    for (CalcState& state : m_calcs) {
+        Component& c = *state.component;
+        if (c.pipeline.compare(pipeline, Qt::CaseInsensitive) != 0)
+            continue;
+        ++state.count;
+        if (c.field.isEmpty())
+            continue;
+        const QVariant v = field(c.pipeline, c.field, &c);
+        if (v.isNull() || !v.isValid())
+            continue;
+        ++state.valueCount;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok)
+            state.sum += d;
+        if (!state.min.isValid() || lessThan(v, state.min))
+            state.min = v;
+        if (!state.max.isValid() || lessThan(state.max, v))
+            state.max = v;
+    }
+}
+
+QVariant Engine::calcValue(const CalcState& s) const
+{
+    switch (s.component->calcType) {
+    case CalcType::Sum:
+        return s.sum;
+    case CalcType::Count:
+        return s.count;
+    case CalcType::Min:
+        return s.min;
+    case CalcType::Max:
+        return s.max;
+    case CalcType::Average:
+        return s.valueCount ? s.sum / double(s.valueCount) : 0.0;
+    }
+    return {};
+}
+
+void Engine::calcVariables(CalcTiming timing, const QString& group, int section)
+{
+    for (Component* c : m_variables) {
+        if (c->calcTiming != timing)
+            continue;
+        if (timing == CalcTiming::Traversal && m_sectionOf[c] != section)
+            continue;
+        if ((timing == CalcTiming::GroupStart || timing == CalcTiming::GroupEnd)
+            && c->calcComponent.compare(group, Qt::CaseInsensitive) != 0)
+            continue;
+        QVariantList args{c->value};
+        if (fire(*c, QStringLiteral("OnCalc"), args))
+            c->value = valueOfType(args.value(0), c->valueType);
+    }
+}
+
+void Engine::resetValues(CalcTiming timing, const QString& group)
+{
+    for (Component* c : m_variables) {
+        if (c->resetTiming == timing
+            && (timing != CalcTiming::GroupStart || c->resetComponent.compare(group, Qt::CaseInsensitive) == 0))
+            c->value = valueOfType(QVariant(), c->valueType);
+    }
+    if (timing != CalcTiming::GroupStart)
+        return;
+    for (CalcState& s : m_calcs)
+        if (s.component->resetGroup.compare(group, Qt::CaseInsensitive) == 0)
+            s = CalcState{s.component, 0, 0, 0, {}, {}};
+}
+
+QString Engine::systemText(SystemValue type, const QString& format, int page, int pageCount) const
+{
+    switch (type) {
+    case SystemValue::PageNo:
+        return QString::number(page);
+    case SystemValue::PageNoDesc:
+        return QStringLiteral("Page %1").arg(page);
+    case SystemValue::PageSet:
+        return QStringLiteral("%1 of %2").arg(page).arg(pageCount);
+    case SystemValue::PageSetDesc:
+        return QStringLiteral("Page %1 of %2").arg(page).arg(pageCount);
+    case SystemValue::PageCount:
+        return QString::number(pageCount);
+    case SystemValue::Date:
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"ddddd") : QStringView(format), base::now());
+    case SystemValue::Time:
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"tt") : QStringView(format), base::now());
+    case SystemValue::DateTime:
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"c") : QStringView(format), base::now());
+    case SystemValue::PrintDateTime:
+        return text::formatDateTime(format.isEmpty() ? QStringView(u"c") : QStringView(format), m_printTime);
+    case SystemValue::DocumentName:
+        return m_t.documentName;
+    }
+    return {};
+}
+
+QVariant Engine::componentValue(const Component& c) const
+{
+    switch (c.kind) {
+    case ComponentKind::DBText:
+    case ComponentKind::DBMemo:
+        return field(c.pipeline, c.field, &c);
+    case ComponentKind::Variable:
+        return c.value;
+    case ComponentKind::DBCalc:
+        for (const CalcState& s : m_calcs)
+            if (s.component == &c)
+                return calcValue(s);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QString Engine::valueText(const Component& c) const
+{
+    switch (c.kind) {
+    case ComponentKind::Label:
+    case ComponentKind::Memo:
+    case ComponentKind::RichText:
+        return c.text;
+    case ComponentKind::DBText:
+    case ComponentKind::DBMemo:
+    case ComponentKind::Variable:
+    case ComponentKind::DBCalc: {
+        const QVariant v = componentValue(c);
+        return c.blankWhenZero && isZero(v) ? QString() : formatValue(v, c.displayFormat);
+    }
+    case ComponentKind::SystemVariable: {
+        const int page = m_flow ? m_flow->pageCount() : 0;
+        return systemText(c.systemValue, c.displayFormat, page, m_knownPageCount);
+    }
+    default:
+        return {};
+    }
+}
+
+QString Engine::componentText(Component& c)
+{
+    if (c.kind == ComponentKind::SystemVariable && isPageValue(c.systemValue)) {
+        // The count is known once every page is made; the text is filled in then (OnGetText too).
+        m_deferred.push_back({c.systemValue, c.displayFormat, &c});
+        return QString(QChar(kDeferredMark)) + QString::number(m_deferred.size() - 1);
+    }
+    QString text = valueText(c);
+    QVariantList args{text};
+    if (fire(c, QStringLiteral("OnGetText"), args))
+        text = args.value(0).toString();
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// bands and components
+
+int Engine::fontIndex(const FontSpec& font)
+{
+    for (size_t i = 0; i < m_doc.fonts.size(); ++i)
+        if (m_doc.fonts[i] == font)
+            return int(i);
+    m_doc.fonts.push_back(font);
+    return int(m_doc.fonts.size() - 1);
+}
+
+BandOutput Engine::renderBand(Band& band)
+{
+    BandOutput out;
+    fire(band, QStringLiteral("BeforeGenerate"));
+    fire(band, QStringLiteral("BeforePrint"));
+    if (!band.visible)
+        return out;
+    BandLayout layout{out, band.dynamic, m_bodyWidth, {}, 0, {}};
+    renderComponents(band.components, layout);
+    out.height = toPoints(band.height);
+    if (layout.grownBottom > 0)
+        out.height = std::max(out.height, layout.grownBottom + toPoints(band.bottomOffset));
+    // Shapes and lines as tall as the band, in their places in the drawing order (last first, so that the
+    // places of the earlier ones stay right).
+    for (auto it = layout.stretchers.rbegin(); it != layout.stretchers.rend(); ++it) {
+        const Component& c = *it->component;
+        std::vector<PageItem> items;
+        const double x = c.parentWidth ? 0 : toPoints(c.left);
+        const double w = c.parentWidth ? m_bodyWidth : toPoints(c.width);
+        const double h = c.parentHeight ? out.height - it->top
+                                        : std::max(toPoints(c.height), out.height - toPoints(band.height)
+                                                                           + toPoints(c.height));
+        if (c.kind == ComponentKind::Line)
+            renderLine(c, x, it->top, w, h, items);
+        else
+            renderShape(c, x, it->top, w, h, items);
+        out.items.insert(out.items.begin() + std::ptrdiff_t(it->at), items.begin(), items.end());
+    }
+    fire(band, QStringLiteral("AfterPrint"));
+    return out;
+}
+
+void Engine::renderComponents(std::vector<Component>& components, BandLayout& layout, double offsetY)
+{
+    for (Component& c : components) {
+        QVariantList none;
+        fire(c, QStringLiteral("OnPrint"), none);
+        if (!c.visible)
+            continue;
+        double shift = 0;
+        if (!c.shiftRelativeTo.isEmpty()) {
+            for (const auto& [other, moved] : layout.moved)
+                if (other->name.compare(c.shiftRelativeTo, Qt::CaseInsensitive) == 0
+                    || other->userName.compare(c.shiftRelativeTo, Qt::CaseInsensitive) == 0)
+                    shift = moved;
+        }
+        const double x = c.parentWidth ? 0 : toPoints(c.left);
+        const double y = toPoints(c.top) + offsetY + shift;
+        const double w = c.parentWidth ? layout.width : toPoints(c.width);
+        const double h = toPoints(c.height);
+        double height = h;
+        std::vector<PageItem>& items = layout.out.items;
+        switch (c.kind) {
+        case ComponentKind::Label:
+        case ComponentKind::DBText:
+        case ComponentKind::Memo:
+        case ComponentKind::DBMemo:
+        case ComponentKind::RichText:
+        case ComponentKind::Variable:
+        case ComponentKind::DBCalc:
+        case ComponentKind::SystemVariable:
+            height = renderText(c, componentText(c), x, y, w, h, layout);
+            break;
+        case ComponentKind::Line:
+        case ComponentKind::Shape:
+            if (c.parentHeight || c.stretchWithParent)
+                layout.stretchers.push_back({items.size(), &c, y});
+            else if (c.kind == ComponentKind::Line)
+                renderLine(c, x, y, w, h, items);
+            else
+                renderShape(c, x, y, w, h, items);
+            break;
+        case ComponentKind::Image:
+            renderImage(c, c.picture, x, y, w, h, items);
+            break;
+        case ComponentKind::DBImage: {
+            const QVariant v = field(c.pipeline, c.field, &c);
+            if (v.typeId() == QMetaType::QByteArray)
+                renderImage(c, QImage::fromData(v.toByteArray()), x, y, w, h, items);
+            break;
+        }
+        case ComponentKind::Region: {
+            const size_t frame = items.size();
+            renderShape(c, x, y, w, h, items);
+            // The region's components keep their band positions and move with the region.
+            const double grownBefore = layout.grownBottom;
+            layout.grownBottom = 0;
+            renderComponents(c.children, layout, offsetY + shift);
+            if (layout.grownBottom > y + h) {
+                height = layout.grownBottom - y;
+                if (frame < items.size())
+                    if (auto* box = std::get_if<BoxItem>(&items[frame]))
+                        box->rect.setHeight(height);
+            }
+            layout.grownBottom = std::max(grownBefore, layout.grownBottom);
+            break;
+        }
+        case ComponentKind::SubReport:
+            height = renderSubReport(c, x, y, layout);
+            break;
+        }
+        const double moved = shift + height - h;
+        if (moved != 0)
+            layout.moved.emplace_back(&c, moved);
+        if (moved > 0)
+            layout.grownBottom = std::max(layout.grownBottom, y + height);
+    }
+}
+
+double Engine::renderText(Component& c, const QString& text, double x, double y, double w, double h,
+                          BandLayout& layout)
+{
+    std::vector<PageItem>& items = layout.out.items;
+    const size_t background = items.size();
+    const bool filled = qAlpha(c.background) != 0;
+    if (filled)
+        items.emplace_back(BoxItem{QRectF(x, y, w, h), BoxShape::Rectangle, 0, 0, c.background, Qt::SolidLine});
+    const int font = fontIndex(c.font);
+    const int flags = alignmentFlags(c.alignment);
+    double height = h;
+    const bool wraps = c.wordWrap || isMemo(c.kind);
+    if (!wraps && !text.contains(u'\n') && !text.contains(u'\r')) {
+        items.emplace_back(TextItem{QRectF(x, y, w, h), text, font, c.fontColor, flags});
+    } else {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+        const QStringList lines = wraps ? m_metrics.wrap(text, c.font, w) : text.split(lineBreak);
+        const double lineHeight = m_metrics.lineHeight(c.font);
+        const bool grows = layout.dynamic && (c.stretch || (c.wordWrap && !isMemo(c.kind)));
+        const qsizetype shown = grows ? lines.size()
+                                      : std::clamp<qsizetype>(qsizetype((h + 0.01) / lineHeight), 1, lines.size());
+        for (qsizetype i = 0; i < shown; ++i) {
+            const double top = y + double(i) * lineHeight;
+            if (i > 0 && grows)
+                layout.out.breaks.push_back(top);
+            items.emplace_back(TextItem{QRectF(x, top, w, lineHeight), lines[i], font, c.fontColor, flags});
+        }
+        if (grows)
+            height = std::max(h, double(shown) * lineHeight);
+    }
+    if (filled)
+        std::get<BoxItem>(items[background]).rect.setHeight(height);
+    renderBorder(c, x, y, w, height, items);
+    return height;
+}
+
+void Engine::renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out)
+{
+    const double weight = c.pen.width;
+    auto line = [&](QPointF a, QPointF b) {
+        out.emplace_back(LineItem{QLineF(a, b), weight, c.pen.color, c.pen.style});
+    };
+    const double half = weight / 2;
+    switch (c.linePosition) {
+    case LinePosition::Top:
+        line({x, y + half}, {x + w, y + half});
+        if (c.doubleLine)
+            line({x, y + half + 2 * weight}, {x + w, y + half + 2 * weight});
+        break;
+    case LinePosition::Bottom:
+        line({x, y + h - half}, {x + w, y + h - half});
+        if (c.doubleLine)
+            line({x, y + h - half - 2 * weight}, {x + w, y + h - half - 2 * weight});
+        break;
+    case LinePosition::Left:
+        line({x + half, y}, {x + half, y + h});
+        if (c.doubleLine)
+            line({x + half + 2 * weight, y}, {x + half + 2 * weight, y + h});
+        break;
+    case LinePosition::Right:
+        line({x + w - half, y}, {x + w - half, y + h});
+        if (c.doubleLine)
+            line({x + w - half - 2 * weight, y}, {x + w - half - 2 * weight, y + h});
+        break;
+    }
+}
+
+void Engine::renderShape(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out)
+{
+    QRectF rect(x, y, w, h);
+    BoxShape shape = BoxShape::Rectangle;
+    switch (c.shape) {
+    case ShapeKind::Circle:
+    case ShapeKind::Square:
+    case ShapeKind::RoundSquare: {
+        const double side = std::min(w, h);
+        rect = QRectF(x + (w - side) / 2, y + (h - side) / 2, side, side);
+        shape = c.shape == ShapeKind::Circle ? BoxShape::Ellipse
+              : c.shape == ShapeKind::Square ? BoxShape::Rectangle
+                                             : BoxShape::RoundedRectangle;
+        break;
+    }
+    case ShapeKind::Ellipse:
+        shape = BoxShape::Ellipse;
+        break;
+    case ShapeKind::RoundRect:
+        shape = BoxShape::RoundedRectangle;
+        break;
+    case ShapeKind::Rectangle:
+        break;
+    }
+    if (qAlpha(c.brushColor) == 0 && (qAlpha(c.pen.color) == 0 || c.pen.style == Qt::NoPen))
+        return;
+    out.emplace_back(BoxItem{rect, shape, c.pen.width, c.pen.color, c.brushColor, c.pen.style});
+}
+
+void Engine::renderImage(const Component& c, const QImage& image, double x, double y, double w, double h,
+                         std::vector<PageItem>& out)
+{
+    if (image.isNull())
+        return;
+    const QRectF frame(x, y, w, h);
+    QSizeF size;
+    if (c.pictureStretch) {
+        size = QSizeF(w, h);
+        if (c.keepAspectRatio)
+            size = QSizeF(image.size()).scaled(size, Qt::KeepAspectRatio);
+    } else {
+        // At its own resolution (96 dots per inch when the image does not say).
+        const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+        const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+        size = QSizeF(image.width() / dpmX * 72 / 0.0254, image.height() / dpmY * 72 / 0.0254);
+    }
+    QRectF target(QPointF(x, y), size);
+    if (c.pictureCenter)
+        target.moveCenter(frame.center());
+    out.emplace_back(ImageItem{target, frame, image});
+    renderBorder(c, x, y, w, h, out);
+}
+
+void Engine::renderBorder(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out)
+{
+    if (!c.border.any())
+        return;
+    const Pen& pen = c.border.pen;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        out.emplace_back(LineItem{QLineF(x1, y1, x2, y2), pen.width, pen.color, pen.style});
+    };
+    if (c.border.top)
+        line(x, y, x + w, y);
+    if (c.border.bottom)
+        line(x, y + h, x + w, y + h);
+    if (c.border.left)
+        line(x, y, x, y + h);
+    if (c.border.right)
+        line(x + w, y, x + w, y + h);
+}
+
+double Engine::renderSubReport(Component& c, double x, double y, BandLayout& layout)
+{
+    if (c.section <= 0 || c.section >= int(m_t.sections.size()))
+        return toPoints(c.height);
+    const Section& child = m_t.sections[size_t(c.section)];
+    if (const Cursor* cursor = m_pipes.find(child.pipeline); cursor && runOf(cursor)) {
+        warn(QStringLiteral("Subreport %1 reads pipeline %2, which is already being printed; it was skipped")
+                 .arg(c.scriptName(), child.pipeline));
+        return toPoints(c.height);
+    }
+    CollectSink rows;
+    runSection(c.section, rows);
+    BandOutput stack;
+    double height = 0;
+    for (BandOutput& row : rows.bands) {
+        const double rowHeight = row.height;
+        appendBand(stack, std::move(row), 0, height);
+        height += rowHeight;
+    }
+    stack.height = height;
+    appendBand(layout.out, std::move(stack), x, y);
+    return height;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// sections and pages
+
+void Engine::printBand(SectionRun& run, std::optional<Band>& band)
+{
+    if (band)
+        run.sink().add(renderBand(*band));
+}
+
+void Engine::startGroup(SectionRun& run, int g, bool first)
+{
+    Group& group = run.section->groups[size_t(g)];
+    if (group.newPage && !first)
+        run.sink().pageBreak();
+    if (group.keepTogether && run.held.empty())
+        run.held.push_back(std::make_unique<KeepTogetherSink>(run.sink()));
+    resetValues(CalcTiming::GroupStart, group.scriptName());
+    if (!group.name.isEmpty() && group.userName.compare(group.name, Qt::CaseInsensitive) != 0)
+        resetValues(CalcTiming::GroupStart, group.name);
+    calcVariables(CalcTiming::GroupStart, group.scriptName(), run.index);
+    printBand(run, group.header);
+    run.groupOpen[size_t(g)] = true;
+    if (!first)
+        fire(group, QStringLiteral("AfterGroupBreak"));
+}
+
+void Engine::endGroup(SectionRun& run, int g)
+{
+    Group& group = run.section->groups[size_t(g)];
+    fire(group, QStringLiteral("BeforeGroupBreak"));
+    calcVariables(CalcTiming::GroupEnd, group.scriptName(), run.index);
+    run.groupOpen[size_t(g)] = false;
+    printBand(run, group.footer);
+    if (group.keepTogether && !run.held.empty()) {
+        // The group held together is the outermost one that asked for it; inner groups print inside it.
+        bool outer = true;
+        for (int i = 0; i < g; ++i)
+            if (run.section->groups[size_t(i)].keepTogether)
+                outer = false;
+        if (outer) {
+            std::unique_ptr<KeepTogetherSink> held = std::move(run.held.back());
+            run.held.pop_back();
+            held->flush();
+        }
+    }
+}
+
+void Engine::traverse(SectionRun& run)
+{
+    Section& s = *run.section;
+    Cursor& cursor = *run.cursor;
+    ++m_generation[&cursor];
+    cursor.first();
+    const int groups = int(s.groups.size());
+    run.fieldCount = int(cursor.fieldNames().size());
+    run.snapshot.resize(run.fieldCount);
+    run.groupOpen.assign(size_t(groups), false);
+    std::vector<QVariant> previous(static_cast<size_t>(groups));
+    bool first = true;
+    while (!cursor.eof()) {
+        int changed = groups;
+        std::vector<QVariant> current(static_cast<size_t>(groups));
+        for (int g = 0; g < groups; ++g)
+            current[size_t(g)] = breakValue(s.groups[size_t(g)]);
+        if (first) {
+            changed = 0;
+        } else {
+            for (int g = 0; g < groups; ++g) {
+                if (current[size_t(g)] != previous[size_t(g)]) {
+                    changed = g;
+                    break;
+                }
+            }
+            if (changed < groups) {
+                run.frozen = true;                      // the footers print the values of the group's last row
+                for (int g = groups - 1; g >= changed; --g)
+                    endGroup(run, g);
+                run.frozen = false;
+            }
+        }
+        for (int g = changed; g < groups; ++g)
+            startGroup(run, g, first);
+        previous = std::move(current);
+
+        accumulate(s.pipeline);
+        calcVariables(CalcTiming::Traversal, {}, run.index);
+        printBand(run, s.detail);
+
+        for (int i = 0; i < run.fieldCount; ++i)
+            run.snapshot[i] = cursor.value(i);
+        cursor.next();
+        first = false;
+    }
+    // What prints after the rows (group footers, the summary, the last page footer) shows the last row.
+    if (!first) {
+        run.frozen = true;
+        for (int g = groups - 1; g >= 0; --g)
+            endGroup(run, g);
+    }
+}
+
+void Engine::runSection(int index, BandSink& sink)
+{
+    Section& s = m_t.sections[size_t(index)];
+    SectionRun run;
+    run.section = &s;
+    run.index = index;
+    run.base = &sink;
+    if (!s.pipeline.isEmpty()) {
+        run.cursor = m_pipes.find(s.pipeline);
+        if (!run.cursor)
+            warn(QStringLiteral("Pipeline %1 is not bound to any data; its detail band printed once").arg(s.pipeline));
+    }
+    m_runs.push_back(&run);
+    struct Pop {
+        std::vector<SectionRun*>& runs;
+        ~Pop() { runs.pop_back(); }
+    } pop{m_runs};
+
+    const bool main = index == 0;
+    if (main) {
+        calcVariables(CalcTiming::ReportStart, {}, index);
+    } else {
+        // A child report starts afresh each time its subreport prints: its totals and variables too.
+        for (CalcState& state : m_calcs)
+            if (m_sectionOf[state.component] == index)
+                state = CalcState{state.component, 0, 0, 0, {}, {}};
+        for (Component* c : m_variables)
+            if (m_sectionOf[c] == index)
+                c->value = valueOfType(QVariant(), c->valueType);
+    }
+    if (s.title) {
+        printBand(run, s.title);
+        if (s.title->newPage)
+            run.sink().pageBreak();
+    }
+    if (!main)
+        printBand(run, s.header);
+    if (run.cursor) {
+        traverse(run);
+    } else if (s.detail) {
+        calcVariables(CalcTiming::Traversal, {}, index);
+        printBand(run, s.detail);
+    }
+    if (main)
+        calcVariables(CalcTiming::ReportEnd, {}, index);
+    if (!main)
+        printBand(run, s.footer);
+    if (s.summary) {
+        if (s.summary->newPage)
+            run.sink().pageBreak();
+        printBand(run, s.summary);
+    }
+    if (main)
+        m_flow->finish();
+}
+
+void Engine::pageStarted()
+{
+    resetValues(CalcTiming::PageStart, {});
+    calcVariables(CalcTiming::PageStart, {}, 0);
+    fireReport(QStringLiteral("OnStartPage"));
+    Section& main = m_t.sections[0];
+    if (main.header && (m_flow->pageCount() > 1 || main.header->printOnFirstPage))
+        m_flow->place(renderBand(*main.header));
+    if (m_runs.empty())
+        return;
+    // Groups that asked for it print their header again on the pages they continue on.
+    SectionRun& run = *m_runs.front();
+    for (size_t g = 0; g < run.groupOpen.size(); ++g) {
+        Group& group = main.groups[g];
+        if (run.groupOpen[g] && group.reprintOnSubsequentPage && group.header)
+            m_flow->place(renderBand(*group.header));
+    }
+}
+
+void Engine::pageFinishing(bool last)
+{
+    calcVariables(CalcTiming::PageEnd, {}, 0);
+    Section& main = m_t.sections[0];
+    if (main.footer && (m_flow->pageCount() > 1 || main.footer->printOnFirstPage)
+        && (!last || main.footer->printOnLastPage)) {
+        BandOutput footer = renderBand(*main.footer);
+        const double y = m_pageBottom - footer.height;
+        m_flow->placeAt(std::move(footer), y);
+    }
+    fireReport(QStringLiteral("OnEndPage"));
+}
+
+void Engine::resolveDeferred()
+{
+    if (m_deferred.empty())
+        return;
+    const int count = int(m_doc.pages.size());
+    for (int p = 0; p < count; ++p) {
+        for (PageItem& item : m_doc.pages[size_t(p)].items) {
+            auto* text = std::get_if<TextItem>(&item);
+            if (!text || text->text.isEmpty() || std::as_const(text->text).front() != QChar(kDeferredMark))
+                continue;
+            const DeferredText& d = m_deferred[size_t(text->text.mid(1).toInt())];
+            QVariantList args{systemText(d.type, d.format, p + 1, count)};
+            fire(*d.component, QStringLiteral("OnGetText"), args);
+            text->text = args.value(0).toString();
+        }
+    }
+}
+
+Document Engine::run()
+{
+    installFontSubstitutes();
+    prepare();
+    if (m_host) {
+        try {
+            m_host->begin(m_t.programs, *this);
+        } catch (const std::exception& e) {
+            throw Error(QStringLiteral("Report \"%1\": its event programs cannot be run: %2")
+                            .arg(m_t.name, QString::fromUtf8(e.what())));
+        }
+    }
+    struct End {
+        ScriptHost* host;
+        ~End()
+        {
+            if (host)
+                host->end();
+        }
+    } end{m_host};
+
+    // Report.BeforePrint runs once (it may ask the user and refill pipelines); a template that wants the
+    // page count in its scripts runs twice over the same components, and the second run sees the count of
+    // the first.
+    const int passes = m_source.twoPass ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0)
+            resetPass();
+        m_firstPass = pass == 0;
+        const PageSetup& page = m_t.page;
+        m_doc.title = m_t.documentName.isEmpty() ? m_t.name : m_t.documentName;
+        m_doc.pageSize = QSizeF(toPoints(page.paperWidth), toPoints(page.paperHeight));
+        m_doc.landscape = page.landscape;
+        m_bodyWidth = toPoints(page.paperWidth - page.marginLeft - page.marginRight);
+        m_pageBottom = toPoints(page.paperHeight - page.marginBottom);
+        const Section& main = m_t.sections[0];
+        const double footer = main.footer && main.footer->visible ? toPoints(main.footer->height) : 0;
+        m_flow = std::make_unique<PageFlow>(m_doc, toPoints(page.marginLeft), toPoints(page.marginTop),
+                                            m_pageBottom - footer,
+                                            PageFlow::Hooks{[this] { pageStarted(); },
+                                                            [this](bool last) { pageFinishing(last); }});
+        if (m_firstPass)
+            fireReport(QStringLiteral("BeforePrint"));
+        for (const QString& name : m_pipes.names())
+            if (Cursor* cursor = m_pipes.find(name))
+                cursor->first();
+        FlowSink sink(*m_flow);
+        runSection(0, sink);
+        m_knownPageCount = m_flow->pageCount();
+    }
+    resolveDeferred();
+    fireReport(QStringLiteral("AfterPrint"));
+    m_flow.reset();
+    m_doc.warnings = m_t.warnings + m_warnings;
+    return std::move(m_doc);
+}
+
+} // namespace
+
+Document generate(const Template& tmpl, PipelineSet& pipelines, ScriptHost* scripts)
+{
+    if (tmpl.sections.empty())
+        throw Error(QStringLiteral("Report \"%1\" has no report in it").arg(tmpl.name));
+    Engine engine(tmpl, pipelines, scripts);
+    return engine.run();
+}
+
+} // namespace report

@@ -1,0 +1,174 @@
+#include "report/PageFlow.h"
+
+#include <algorithm>
+
+namespace report {
+
+void appendBand(BandOutput& whole, BandOutput&& part, double x, double y)
+{
+    if (y > 0)
+        whole.breaks.push_back(y);
+    for (double b : part.breaks)
+        whole.breaks.push_back(y + b);
+    for (PageItem& item : part.items) {
+        translate(item, x, y);
+        whole.items.push_back(std::move(item));
+    }
+    whole.height = std::max(whole.height, y + part.height);
+}
+
+double lastBreakWithin(const BandOutput& band, double space)
+{
+    double best = 0;
+    for (double b : band.breaks)
+        if (b > 1e-6 && b <= space + 1e-6)
+            best = std::max(best, b);
+    return best;
+}
+
+namespace {
+
+// The part of a vertical extent [top, bottom] above and below a cut.
+bool crosses(double top, double bottom, double cut)
+{
+    return top < cut - 1e-6 && bottom > cut + 1e-6;
+}
+
+} // namespace
+
+BandOutput splitBand(BandOutput& band, double cut)
+{
+    BandOutput rest;
+    rest.height = std::max(0.0, band.height - cut);
+    std::vector<PageItem> keep;
+    keep.reserve(band.items.size());
+    for (PageItem& item : band.items) {
+        const double top = itemTop(item), bottom = itemBottom(item);
+        if (auto* box = std::get_if<BoxItem>(&item); box && crosses(top, bottom, cut)) {
+            BoxItem lower = *box;
+            lower.rect.setTop(cut);
+            box->rect.setBottom(cut);
+            keep.push_back(item);
+            rest.items.emplace_back(lower);
+        } else if (auto* line = std::get_if<LineItem>(&item); line && crosses(top, bottom, cut)) {
+            // Only vertical lines cross a horizontal cut in templates; cut them where they meet it.
+            LineItem lower = *line;
+            QLineF& l = line->line;
+            const double t = (cut - l.y1()) / (l.y2() - l.y1());
+            const QPointF at = l.pointAt(t);
+            if (l.y1() < l.y2()) {
+                l.setP2(at);
+                lower.line.setP1(at);
+            } else {
+                l.setP1(at);
+                lower.line.setP2(at);
+            }
+            keep.push_back(item);
+            rest.items.emplace_back(lower);
+        } else if (top < cut - 1e-6) {
+            keep.push_back(std::move(item));
+        } else {
+            rest.items.push_back(std::move(item));
+        }
+    }
+    for (PageItem& item : rest.items)
+        translate(item, 0, -cut);
+    band.items = std::move(keep);
+    for (double b : band.breaks)
+        if (b > cut + 1e-6)
+            rest.breaks.push_back(b - cut);
+    std::erase_if(band.breaks, [cut](double b) { return b >= cut - 1e-6; });
+    band.height = cut;
+    return rest;
+}
+
+PageFlow::PageFlow(Document& doc, double left, double top, double bottom, Hooks hooks)
+    : m_doc(doc)
+    , m_left(left)
+    , m_top(top)
+    , m_bottom(bottom)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void PageFlow::startPage()
+{
+    m_doc.pages.emplace_back();
+    m_started = true;
+    m_y = m_top;
+    m_bodyTop = m_top;
+    m_starting = true;
+    if (m_hooks.pageStarted)
+        m_hooks.pageStarted();
+    m_starting = false;
+    m_bodyTop = m_y;
+}
+
+void PageFlow::finishPage(bool last)
+{
+    if (m_hooks.pageFinishing)
+        m_hooks.pageFinishing(last);
+}
+
+void PageFlow::put(BandOutput& band, double y)
+{
+    std::vector<PageItem>& items = m_doc.pages.back().items;
+    for (PageItem& item : band.items) {
+        translate(item, m_left, y);
+        items.push_back(std::move(item));
+    }
+}
+
+void PageFlow::place(BandOutput band)
+{
+    if (!m_started)
+        startPage();
+    while (true) {
+        if (band.height <= remaining() + 1e-6 || m_starting) {
+            put(band, m_y);
+            m_y += band.height;
+            return;
+        }
+        // Too tall for what is left: break inside the band if it allows it and the page has room for a part,
+        // else go on on a new page; on a fresh page a band without break points is placed whole.
+        const double cut = lastBreakWithin(band, remaining());
+        if (cut > 0 && (fresh() || band.height > capacity())) {
+            BandOutput rest = splitBand(band, cut);
+            put(band, m_y);
+            m_y += band.height;
+            band = std::move(rest);
+            newPage();
+            continue;
+        }
+        if (fresh()) {
+            put(band, m_y);
+            m_y += band.height;
+            return;
+        }
+        newPage();
+    }
+}
+
+void PageFlow::placeAt(BandOutput band, double y)
+{
+    if (!m_started)
+        startPage();
+    put(band, y);
+}
+
+void PageFlow::newPage()
+{
+    if (!m_started || fresh())
+        return;
+    finishPage(false);
+    startPage();
+}
+
+void PageFlow::finish()
+{
+    if (!m_started)
+        startPage();
+    finishPage(true);
+}
+
+} // namespace report

@@ -1,0 +1,70 @@
+// Placing printed bands on pages: the body of each page runs from below the page header to the top of the
+// page footer; a band that does not fit goes to the next page, or is split at one of its break points (between
+// the lines of a memo, between the rows of a subreport) when it is taller than the space a page offers.
+#pragma once
+
+#include "report/PageModel.h"
+
+#include <functional>
+#include <vector>
+
+namespace report {
+
+// A band as printed once: items relative to the band's top left corner, in points.
+struct BandOutput {
+    double height = 0;
+    std::vector<PageItem> items;
+    std::vector<double> breaks;                         // ascending; where a page may end inside the band
+};
+
+// Appends `part` below `whole` at `y`, shifted right by `x`: items, and break points (one at `y` too).
+void appendBand(BandOutput& whole, BandOutput&& part, double x, double y);
+
+// The largest break point of `band` that is at most `space` and above 0; 0 when there is none.
+double lastBreakWithin(const BandOutput& band, double space);
+
+// Cuts `band` at `cut`: what starts above the cut stays in `band` (whose height becomes `cut`), what starts at
+// or below it moves, shifted up, into the result. Lines and boxes that cross the cut are cut in two.
+BandOutput splitBand(BandOutput& band, double cut);
+
+class PageFlow {
+public:
+    struct Hooks {
+        std::function<void()> pageStarted;              // places the page header and what is reprinted
+        std::function<void(bool last)> pageFinishing;   // places the page footer
+    };
+
+    // Pages of `doc.pageSize`; bands start at `left`; the body runs from `top` to `bottom` (points).
+    PageFlow(Document& doc, double left, double top, double bottom, Hooks hooks);
+
+    // Places a band in the body of the current page (starting the first page when none is started).
+    void place(BandOutput band);
+    // Places a band at a fixed height of the current page, outside the body (the page footer).
+    void placeAt(BandOutput band, double y);
+    // Ends the current page and starts the next one; nothing happens on a page that has no body yet.
+    void newPage();
+    // Ends the last page.
+    void finish();
+
+    int pageCount() const { return int(m_doc.pages.size()); }
+    int pageIndex() const { return pageCount() - 1; }
+    double remaining() const { return m_bottom - m_y; }
+    double capacity() const { return m_bottom - m_bodyTop; }
+    // True while the current page has nothing in its body but what its start put there.
+    bool fresh() const { return !m_started || m_y <= m_bodyTop + 1e-6; }
+
+private:
+    void startPage();
+    void finishPage(bool last);
+    void put(BandOutput& band, double y);
+
+    Document& m_doc;
+    double m_left, m_top, m_bottom;
+    Hooks m_hooks;
+    bool m_started = false;
+    bool m_starting = false;
+    double m_y = 0;
+    double m_bodyTop = 0;
+};
+
+} // namespace report

@@ -1,0 +1,167 @@
+#include "report/RichText.h"
+
+#include "text/CodePage874.h"
+
+#include <vector>
+
+namespace report {
+
+namespace {
+
+// Destinations whose text is not part of what the document shows.
+bool skippedDestination(const QByteArray& word)
+{
+    static const char* const words[] = {
+        "fonttbl", "colortbl", "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
+        "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable",
+        "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore",
+        "mmathPr", "pgdsctbl", "revtbl", "filetbl", "listtext", "bkmkstart", "bkmkend",
+    };
+    for (const char* w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+
+struct GroupState {
+    bool skip = false;
+    int unicodeSkip = 1;                                // characters that stand in for each \u character
+};
+
+} // namespace
+
+QString richTextToPlain(const QByteArray& rtf)
+{
+    const bool thai = rtf.contains("\\ansicpg874") || rtf.contains("\\fcharset222");
+    QString out;
+    QByteArray bytes;                                   // \'hh bytes not yet decoded
+    auto flushBytes = [&] {
+        if (!bytes.isEmpty()) {
+            out += thai ? text::fromCp874(bytes) : QString::fromLatin1(bytes);
+            bytes.clear();
+        }
+    };
+    std::vector<GroupState> stack{GroupState{}};
+    int pendingSkip = 0;                                // after \uN: stand-in characters still to drop
+    const qsizetype n = rtf.size();
+    qsizetype i = 0;
+    auto append = [&](const QString& s) {
+        if (stack.back().skip)
+            return;
+        flushBytes();
+        out += s;
+    };
+    while (i < n) {
+        const char c = rtf[i];
+        if (c == '{') {
+            stack.push_back(stack.back());
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            if (stack.size() > 1)
+                stack.pop_back();
+            ++i;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            ++i;
+            if (pendingSkip > 0) {
+                --pendingSkip;
+                continue;
+            }
+            append(QString(QLatin1Char(c)));
+            continue;
+        }
+        // A control symbol or word.
+        if (i + 1 >= n)
+            break;
+        const char next = rtf[i + 1];
+        if (next == '\\' || next == '{' || next == '}') {
+            i += 2;
+            append(QString(QLatin1Char(next)));
+            continue;
+        }
+        if (next == '\'') {
+            const bool ok = i + 3 < n;
+            const int byte = ok ? rtf.mid(i + 2, 2).toInt(nullptr, 16) : 0;
+            i += 4;
+            if (pendingSkip > 0) {
+                --pendingSkip;
+                continue;
+            }
+            if (!stack.back().skip)
+                bytes.append(char(byte));
+            continue;
+        }
+        if (next == '*') {
+            stack.back().skip = true;
+            i += 2;
+            continue;
+        }
+        if (next == '~') {
+            i += 2;
+            append(QStringLiteral("\u00a0"));
+            continue;
+        }
+        if (next == '_') {
+            i += 2;
+            append(QStringLiteral("-"));
+            continue;
+        }
+        if (!QChar::isLetter(uchar(next))) {
+            i += 2;                                     // \- and other symbols print nothing
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && QChar::isLetter(uchar(rtf[j])))
+            ++j;
+        const QByteArray word = rtf.mid(i + 1, j - i - 1);
+        qsizetype k = j;
+        if (k < n && (rtf[k] == '-' || QChar::isDigit(uchar(rtf[k])))) {
+            ++k;
+            while (k < n && QChar::isDigit(uchar(rtf[k])))
+                ++k;
+        }
+        const bool hasParam = k > j;
+        const int param = hasParam ? rtf.mid(j, k - j).toInt() : 0;
+        i = k;
+        if (i < n && rtf[i] == ' ')
+            ++i;
+        if (word == "par" || word == "line")
+            append(QStringLiteral("\n"));
+        else if (word == "tab")
+            append(QStringLiteral("\t"));
+        else if (word == "u") {
+            append(QString(QChar(char16_t(param < 0 ? param + 65536 : param))));
+            pendingSkip = stack.back().unicodeSkip;
+        } else if (word == "uc")
+            stack.back().unicodeSkip = param;
+        else if (word == "emdash")
+            append(QStringLiteral("\u2014"));
+        else if (word == "endash")
+            append(QStringLiteral("\u2013"));
+        else if (word == "bullet")
+            append(QStringLiteral("\u2022"));
+        else if (word == "lquote")
+            append(QStringLiteral("\u2018"));
+        else if (word == "rquote")
+            append(QStringLiteral("\u2019"));
+        else if (word == "ldblquote")
+            append(QStringLiteral("\u201c"));
+        else if (word == "rdblquote")
+            append(QStringLiteral("\u201d"));
+        else if (skippedDestination(word))
+            stack.back().skip = true;
+    }
+    flushBytes();
+    while (out.endsWith(u'\n'))
+        out.chop(1);
+    return out;
+}
+
+} // namespace report

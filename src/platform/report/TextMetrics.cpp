@@ -1,0 +1,115 @@
+#include "report/TextMetrics.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+namespace report {
+
+void installFontSubstitutes()
+{
+    static const bool installed = [] {
+        // Windows families and the Thai families of this system that are closest in look.
+        const std::pair<const char*, const char*> substitutes[] = {
+            {"Tahoma", "Loma"},
+            {"MS Sans Serif", "Loma"},
+            {"Microsoft Sans Serif", "Loma"},
+            {"Angsana New", "Kinnari"},
+            {"AngsanaUPC", "Kinnari"},
+            {"Browallia New", "Garuda"},
+            {"BrowalliaUPC", "Garuda"},
+            {"Cordia New", "Umpush"},
+            {"CordiaUPC", "Umpush"},
+            {"EucrosiaUPC", "Norasi"},
+            {"TH SarabunPSK", "Laksaman"},
+            {"TH Sarabun New", "Laksaman"},
+            {"TH Sarabun", "Laksaman"},
+        };
+        for (const auto& [windows, thai] : substitutes)
+            QFont::insertSubstitution(QString::fromLatin1(windows), QString::fromLatin1(thai));
+        return true;
+    }();
+    (void)installed;
+}
+
+QFont qtFont(const FontSpec& spec, double dpi)
+{
+    QFont f(spec.family);
+    f.setPointSizeF(std::max(0.01, spec.size * 72.0 / dpi));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikeOut);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+TextMetrics::TextMetrics()
+    : m_device(1, 1, QImage::Format_ARGB32)
+{
+    installFontSubstitutes();
+    const int dotsPerMeter = qRound(72 / 0.0254);
+    m_device.setDotsPerMeterX(dotsPerMeter);
+    m_device.setDotsPerMeterY(dotsPerMeter);
+}
+
+const QFont& TextMetrics::font(const FontSpec& spec)
+{
+    for (const auto& [s, f] : m_fonts)
+        if (s == spec)
+            return f;
+    m_fonts.emplace_back(spec, qtFont(spec, 72));
+    return m_fonts.back().second;
+}
+
+double TextMetrics::lineHeight(const FontSpec& spec)
+{
+    return QFontMetricsF(font(spec), &m_device).lineSpacing();
+}
+
+double TextMetrics::width(const QString& text, const FontSpec& spec)
+{
+    QTextLayout layout(text, font(spec), &m_device);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double w = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e9);
+        w = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return w;
+}
+
+QStringList TextMetrics::wrap(const QString& text, const FontSpec& spec, double width)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines;
+    for (const QString& paragraph : text.split(lineBreak)) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font(spec), &m_device);
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (part.endsWith(u' '))                 // the blank at a break belongs to no line
+                part.chop(1);
+            lines << part;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+} // namespace report

@@ -1,0 +1,130 @@
+#include "script/Ast.h"
+
+#include "script/HostBridge.h"
+
+namespace script {
+
+bool isVariable(const Expr& e)
+{
+    switch (e.kind) {
+    case ExprKind::Local:
+    case ExprKind::Outer:
+    case ExprKind::Global:
+    case ExprKind::VarParam:
+    case ExprKind::SelfField:
+    case ExprKind::Field:
+    case ExprKind::Index:
+        return true;
+    case ExprKind::Typecast:
+        return isVariable(*e.a);
+    default:
+        return false;
+    }
+}
+
+int TypeDesc::fieldIndex(const QString& fieldName) const
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (sameName(fields[i].name, fieldName))
+            return int(i);
+    return -1;
+}
+
+bool TypeDesc::isOrdinalScalar() const
+{
+    return kind == TypeKind::Integer || kind == TypeKind::Char || kind == TypeKind::Boolean
+        || kind == TypeKind::Enum;
+}
+
+int Routine::minArgs() const
+{
+    int n = 0;
+    for (const Param& p : params)
+        if (!p.defaultValue)
+            ++n;
+    return n;
+}
+
+const Routine* ClassDecl::findMethod(const QString& methodName) const
+{
+    const QString key = methodName.toLower();
+    for (const ClassDecl* c = this; c; c = c->base)
+        if (auto it = c->methods.constFind(key); it != c->methods.constEnd())
+            return it.value();
+    return nullptr;
+}
+
+int ClassDecl::fieldIndex(const QString& fieldName) const
+{
+    for (size_t i = fields.size(); i-- > 0;) // a field of a derived class hides one of its base
+        if (sameName(fields[i].name, fieldName))
+            return int(i);
+    return -1;
+}
+
+bool ClassDecl::inheritsFrom(const ClassDecl* other) const
+{
+    for (const ClassDecl* c = this; c; c = c->base)
+        if (c == other)
+            return true;
+    return false;
+}
+
+bool ClassDecl::inheritsFrom(const QString& className) const
+{
+    if (sameName(className, QLatin1String("TObject")))
+        return true;
+    for (const ClassDecl* c = this; c; c = c->base) {
+        if (sameName(c->name, className) || (!c->hostBase.isEmpty() && sameName(c->hostBase, className)))
+            return true;
+    }
+    return false;
+}
+
+QString ClassDecl::rootHostBase() const
+{
+    for (const ClassDecl* c = this; c; c = c->base)
+        if (!c->hostBase.isEmpty())
+            return c->hostBase;
+    return {};
+}
+
+bool Program::hasMain() const
+{
+    const Unit& unit = mainUnit();
+    return unit.kind == Kind::Unit ? unit.main != nullptr : unit.initialization != nullptr;
+}
+
+const Routine* Program::findRoutine(const QString& routineName) const
+{
+    for (const Routine* r : mainUnit().routines)
+        if (!r->owner && sameName(r->name, routineName))
+            return r;
+    return nullptr;
+}
+
+const ClassDecl* Program::findClass(const QString& className) const
+{
+    for (const auto& c : classes)
+        if (sameName(c->name, className))
+            return c.get();
+    return nullptr;
+}
+
+const ClassDecl* Program::formClass() const
+{
+    for (const ClassDecl* c : mainUnit().classes)
+        if (!c->rootHostBase().isEmpty())
+            return c;
+    return nullptr;
+}
+
+const GlobalVar* Program::findGlobal(const QString& globalName) const
+{
+    for (size_t i = globals.size(); i-- > 0;) // the main unit's names win over those of used units
+        if (sameName(globals[i].name, globalName))
+            return &globals[i];
+    return nullptr;
+}
+
+} // namespace script

@@ -1,0 +1,295 @@
+// The syntax tree of a compiled script: types, routines, classes, units and the nodes of statements and
+// expressions. The parser builds it with every name already resolved (variables to slots, calls to routines or
+// library entries, the rest to the host), and nobody changes it afterwards, so one Program may serve several
+// runs at once (a script that starts another run of the same script).
+#pragma once
+
+#include "script/Value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace script {
+
+struct Expr;
+struct Stmt;
+struct Unit;
+struct LibraryEntry;
+using ExprPtr = std::unique_ptr<Expr>;
+using StmtPtr = std::unique_ptr<Stmt>;
+
+// ---------------------------------------------------------------------------------------------------- types
+
+enum class TypeKind : std::uint8_t {
+    Variant,
+    Integer,
+    Real,
+    String,
+    Char,
+    Boolean,
+    DateTime,
+    Enum,
+    StaticArray,
+    DynArray,
+    Record,
+    Set,
+    Class,   // a class declared in the script
+    Opaque,  // a class of the host or the library, or a type name the script does not declare
+};
+
+struct FieldDecl {
+    QString name;
+    const TypeDesc* type = nullptr;
+};
+
+struct TypeDesc {
+    TypeKind kind = TypeKind::Variant;
+    QString name;
+    const TypeDesc* element = nullptr; // arrays and sets
+    qint64 low = 0;                    // static arrays
+    qint64 high = -1;
+    std::vector<FieldDecl> fields;     // records
+    const ClassDecl* classDecl = nullptr;
+    QStringList enumNames;
+
+    int fieldIndex(const QString& name) const;
+    bool isOrdinalScalar() const;
+};
+
+// ------------------------------------------------------------------------------------------------- routines
+
+enum class ParamMode : std::uint8_t { Value, Const, Var, Out };
+
+struct Param {
+    QString name;
+    ParamMode mode = ParamMode::Value;
+    const TypeDesc* type = nullptr;
+    ExprPtr defaultValue;
+};
+
+enum class MethodKind : std::uint8_t { Plain, Constructor, Destructor, ClassMethod };
+
+// Routines the interpreter implements itself rather than from a body.
+enum class Builtin : std::uint8_t { None, ExceptionCreate, ExceptionCreateFmt };
+
+struct Routine {
+    QString name;            // as declared: "Fib", "TForm1.Button1Click"
+    const Unit* unit = nullptr;
+    const ClassDecl* owner = nullptr;
+    MethodKind methodKind = MethodKind::Plain;
+    bool isFunction = false;
+    bool isVirtual = false;
+    bool defined = false;    // the body has been seen
+    std::vector<Param> params;
+    const TypeDesc* result = nullptr;
+    int level = 1;           // 1 for routines of a unit; nested routines one more than their parent
+    int slotCount = 0;       // parameters first, then Self, Result, locals and hidden temporaries
+    int selfSlot = -1;
+    int resultSlot = -1;
+    std::vector<const TypeDesc*> slotTypes;
+    StmtPtr body;
+    int line = 0;
+    int column = 0;
+    Builtin builtin = Builtin::None;
+
+    int minArgs() const;
+};
+
+struct ClassDecl {
+    QString name;
+    const ClassDecl* base = nullptr;
+    QString hostBase;        // the host class a script class derives from (TForm), empty when none
+    bool isException = false;
+    std::vector<FieldDecl> fields;          // inherited fields first
+    QHash<QString, Routine*> methods;       // own methods by lower-case name
+    const TypeDesc* type = nullptr;
+
+    const Routine* findMethod(const QString& name) const;
+    int fieldIndex(const QString& name) const;
+    bool inheritsFrom(const ClassDecl* other) const;
+    bool inheritsFrom(const QString& className) const;
+    // The host class at the root of the chain, if any.
+    QString rootHostBase() const;
+};
+
+// ----------------------------------------------------------------------------------------------- expressions
+
+enum class Op : std::uint8_t {
+    Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, Shl, Shr,
+    Eq, Ne, Lt, Le, Gt, Ge, In,
+    Neg, Pos, Not,
+};
+
+enum class ExprKind : std::uint8_t {
+    Literal,       // value
+    Local,         // slot of the current frame
+    Outer,         // slot of an enclosing routine's frame, `depth` static links up
+    Global,        // slot of the globals
+    VarParam,      // a var parameter: the slot (depth, slot) holds a reference
+    SelfField,     // field `index` of Self, Self being in slot (depth, slot)
+    Field,         // field `index` of the record or object `a`
+    Index,         // a[args]: array item, string character, or a host object's default property
+    Member,        // a.name or a.name(args), looked up when it runs (host objects, objects of unknown type)
+    Unary,         // op a
+    Binary,        // a op b
+    SetCtor,       // [args]; a Range arg stands for a..b
+    Range,         // a..b
+    CallRoutine,   // routine(args); for a method, `a` is the object (null: Self of the current frame)
+    CallLibrary,   // library entry(args)
+    CallHost,      // the host's identifier `name`, with or without (args)
+    Dynamic,       // `name` inside with-statements or methods of a form class: tried on the with-objects and
+                   // Self's host object, then `b` (a library call) or the host
+    Typecast,      // type(a)
+    Is,            // a is class
+    As,            // a as class
+    ClassRef,      // a script class used as a value
+    MethodPointer, // routine bound to Self (or to `a`): an event handler
+    Inherited,     // inherited call of `routine` (null: nothing to call)
+};
+
+// A with-object the Dynamic node tries, and where it sits.
+struct WithRef {
+    bool global = false;
+    int slot = 0;
+};
+
+struct Expr {
+    ExprKind kind;
+    Op op = Op::Add;
+    bool hasParens = false;  // CallHost, Member, Dynamic: written with ( )
+    bool checkSelfBase = false;
+    bool intOperands = false; // Binary: both operands are of an integer type, so they are added as raw integers
+    int line = 0;
+    int column = 0;
+    int slot = 0;
+    int depth = 0;
+    int index = 0;
+    Value value;                     // Literal
+    QString name;                    // Member, CallHost, Dynamic
+    ExprPtr a;
+    ExprPtr b;
+    std::vector<ExprPtr> args;
+    const Routine* routine = nullptr;
+    const LibraryEntry* library = nullptr;
+    const TypeDesc* type = nullptr;  // the static type where known (null: unknown); the target of casts
+    const ClassDecl* classDecl = nullptr;
+    std::vector<WithRef> withRefs;   // Dynamic, innermost first
+
+    Expr(ExprKind k, int l, int c) : kind(k), line(l), column(c) {}
+};
+
+// True for expressions that name a variable (a var parameter may be passed, a for-loop may count): variables,
+// fields, array items and typecasts of them.
+bool isVariable(const Expr& e);
+
+// ------------------------------------------------------------------------------------------------ statements
+
+enum class StmtKind : std::uint8_t {
+    Empty,
+    Compound,     // body
+    Call,         // a: a call evaluated for its effect
+    Assign,       // target := value, coerced to `type`
+    AssignLocal,  // slot := value (a local of the current frame)
+    AppendLocal,  // slot := slot + parts[0] + parts[1] ..., appended in place when the values are strings
+    If,           // if value then first else second
+    Case,         // case value of branches else second
+    For,          // for target := value to/downto limit do first
+    While,        // while value do first
+    Repeat,       // repeat body until value
+    With,         // with value (kept in withSlot) do first
+    TryExcept,    // try body except handlers else second end
+    TryFinally,   // try body finally second end
+    Raise,        // raise value (null: raise the exception being handled)
+    Break,
+    Continue,
+    Exit,         // exit, with value as Result when given
+};
+
+struct CaseBranch {
+    std::vector<ExprPtr> labels; // constants or ranges
+    StmtPtr body;
+};
+
+struct ExceptHandler {
+    QString className;           // empty: the bare except part
+    const ClassDecl* classDecl = nullptr;
+    int slot = -1;               // where E lives, -1 without a name
+    bool globalSlot = false;
+    StmtPtr body;
+};
+
+struct Stmt {
+    StmtKind kind;
+    bool downto = false;
+    bool globalSlot = false;     // With: the with-object sits in a global slot
+    int line = 0;
+    int column = 0;
+    int slot = 0;                // AssignLocal, AppendLocal, With, For (limit)
+    ExprPtr target;
+    ExprPtr value;
+    ExprPtr limit;
+    std::vector<StmtPtr> body;
+    std::vector<ExprPtr> parts;  // AppendLocal
+    StmtPtr first;
+    StmtPtr second;
+    std::vector<CaseBranch> branches;
+    std::vector<ExceptHandler> handlers;
+    const TypeDesc* type = nullptr;
+
+    Stmt(StmtKind k, int l, int c) : kind(k), line(l), column(c) {}
+};
+
+// ----------------------------------------------------------------------------------------- units and programs
+
+struct GlobalVar {
+    QString name;
+    int slot = 0;
+    const TypeDesc* type = nullptr;
+    ExprPtr init;            // typed constants and `var x: T = v`
+    const Unit* unit = nullptr;
+};
+
+struct Unit {
+    enum class Kind { Program, Unit, Script };
+    Kind kind = Kind::Script;
+    QString name;
+    QString fileName;
+    std::vector<Routine*> routines;     // top-level routines and methods, in order
+    std::vector<ClassDecl*> classes;
+    Routine* initialization = nullptr;  // the program's main block or the unit's initialization part
+    Routine* finalization = nullptr;
+    Routine* main = nullptr;            // procedure main of a unit
+};
+
+class Program {
+public:
+    using Kind = Unit::Kind;
+
+    Kind kind() const { return mainUnit().kind; }
+    const QString& name() const { return mainUnit().name; }
+    const QString& fileName() const { return mainUnit().fileName; }
+    const Unit& mainUnit() const { return *units.back(); }
+    // A program with a main block, or a unit with procedure main.
+    bool hasMain() const;
+    // A top-level routine of the main unit (event procedures), or null.
+    const Routine* findRoutine(const QString& name) const;
+    // A class declared in any unit, or null.
+    const ClassDecl* findClass(const QString& name) const;
+    // The first class of the main unit that derives from a host form class (TForm), or null.
+    const ClassDecl* formClass() const;
+    const GlobalVar* findGlobal(const QString& name) const;
+
+    // Storage, filled by the parser.
+    std::vector<std::unique_ptr<Unit>> units;        // used units first, the main unit last
+    std::vector<GlobalVar> globals;
+    std::deque<TypeDesc> types;
+    std::vector<std::unique_ptr<Routine>> routines;
+    std::vector<std::unique_ptr<ClassDecl>> classes;
+};
+
+} // namespace script

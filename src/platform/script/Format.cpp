@@ -1,0 +1,706 @@
+#include "script/Format.h"
+
+#include "text/DateFormat.h"
+
+#include "script/ScriptError.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace script {
+
+namespace {
+
+FormatSettings& settingsInForce()
+{
+    static FormatSettings settings = FormatSettings::english();
+    return settings;
+}
+
+QStringList localeNames(const QLocale& locale, bool months, QLocale::FormatType type)
+{
+    QStringList names;
+    if (months) {
+        for (int m = 1; m <= 12; ++m)
+            names << locale.monthName(m, type);
+    } else {
+        names << locale.dayName(7, type); // Sunday first
+        for (int d = 1; d <= 6; ++d)
+            names << locale.dayName(d, type);
+    }
+    return names;
+}
+
+FormatSettings fromLocale(const QLocale& locale)
+{
+    FormatSettings s;
+    s.shortMonthNames = localeNames(locale, true, QLocale::ShortFormat);
+    s.longMonthNames = localeNames(locale, true, QLocale::LongFormat);
+    s.shortDayNames = localeNames(locale, false, QLocale::ShortFormat);
+    s.longDayNames = localeNames(locale, false, QLocale::LongFormat);
+    return s;
+}
+
+QString pad(qint64 n, int width)
+{
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+// The decimal digits of |value| rounded half away from zero to `decimals` places: integer and fraction parts.
+// Rounding works on the 15 significant digits the value shows, so 1.005 rounds up as it reads.
+std::pair<QString, QString> fixedDigits(double value, int decimals)
+{
+    const double a = std::fabs(value);
+    if (a == 0)
+        return {QStringLiteral("0"), QString(decimals, QLatin1Char('0'))};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", a);
+    const QString text = QString::fromLatin1(buf);
+    const int e = text.indexOf(QLatin1Char('e'));
+    QString digits = text.left(e).remove(QLatin1Char('.'));
+    int intCount = text.mid(e + 1).toInt() + 1; // digits before the point
+    const int keep = intCount + decimals;
+    if (keep < 0)
+        return {QStringLiteral("0"), QString(decimals, QLatin1Char('0'))};
+    if (keep < digits.size()) {
+        const bool up = digits[keep] >= QLatin1Char('5');
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            for (; i >= 0; --i) {
+                if (digits[i] == QLatin1Char('9')) {
+                    digits[i] = QLatin1Char('0');
+                } else {
+                    digits[i] = QChar(digits[i].unicode() + 1);
+                    break;
+                }
+            }
+            if (i < 0) {
+                digits.prepend(QLatin1Char('1'));
+                ++intCount;
+            }
+        }
+    } else {
+        digits += QString(keep - digits.size(), QLatin1Char('0'));
+    }
+    if (intCount <= 0) {
+        digits.prepend(QString(-intCount, QLatin1Char('0')));
+        return {QStringLiteral("0"), digits.right(decimals).rightJustified(decimals, QLatin1Char('0'))};
+    }
+    return {digits.left(intCount), digits.mid(intCount)};
+}
+
+QString groupThousands(const QString& digits, QChar separator)
+{
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+// One section of a FormatFloat pattern applied to a non-negative value.
+QString formatSection(const QString& section, double value, bool negative)
+{
+    const FormatSettings& fs = formatSettings();
+    // Find the parts of the pattern, skipping quoted literals.
+    int point = -1, exponent = -1;
+    bool thousands = false;
+    int intPlaceholders = 0, firstZero = -1, fracZeros = 0, fracPlaceholders = 0, expDigits = 0;
+    bool expPlus = false;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int close = section.indexOf(c, i + 1);
+            i = close < 0 ? int(section.size()) : close;
+            continue;
+        }
+        if (exponent >= 0)
+            continue;
+        if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size()
+            && (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
+            exponent = i;
+            expPlus = section[i + 1] == QLatin1Char('+');
+            for (int j = i + 2; j < section.size() && section[j] == QLatin1Char('0'); ++j)
+                ++expDigits;
+            continue;
+        }
+        if (c == QLatin1Char('.') && point < 0) {
+            point = i;
+        } else if (c == QLatin1Char(',') && point < 0) {
+            thousands = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (point < 0) {
+                if (c == QLatin1Char('0') && firstZero < 0)
+                    firstZero = intPlaceholders;
+                ++intPlaceholders;
+            } else {
+                ++fracPlaceholders;
+                if (c == QLatin1Char('0'))
+                    fracZeros = fracPlaceholders;
+            }
+        }
+    }
+    const int minIntDigits = firstZero < 0 ? 0 : intPlaceholders - firstZero;
+
+    QString intDigits, fracDigits;
+    int exp10 = 0;
+    if (exponent >= 0 && value != 0) {
+        const int lead = std::max(1, intPlaceholders);
+        exp10 = int(std::floor(std::log10(value))) - (lead - 1);
+        double mantissa = value / std::pow(10.0, exp10);
+        auto parts = fixedDigits(mantissa, fracPlaceholders);
+        if (parts.first.size() > lead) { // rounding carried into a new digit
+            ++exp10;
+            parts = fixedDigits(value / std::pow(10.0, exp10), fracPlaceholders);
+        }
+        intDigits = parts.first;
+        fracDigits = parts.second;
+    } else {
+        auto parts = fixedDigits(value, fracPlaceholders);
+        intDigits = parts.first;
+        fracDigits = parts.second;
+    }
+    if (intDigits == QLatin1String("0"))
+        intDigits.clear();
+    while (intDigits.size() < minIntDigits)
+        intDigits.prepend(QLatin1Char('0'));
+    while (fracDigits.size() > fracZeros && fracDigits.endsWith(QLatin1Char('0')))
+        fracDigits.chop(1);
+    const bool isZero = intDigits.count(QLatin1Char('0')) == intDigits.size()
+        && fracDigits.count(QLatin1Char('0')) == fracDigits.size();
+    const QString intText = thousands ? groupThousands(intDigits, fs.thousandSeparator) : intDigits;
+
+    // Walk the pattern: literals stay where they are, the digits go where the placeholders are.
+    QString out;
+    if (negative && !isZero)
+        out += QLatin1Char('-');
+    int intSeen = 0, fracSeen = 0;
+    const int end = exponent >= 0 ? exponent : int(section.size());
+    for (int i = 0; i < end; ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int close = section.indexOf(c, i + 1);
+            out += section.mid(i + 1, (close < 0 ? section.size() : close) - i - 1);
+            i = close < 0 ? int(section.size()) : close;
+        } else if (point >= 0 && i == point) {
+            if (!fracDigits.isEmpty())
+                out += fs.decimalSeparator;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (point < 0 || i < point) {
+                if (intSeen++ == 0)
+                    out += intText; // every integer digit goes at the first placeholder
+            } else {
+                if (fracSeen < fracDigits.size())
+                    out += fracDigits[fracSeen];
+                ++fracSeen;
+            }
+        } else if (c == QLatin1Char(',') && (point < 0 || i < point)) {
+            // a thousands marker, not a literal
+        } else {
+            out += c;
+        }
+    }
+    if (exponent >= 0) {
+        out += section[exponent];
+        if (exp10 < 0)
+            out += QLatin1Char('-');
+        else if (expPlus)
+            out += QLatin1Char('+');
+        out += pad(std::abs(exp10), expDigits);
+        int i = exponent + 2 + expDigits;
+        for (; i < section.size(); ++i)
+            out += section[i];
+    }
+    return out;
+}
+
+QStringList splitSections(const QString& pattern)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+int twoDigitYear(int y)
+{
+    if (y >= 100)
+        return y;
+    const int thisYear = QDate::currentDate().year();
+    int century = thisYear - thisYear % 100;
+    int year = century + y;
+    if (year > thisYear + 50)
+        year -= 100;
+    else if (year < thisYear - 50)
+        year += 100;
+    return year;
+}
+
+// Numbers of a date or time written with separators; nullopt when anything else is in the text.
+std::optional<std::vector<int>> numbersOf(const QString& text, const QString& separators, int maxCount,
+                                          QString* suffix = nullptr)
+{
+    std::vector<int> numbers;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i].isSpace())
+        ++i;
+    while (i < n) {
+        int start = i;
+        while (i < n && text[i].isDigit())
+            ++i;
+        if (i == start)
+            return std::nullopt;
+        numbers.push_back(text.mid(start, i - start).toInt());
+        if (int(numbers.size()) > maxCount)
+            return std::nullopt;
+        while (i < n && text[i].isSpace() && suffix)
+            ++i;
+        if (i < n && separators.contains(text[i])) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    while (i < n && text[i].isSpace())
+        ++i;
+    if (i < n) {
+        if (!suffix)
+            return std::nullopt;
+        *suffix = text.mid(i).trimmed();
+    }
+    return numbers;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ settings
+
+FormatSettings FormatSettings::english()
+{
+    return fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+FormatSettings FormatSettings::thai()
+{
+    return fromLocale(QLocale(QLocale::Thai, QLocale::Thailand));
+}
+
+const FormatSettings& formatSettings()
+{
+    return settingsInForce();
+}
+
+void setFormatSettings(const FormatSettings& settings)
+{
+    settingsInForce() = settings;
+}
+
+// ------------------------------------------------------------------------------------------------- numbers
+
+QString floatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    QString text = QString::fromLatin1(buf);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const int e = text.indexOf(QLatin1Char('e'));
+    QString digits = text.left(e).remove(QLatin1Char('.'));
+    const int exp10 = text.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    const QChar point = formatSettings().decimalSeparator;
+    QString out;
+    if (exp10 < 15 && exp10 >= -5) {
+        if (exp10 < 0) {
+            out = QStringLiteral("0") + point + QString(-exp10 - 1, QLatin1Char('0')) + digits;
+        } else if (digits.size() <= exp10 + 1) {
+            out = digits + QString(exp10 + 1 - digits.size(), QLatin1Char('0'));
+        } else {
+            out = digits.left(exp10 + 1) + point + digits.mid(exp10 + 1);
+        }
+    } else {
+        out = digits.left(1);
+        if (digits.size() > 1)
+            out += point + digits.mid(1);
+        out += QLatin1Char('E') + QString::number(exp10);
+    }
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+QString formatFloat(const QString& pattern, double value)
+{
+    if (pattern.isEmpty())
+        return floatToStr(value);
+    if (!std::isfinite(value))
+        return floatToStr(value);
+    const QStringList sections = splitSections(pattern);
+    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
+        return formatSection(sections[1], -value, false);
+    if (sections.size() >= 3 && !sections[2].isEmpty()) {
+        // The zero section applies when the value shows as zero in the first section.
+        const QString first = formatSection(sections[0], std::fabs(value), false);
+        bool anyDigit = false;
+        for (QChar c : first)
+            if (c.isDigit() && c != QLatin1Char('0'))
+                anyDigit = true;
+        if (!anyDigit)
+            return formatSection(sections[2], 0, false);
+    }
+    return formatSection(sections[0], std::fabs(value), value < 0);
+}
+
+QString formatText(const QString& pattern, const ValueList& args)
+{
+    const FormatSettings& fs = formatSettings();
+    QString out;
+    int next = 0;
+    const int n = int(pattern.size());
+    auto invalid = [&](const QString& spec) -> ScriptError {
+        return ScriptError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(spec),
+                           QStringLiteral("EConvertError"));
+    };
+    for (int i = 0; i < n; ++i) {
+        if (pattern[i] != QLatin1Char('%')) {
+            out += pattern[i];
+            continue;
+        }
+        const int start = i++;
+        if (i < n && pattern[i] == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            continue;
+        }
+        auto readNumber = [&](int& target) {
+            if (i < n && pattern[i] == QLatin1Char('*')) {
+                ++i;
+                if (next >= int(args.size()))
+                    throw invalid(pattern.mid(start, i - start));
+                target = int(args[size_t(next++)].toInt());
+                return true;
+            }
+            int s = i;
+            while (i < n && pattern[i].isDigit())
+                ++i;
+            if (i == s)
+                return false;
+            target = pattern.mid(s, i - s).toInt();
+            return true;
+        };
+        int number = -1;
+        bool left = false;
+        int width = -1, precision = -1;
+        int digitsEnd = i; // "%1:s" picks the argument by number
+        while (digitsEnd < n && pattern[digitsEnd].isDigit())
+            ++digitsEnd;
+        if (digitsEnd > i && digitsEnd < n && pattern[digitsEnd] == QLatin1Char(':')) {
+            number = pattern.mid(i, digitsEnd - i).toInt();
+            next = number;
+            i = digitsEnd + 1;
+        }
+        if (i < n && pattern[i] == QLatin1Char('-')) {
+            left = true;
+            ++i;
+        }
+        readNumber(width);
+        if (i < n && pattern[i] == QLatin1Char('.')) {
+            ++i;
+            if (!readNumber(precision))
+                precision = 0;
+        }
+        if (i >= n)
+            throw invalid(pattern.mid(start));
+        const QChar type = pattern[i].toLower();
+        const QString spec = pattern.mid(start, i - start + 1);
+        if (next >= int(args.size()))
+            throw invalid(spec);
+        const Value& arg = args[size_t(next++)];
+        QString text;
+        switch (type.unicode()) {
+        case 'd':
+        case 'u': {
+            if (arg.kind() != Kind::Integer)
+                throw invalid(spec);
+            qint64 v = arg.rawInt();
+            if (type == QLatin1Char('u') && v < 0)
+                v = qint64(quint32(v));
+            text = QString::number(std::llabs(v));
+            if (precision > 0)
+                text = text.rightJustified(precision, QLatin1Char('0'));
+            if (v < 0)
+                text.prepend(QLatin1Char('-'));
+            break;
+        }
+        case 'x':
+            if (arg.kind() != Kind::Integer)
+                throw invalid(spec);
+            text = QString::number(quint64(arg.rawInt()), 16).toUpper();
+            if (precision > 0)
+                text = text.rightJustified(precision, QLatin1Char('0'));
+            break;
+        case 'e':
+        case 'f':
+        case 'g':
+        case 'n':
+        case 'm': {
+            if (!arg.isNumber())
+                throw invalid(spec);
+            const double v = arg.toReal();
+            if (type == QLatin1Char('e')) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.*E", std::max(0, (precision < 0 ? 15 : precision) - 1), v);
+                QString s = QString::fromLatin1(buf);
+                const int e = s.indexOf(QLatin1Char('E'));
+                const QString sign = s.mid(e + 1, 1);
+                text = s.left(e + 1) + sign + s.mid(e + 2).rightJustified(3, QLatin1Char('0'));
+                text.replace(QLatin1Char('.'), fs.decimalSeparator);
+            } else if (type == QLatin1Char('g')) {
+                text = floatToStr(v);
+            } else {
+                auto parts = fixedDigits(v, precision < 0 ? 2 : precision);
+                QString whole = type == QLatin1Char('f') ? parts.first
+                                                         : groupThousands(parts.first, fs.thousandSeparator);
+                text = whole;
+                if (!parts.second.isEmpty())
+                    text += fs.decimalSeparator + parts.second;
+                if (v < 0 && (parts.first.count(QLatin1Char('0')) != parts.first.size()
+                              || parts.second.count(QLatin1Char('0')) != parts.second.size()))
+                    text.prepend(QLatin1Char('-'));
+            }
+            break;
+        }
+        case 's':
+            if (arg.kind() != Kind::String && arg.kind() != Kind::Unassigned)
+                throw invalid(spec);
+            text = arg.displayText();
+            if (precision >= 0)
+                text = text.left(precision);
+            break;
+        case 'p':
+            text = QString::number(quint64(arg.rawInt()), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+            break;
+        default:
+            throw invalid(spec);
+        }
+        if (width > text.size())
+            text = left ? text.leftJustified(width) : text.rightJustified(width);
+        out += text;
+    }
+    return out;
+}
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    QString t = text;
+    int i = 0;
+    while (i < t.size() && t[i].isSpace())
+        ++i;
+    t = t.mid(i);
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t[0] == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    bool ok = false;
+    qint64 v = 0;
+    if (t.startsWith(QLatin1Char('$')))
+        v = t.mid(1).toLongLong(&ok, 16);
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toLongLong(&ok, 16);
+    else if (!t.isEmpty() && t[0].isDigit())
+        v = t.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::optional<double> parseFloat(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QChar point = formatSettings().decimalSeparator;
+    if (point != QLatin1Char('.')) {
+        if (t.contains(QLatin1Char('.')))
+            return std::nullopt;
+        t.replace(point, QLatin1Char('.'));
+    }
+    // Only digits, one point, a sign and an exponent: no thousands separators, no "inf" or "nan".
+    for (QChar c : t)
+        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')
+              || c == QLatin1Char('e') || c == QLatin1Char('E')))
+            return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------------------- dates
+
+std::optional<double> encodeDate(int year, int month, int day)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return double(date.toJulianDay() - 2415019);
+}
+
+std::optional<double> encodeTime(int hour, int minute, int second, int msec)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0
+        || msec > 999)
+        return std::nullopt;
+    return (((hour * 60 + minute) * 60 + second) * 1000.0 + msec) / 86400000.0;
+}
+
+DateParts decodeDateTime(double days)
+{
+    const QDateTime dt = fromDays(days);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec(), d.dayOfWeek() % 7 + 1};
+}
+
+QString formatDateTime(const QString& pattern, double days)
+{
+    // One pattern language for the whole program: the scripts' settings, the text layer's formatter.
+    const FormatSettings& fs = formatSettings();
+    text::DateFormatSettings settings;
+    settings.shortMonthNames = fs.shortMonthNames;
+    settings.longMonthNames = fs.longMonthNames;
+    settings.shortDayNames = fs.shortDayNames;
+    settings.longDayNames = fs.longDayNames;
+    settings.shortDateFormat = fs.shortDateFormat;
+    settings.longDateFormat = fs.longDateFormat;
+    settings.shortTimeFormat = fs.shortTimeFormat;
+    settings.longTimeFormat = fs.longTimeFormat;
+    settings.amText = fs.timeAMString;
+    settings.pmText = fs.timePMString;
+    settings.dateSeparator = fs.dateSeparator;
+    settings.timeSeparator = fs.timeSeparator;
+    settings.eraYearOffset = fs.eraYearOffset;
+    const DateParts p = decodeDateTime(days);
+    const QDateTime value(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+    return text::formatDateTime(pattern, value, settings);
+}
+
+QString dateTimeToStr(double days)
+{
+    return formatDateTime(QStringLiteral("c"), days);
+}
+
+QString dateToStr(double days)
+{
+    return formatDateTime(formatSettings().shortDateFormat, days);
+}
+
+QString timeToStr(double days)
+{
+    return formatDateTime(formatSettings().longTimeFormat, days);
+}
+
+std::optional<double> parseDate(const QString& text)
+{
+    const FormatSettings& fs = formatSettings();
+    QString separators = QString(fs.dateSeparator) + QStringLiteral("-.");
+    auto numbers = numbersOf(text, separators, 3);
+    if (!numbers || numbers->size() < 2)
+        return std::nullopt;
+    const std::vector<int>& v = *numbers;
+    // The order of day, month and year follows the short date format; a leading four-digit number is a year.
+    const QString order = fs.shortDateFormat.toLower();
+    const int posD = order.indexOf(QLatin1Char('d')), posM = order.indexOf(QLatin1Char('m')),
+              posY = order.indexOf(QLatin1Char('y'));
+    int year, month, day;
+    const QString firstText = text.trimmed().section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0);
+    if (firstText.size() >= 3 && v.size() == 3) {
+        year = v[0], month = v[1], day = v[2];
+    } else if (v.size() == 2) {
+        year = QDate::currentDate().year();
+        if (posM < posD)
+            month = v[0], day = v[1];
+        else
+            day = v[0], month = v[1];
+    } else {
+        std::array<std::pair<int, char>, 3> fields{{{posD, 'd'}, {posM, 'm'}, {posY, 'y'}}};
+        std::sort(fields.begin(), fields.end());
+        int parts[3];
+        for (int k = 0; k < 3; ++k)
+            parts[fields[size_t(k)].second == 'd' ? 0 : fields[size_t(k)].second == 'm' ? 1 : 2] = v[size_t(k)];
+        day = parts[0], month = parts[1], year = twoDigitYear(parts[2]);
+    }
+    return encodeDate(year, month, day);
+}
+
+std::optional<double> parseTime(const QString& text)
+{
+    QString suffix;
+    auto numbers = numbersOf(text, QString(formatSettings().timeSeparator) + QStringLiteral(":."), 4, &suffix);
+    if (!numbers || numbers->empty())
+        return std::nullopt;
+    std::vector<int> v = *numbers;
+    v.resize(4, 0);
+    if (!suffix.isEmpty()) {
+        auto same = [&](const QString& word) { return suffix.compare(word, Qt::CaseInsensitive) == 0; };
+        const bool pm = same(formatSettings().timePMString) || same(QStringLiteral("pm")) || same(QStringLiteral("p"));
+        const bool am = same(formatSettings().timeAMString) || same(QStringLiteral("am")) || same(QStringLiteral("a"));
+        if ((!pm && !am) || v[0] > 12)
+            return std::nullopt;
+        v[0] = v[0] % 12 + (pm ? 12 : 0);
+    }
+    if (numbers->size() == 1 && suffix.isEmpty())
+        return std::nullopt;
+    return encodeTime(v[0], v[1], v[2], v[3]);
+}
+
+std::optional<double> parseDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    const int space = t.indexOf(QLatin1Char(' '));
+    if (space > 0) {
+        auto date = parseDate(t.left(space));
+        auto time = parseTime(t.mid(space + 1));
+        if (date && time)
+            return *date + *time;
+    }
+    if (auto date = parseDate(t))
+        return date;
+    return parseTime(t);
+}
+
+} // namespace script

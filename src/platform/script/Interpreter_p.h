@@ -1,0 +1,335 @@
+// The interpreter's own declarations, shared by its two halves: Interpreter.cpp (running, statements,
+// expressions, values) and InterpreterCalls.cpp (calls of routines, the library and the host, and members of
+// objects). Nothing outside the interpreter includes this.
+#pragma once
+
+#include "script/Interpreter.h"
+
+#include "script/Format.h"
+#include "script/HostBridge.h"
+#include "script/Library.h"
+#include "script/Operators.h"
+#include "script/ScriptError.h"
+
+#include <optional>
+
+namespace script {
+
+// A routine bound to its object: what `Button1.OnClick := Button1Click` stores.
+struct MethodData {
+    std::weak_ptr<Machine> owner;
+    std::shared_ptr<const Program> program; // keeps `routine` alive after the run has ended
+    const Routine* routine = nullptr;
+    Value self;
+};
+
+namespace detail {
+
+
+enum class Flow { Normal, Break, Continue, Exit };
+
+struct Frame {
+    Value* vars = nullptr;
+    Frame* link = nullptr;    // the frame of the routine this one is nested in
+    const Routine* routine = nullptr;
+};
+
+// The slots of all frames of a run, in chunks that never move, so var parameters may point into them.
+class SlotStack {
+public:
+    struct Mark {
+        int chunk;
+        int top;
+    };
+
+    Value* push(int n, Mark& mark)
+    {
+        mark = {m_chunk, m_top};
+        if (m_chunks.empty() || m_top + n > m_chunks[size_t(m_chunk)].size)
+            nextChunk(n);
+        Value* base = m_chunks[size_t(m_chunk)].data.get() + m_top;
+        m_top += n;
+        return base;
+    }
+
+    void pop(Value* base, int n, const Mark& mark)
+    {
+        for (int i = 0; i < n; ++i)
+            base[i] = Value();
+        m_chunk = mark.chunk;
+        m_top = mark.top;
+    }
+
+private:
+    [[gnu::noinline]] void nextChunk(int n)
+    {
+        if (!m_chunks.empty())
+            ++m_chunk;
+        while (size_t(m_chunk) < m_chunks.size() && m_chunks[size_t(m_chunk)].size < n)
+            m_chunks.erase(m_chunks.begin() + m_chunk);
+        if (size_t(m_chunk) == m_chunks.size())
+            m_chunks.push_back(Chunk{std::make_unique<Value[]>(size_t(std::max(n, kChunk))), std::max(n, kChunk)});
+        m_top = 0;
+    }
+
+    static constexpr int kChunk = 8192;
+    struct Chunk {
+        std::unique_ptr<Value[]> data;
+        int size;
+    };
+    std::vector<Chunk> m_chunks;
+    int m_chunk = 0;
+    int m_top = 0;
+};
+
+inline qint64 wrapAdd(qint64 a, qint64 b)
+{
+    return qint64(quint64(a) + quint64(b));
+}
+
+[[noreturn]] inline void fail(const QString& message, const char* className = "Exception")
+{
+    throw ScriptError(message, QString::fromLatin1(className));
+}
+
+// x op y on two integers into `out`, for the operators whose result needs no conversion; false for the others,
+// and for division by 0 or -1, which binaryOp answers (an exception, and the one quotient that overflows).
+[[gnu::always_inline]] inline bool integerOp(Op op, qint64 x, qint64 y, Value& out)
+{
+    switch (op) {
+    case Op::Add: out = wrapAdd(x, y); return true;
+    case Op::Sub: out = qint64(quint64(x) - quint64(y)); return true;
+    case Op::Mul: out = qint64(quint64(x) * quint64(y)); return true;
+    case Op::Eq: out = x == y; return true;
+    case Op::Ne: out = x != y; return true;
+    case Op::Lt: out = x < y; return true;
+    case Op::Le: out = x <= y; return true;
+    case Op::Gt: out = x > y; return true;
+    case Op::Ge: out = x >= y; return true;
+    case Op::IntDiv:
+    case Op::Mod:
+        if (y == 0 || y == -1)
+            return false;
+        if (x == qint32(x) && y == qint32(y)) // 32-bit division is much cheaper where the numbers fit
+            out = op == Op::IntDiv ? qint64(qint32(x) / qint32(y)) : qint64(qint32(x) % qint32(y));
+        else
+            out = op == Op::IntDiv ? x / y : x % y;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs a call into the host or the library: a std::runtime_error it throws becomes a ScriptError with the same
+// message, which scripts can catch and which gets the script's position.
+template <typename F>
+auto guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::runtime_error& ex) {
+        fail(QString::fromUtf8(ex.what()));
+    }
+}
+
+inline bool isBuiltinMember(const QString& name, const char* word)
+{
+    return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace detail
+
+using detail::Flow;
+using detail::Frame;
+using detail::SlotStack;
+using detail::fail;
+using detail::guarded;
+using detail::integerOp;
+using detail::isBuiltinMember;
+using detail::wrapAdd;
+
+// -------------------------------------------------------------------------------------------------- machine
+
+class Machine : public std::enable_shared_from_this<Machine> {
+public:
+    Machine(std::shared_ptr<const Program> program, Host* host, Interpreter& facade)
+        : m_program(std::move(program)), m_host(host), m_facade(facade), m_random(std::random_device{}())
+    {
+        m_globals.resize(m_program->globals.size());
+        for (const GlobalVar& g : m_program->globals)
+            m_globals[size_t(g.slot)] = defaultValue(g.type);
+    }
+
+    const Program& program() const { return *m_program; }
+    Host* host() const { return m_host; }
+    std::mt19937_64& random() { return m_random; }
+
+    void run();
+    Value call(const Routine& routine, ValueList& args, Value self);
+    void initializeUnits(bool includeMain);
+    Value global(const QString& name) const;
+    bool setGlobal(const QString& name, const Value& value);
+    Value createFormObject(std::shared_ptr<HostObject> form, const QString& className);
+    Value callMethod(const Value& object, const QString& method, ValueList args);
+    Value newInstance(const ClassDecl* decl);
+
+private:
+    // statements
+    Flow exec(const Stmt& s, Frame& f);
+    Flow execList(const std::vector<StmtPtr>& list, Frame& f);
+    Flow execFor(const Stmt& s, Frame& f);
+    Flow execTryExcept(const Stmt& s, Frame& f);
+    [[noreturn]] void execRaise(const Stmt& s, Frame& f);
+
+    Flow execAppend(const Stmt& s, Frame& f);
+    Flow execAssign(const Stmt& s, Frame& f);
+    Flow execCase(const Stmt& s, Frame& f);
+    Flow execTryFinally(const Stmt& s, Frame& f);
+    Flow execWith(const Stmt& s, Frame& f);
+    Flow execExit(const Stmt& s, Frame& f);
+
+    // expressions: eval() answers the frequent kinds itself and hands the rest to evalOther()
+    [[gnu::always_inline]] Value eval(const Expr& e, Frame& f)
+    {
+        switch (e.kind) {
+        case ExprKind::Literal:
+            return e.value;
+        case ExprKind::Local:
+            return f.vars[e.slot];
+        case ExprKind::Binary:
+            return evalBinary(e, f);
+        case ExprKind::CallRoutine:
+            return callRoutine(e, f);
+        default:
+            return evalOther(e, f);
+        }
+    }
+    Value evalOther(const Expr& e, Frame& f);
+    Value evalBinary(const Expr& e, Frame& f);
+    [[gnu::noinline]] Value evalBinaryValues(const Expr& e, Frame& f);
+    bool condition(const Expr& e, Frame& f);
+    qint64 evalInt(const Expr& e, Frame& f);
+    [[gnu::noinline]] qint64 evalIntOther(const Expr& e, Frame& f);
+    [[gnu::noinline]] Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
+    Value evalIndex(const Expr& e, Frame& f);
+    Value evalMember(const Expr& e, Frame& f);
+    Value evalDynamic(const Expr& e, Frame& f);
+    std::vector<HostObject*> dynamicHosts(const Expr& e, Frame& f);
+    Value evalSet(const Expr& e, Frame& f);
+    Value evalCast(const Expr& e, Frame& f);
+    Value evalInherited(const Expr& e, Frame& f);
+    bool isInstanceOf(const Value& v, const Expr& e);
+    Value* locate(const Expr& e, Frame& f);
+    Value* arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f);
+    bool setIndexed(HostObject& host, const QString& name, const Arguments& index, const Value& value);
+    void store(const Expr& target, Value value, Frame& f);
+    bool truth(const Value& v) { return v.kind() == Kind::Boolean ? v.rawBool() : v.toBool(); }
+    Frame& frameAt(Frame& f, int depth)
+    {
+        Frame* p = &f;
+        for (int i = 0; i < depth; ++i)
+            p = p->link;
+        return *p;
+    }
+
+    // calls
+    Value callRoutine(const Expr& call, Frame& f);
+    Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
+    Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
+    Value callHostName(const QString& name, Arguments& args);
+    Arguments hostArguments(const std::vector<ExprPtr>& args, Frame& f);
+    std::optional<Value> tryMember(const Value& object, const QString& name, Arguments& args, bool call);
+    std::optional<Value> tryHostMember(HostObject& host, const QString& name, Arguments& args, bool call);
+    bool trySetMember(const Value& object, const QString& name, const Value& value);
+    Value methodCall(const Value& self, const Routine& method, Arguments& args);
+    Value builtinConstructor(const Routine& r, Value self, Arguments& args);
+
+    // values
+    Value defaultValue(const TypeDesc* t)
+    {
+        if (!t)
+            return {};
+        switch (t->kind) {
+        case TypeKind::Integer:
+        case TypeKind::Enum:
+            return 0;
+        case TypeKind::Real:
+            return 0.0;
+        case TypeKind::Boolean:
+            return false;
+        case TypeKind::Variant:
+            return {};
+        default:
+            return defaultSlow(t);
+        }
+    }
+    Value defaultSlow(const TypeDesc* t);
+    // Converts a value for a variable of type `t`, as an assignment does.
+    [[gnu::always_inline]] void coerce(Value& v, const TypeDesc* t)
+    {
+        if (!t)
+            return;
+        switch (t->kind) {
+        case TypeKind::Integer:
+            if (v.kind() == Kind::Integer)
+                return;
+            break;
+        case TypeKind::String:
+            if (v.kind() == Kind::String)
+                return;
+            break;
+        case TypeKind::Real:
+            if (v.kind() == Kind::Real)
+                return;
+            break;
+        case TypeKind::Boolean:
+            if (v.kind() == Kind::Boolean)
+                return;
+            break;
+        default:
+            break;
+        }
+        coerceSlow(v, t);
+    }
+    void coerceSlow(Value& v, const TypeDesc* t);
+    Value exceptionObject(const ScriptError& e);
+    const QString& sourceOf(const Frame& f) const
+    {
+        static const QString none;
+        return f.routine && f.routine->unit ? f.routine->unit->fileName : none;
+    }
+
+    struct FrameScope {
+        FrameScope(Machine& m, int slotCount) : machine(m), count(slotCount)
+        {
+            if (machine.m_depth >= kMaxCallDepth)
+                fail(QStringLiteral("Stack overflow: more than %1 nested calls").arg(kMaxCallDepth),
+                      "EStackOverflow");
+            ++machine.m_depth;
+            base = machine.m_stack.push(slotCount, mark);
+        }
+        ~FrameScope()
+        {
+            machine.m_stack.pop(base, count, mark);
+            --machine.m_depth;
+        }
+        Machine& machine;
+        int count;
+        Value* base;
+        SlotStack::Mark mark;
+    };
+
+    std::shared_ptr<const Program> m_program;
+    Host* m_host;
+    Interpreter& m_facade;
+    std::vector<Value> m_globals;
+    SlotStack m_stack;
+    int m_depth = 0;
+    bool m_unitsInitialized = false;
+    std::vector<ScriptError> m_handling; // exceptions whose handlers run, for `raise;`
+    std::mt19937_64 m_random;
+};
+
+} // namespace script

@@ -1,0 +1,451 @@
+#include "script/Value.h"
+
+#include "script/Ast.h"
+#include "script/Format.h"
+#include "script/HostBridge.h"
+#include "script/ScriptError.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstring>
+
+namespace script {
+
+namespace {
+
+constexpr qint64 kJulianDayOfZero = 2415019; // 1899-12-30
+constexpr double kMsecsPerDay = 86400000.0;
+
+[[noreturn]] void cannotConvert(const Value& v, const char* target)
+{
+    throw ScriptError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                          .arg(v.typeName(), QLatin1String(target)),
+                      QStringLiteral("EVariantTypeCastError"));
+}
+
+// Round half to even, as the language's variant conversions do.
+qint64 roundEven(double d, const Value& v)
+{
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+        cannotConvert(v, "Integer");
+    return qint64(std::nearbyint(d));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- construction
+
+Value::Value(std::shared_ptr<HostObject> object) : m_kind(object ? Kind::Host : Kind::Nil)
+{
+    if (object)
+        new (&m_p) std::shared_ptr<void>(std::move(object));
+    else
+        m_i = 0;
+}
+
+Value::Value(std::shared_ptr<HostClass> hostClass) : m_kind(hostClass ? Kind::HostClass : Kind::Nil)
+{
+    if (hostClass)
+        new (&m_p) std::shared_ptr<void>(std::move(hostClass));
+    else
+        m_i = 0;
+}
+
+Value Value::dateTime(double days)
+{
+    Value v(Kind::DateTime);
+    v.m_d = days;
+    return v;
+}
+
+Value Value::fromDateTime(const QDateTime& dateTime)
+{
+    return dateTime.isValid() ? Value::dateTime(toDays(dateTime)) : Value::null();
+}
+
+Value Value::reference(Value* target)
+{
+    Value v(Kind::Ref);
+    v.m_ref = target;
+    return v;
+}
+
+Value Value::ofKind(Kind kind, std::shared_ptr<void> heap)
+{
+    Value v(kind);
+    new (&v.m_p) std::shared_ptr<void>(std::move(heap));
+    return v;
+}
+
+Value Value::classRef(const ClassDecl* decl)
+{
+    Value v(Kind::Class);
+    v.m_class = decl;
+    return v;
+}
+
+Value Value::array(std::vector<Value> items)
+{
+    auto data = std::make_shared<ArrayData>();
+    data->items = std::move(items);
+    return ofKind(Kind::Array, std::move(data));
+}
+
+Value Value::fromVariant(const QVariant& value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.isNull())
+        return null();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return value.toLongLong();
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return qint64(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QDate:
+        return dateTime(double(value.toDate().toJulianDay() - kJulianDayOfZero));
+    case QMetaType::QTime:
+        return dateTime(value.toTime().msecsSinceStartOfDay() / kMsecsPerDay);
+    case QMetaType::QDateTime:
+        return fromDateTime(value.toDateTime());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    case QMetaType::QStringList: {
+        std::vector<Value> items;
+        for (const QString& s : value.toStringList())
+            items.emplace_back(s);
+        return array(std::move(items));
+    }
+    case QMetaType::QVariantList: {
+        std::vector<Value> items;
+        for (const QVariant& item : value.toList())
+            items.push_back(fromVariant(item));
+        return array(std::move(items));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+// -------------------------------------------------------------------------------------------------- copying
+
+void Value::copyFrom(const Value& other)
+{
+    m_kind = other.m_kind;
+    if (m_kind < Kind::String)
+        std::memcpy(static_cast<void*>(&m_i), &other.m_i, sizeof m_i);
+    else if (m_kind == Kind::String)
+        new (&m_s) QString(other.m_s);
+    else
+        new (&m_p) std::shared_ptr<void>(other.m_p);
+}
+
+void Value::moveFrom(Value& other) noexcept
+{
+    m_kind = other.m_kind;
+    if (m_kind < Kind::String)
+        std::memcpy(static_cast<void*>(&m_i), &other.m_i, sizeof m_i);
+    else if (m_kind == Kind::String)
+        new (&m_s) QString(std::move(other.m_s));
+    else
+        new (&m_p) std::shared_ptr<void>(std::move(other.m_p));
+}
+
+void Value::release()
+{
+    if (m_kind == Kind::String)
+        m_s.~QString();
+    else
+        m_p.~shared_ptr<void>();
+}
+
+Value& Value::assignSlow(const Value& other)
+{
+    if (this == &other)
+        return *this;
+    if (m_kind == Kind::String && other.m_kind == Kind::String) {
+        m_s = other.m_s;
+        return *this;
+    }
+    Value copy(other); // `other` may live inside what this value releases
+    if (m_kind >= Kind::String)
+        release();
+    moveFrom(copy);
+    return *this;
+}
+
+Value& Value::moveAssignSlow(Value& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (m_kind == Kind::String && other.m_kind == Kind::String) {
+        m_s = std::move(other.m_s);
+        return *this;
+    }
+    Value moved(std::move(other));
+    if (m_kind >= Kind::String)
+        release();
+    moveFrom(moved);
+    return *this;
+}
+
+// --------------------------------------------------------------------------------------------------- access
+
+bool Value::isNil() const
+{
+    switch (m_kind) {
+    case Kind::Nil:
+        return true;
+    case Kind::Object:
+    case Kind::Host:
+    case Kind::Array:
+        return !m_p;
+    default:
+        return false;
+    }
+}
+
+ArrayData* Value::arrayData() const
+{
+    return m_kind == Kind::Array ? static_cast<ArrayData*>(m_p.get()) : nullptr;
+}
+
+RecordData* Value::recordData() const
+{
+    return m_kind == Kind::Record ? static_cast<RecordData*>(m_p.get()) : nullptr;
+}
+
+SetData* Value::setData() const
+{
+    return m_kind == Kind::Set ? static_cast<SetData*>(m_p.get()) : nullptr;
+}
+
+Instance* Value::instance() const
+{
+    return m_kind == Kind::Object ? static_cast<Instance*>(m_p.get()) : nullptr;
+}
+
+HostObject* Value::hostObject() const
+{
+    return m_kind == Kind::Host ? static_cast<HostObject*>(m_p.get()) : nullptr;
+}
+
+std::shared_ptr<HostObject> Value::sharedHostObject() const
+{
+    return m_kind == Kind::Host ? std::static_pointer_cast<HostObject>(m_p) : nullptr;
+}
+
+std::shared_ptr<HostClass> Value::sharedHostClass() const
+{
+    return m_kind == Kind::HostClass ? std::static_pointer_cast<HostClass>(m_p) : nullptr;
+}
+
+const ClassDecl* Value::classDecl() const
+{
+    return m_kind == Kind::Class ? m_class : nullptr;
+}
+
+MethodData* Value::methodData() const
+{
+    return m_kind == Kind::Method ? static_cast<MethodData*>(m_p.get()) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------- conversions
+
+QString Value::typeName() const
+{
+    switch (m_kind) {
+    case Kind::Unassigned: return QStringLiteral("Empty");
+    case Kind::Null: return QStringLiteral("Null");
+    case Kind::Nil: return QStringLiteral("nil");
+    case Kind::Boolean: return QStringLiteral("Boolean");
+    case Kind::Integer: return QStringLiteral("Integer");
+    case Kind::Real: return QStringLiteral("Double");
+    case Kind::DateTime: return QStringLiteral("Date");
+    case Kind::Ref: return m_ref->typeName();
+    case Kind::String: return QStringLiteral("String");
+    case Kind::Array: return QStringLiteral("Array");
+    case Kind::Record: return QStringLiteral("Record");
+    case Kind::Set: return QStringLiteral("Set");
+    case Kind::Object: return instance()->decl->name;
+    case Kind::Host: return hostObject()->className();
+    case Kind::Class: return QStringLiteral("Class");
+    case Kind::HostClass: return QStringLiteral("Class");
+    case Kind::Method: return QStringLiteral("Method");
+    }
+    return {};
+}
+
+qint64 Value::toInt() const
+{
+    switch (m_kind) {
+    case Kind::Unassigned: return 0;
+    case Kind::Boolean: return m_i != 0 ? -1 : 0;
+    case Kind::Integer: return m_i;
+    case Kind::Real:
+    case Kind::DateTime: return roundEven(m_d, *this);
+    case Kind::Ref: return m_ref->toInt();
+    case Kind::String:
+        if (auto i = parseInteger(m_s))
+            return *i;
+        if (auto d = parseFloat(m_s))
+            return roundEven(*d, *this);
+        cannotConvert(*this, "Integer");
+    default:
+        cannotConvert(*this, "Integer");
+    }
+}
+
+double Value::toReal() const
+{
+    switch (m_kind) {
+    case Kind::Unassigned: return 0;
+    case Kind::Boolean: return m_i != 0 ? -1 : 0;
+    case Kind::Integer: return double(m_i);
+    case Kind::Real:
+    case Kind::DateTime: return m_d;
+    case Kind::Ref: return m_ref->toReal();
+    case Kind::String:
+        if (auto d = parseFloat(m_s))
+            return *d;
+        cannotConvert(*this, "Double");
+    default:
+        cannotConvert(*this, "Double");
+    }
+}
+
+QString Value::toString() const
+{
+    switch (m_kind) {
+    case Kind::Unassigned: return {};
+    case Kind::Boolean: return m_i != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Integer: return QString::number(m_i);
+    case Kind::Real: return floatToStr(m_d);
+    case Kind::DateTime: return dateTimeToStr(m_d);
+    case Kind::Ref: return m_ref->toString();
+    case Kind::String: return m_s;
+    default:
+        cannotConvert(*this, "String");
+    }
+}
+
+bool Value::toBool() const
+{
+    switch (m_kind) {
+    case Kind::Unassigned: return false;
+    case Kind::Boolean: return m_i != 0;
+    case Kind::Integer: return m_i != 0;
+    case Kind::Real:
+    case Kind::DateTime: return m_d != 0;
+    case Kind::Ref: return m_ref->toBool();
+    case Kind::String:
+        if (m_s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (m_s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        if (auto d = parseFloat(m_s))
+            return *d != 0;
+        cannotConvert(*this, "Boolean");
+    default:
+        cannotConvert(*this, "Boolean");
+    }
+}
+
+double Value::toDateTime() const
+{
+    switch (m_kind) {
+    case Kind::Unassigned: return 0;
+    case Kind::Integer: return double(m_i);
+    case Kind::Real:
+    case Kind::DateTime: return m_d;
+    case Kind::Ref: return m_ref->toDateTime();
+    case Kind::String:
+        if (auto d = parseDateTime(m_s))
+            return *d;
+        cannotConvert(*this, "Date");
+    default:
+        cannotConvert(*this, "Date");
+    }
+}
+
+QString Value::displayText() const
+{
+    switch (m_kind) {
+    case Kind::Unassigned:
+    case Kind::Null:
+    case Kind::Nil:
+        return {};
+    case Kind::Ref:
+        return m_ref->displayText();
+    case Kind::Object:
+    case Kind::Host:
+    case Kind::Class:
+    case Kind::HostClass:
+    case Kind::Method:
+    case Kind::Array:
+    case Kind::Record:
+    case Kind::Set:
+        return typeName();
+    default:
+        return toString();
+    }
+}
+
+QVariant Value::toVariant() const
+{
+    switch (m_kind) {
+    case Kind::Boolean: return m_i != 0;
+    case Kind::Integer: return m_i;
+    case Kind::Real: return m_d;
+    case Kind::DateTime: return toQDateTime();
+    case Kind::String: return m_s;
+    case Kind::Ref: return m_ref->toVariant();
+    case Kind::Array: {
+        QVariantList list;
+        for (const Value& item : arrayData()->items)
+            list << item.toVariant();
+        return list;
+    }
+    default:
+        return {};
+    }
+}
+
+QDateTime Value::toQDateTime() const
+{
+    return fromDays(toDateTime());
+}
+
+double toDays(const QDateTime& dateTime)
+{
+    const double date = double(dateTime.date().toJulianDay() - kJulianDayOfZero);
+    const double time = dateTime.time().msecsSinceStartOfDay() / kMsecsPerDay;
+    return date >= 0 ? date + time : date - time;
+}
+
+QDateTime fromDays(double days)
+{
+    const double whole = std::trunc(days);
+    const qint64 msecs = std::llround(std::fabs(days - whole) * kMsecsPerDay);
+    QDate date = QDate::fromJulianDay(qint64(whole) + kJulianDayOfZero);
+    QTime time = QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(msecs, 86399999)));
+    return QDateTime(date, time);
+}
+
+} // namespace script

@@ -1,0 +1,702 @@
+// The main window's record pages against the sandbox server loaded with the demo hospital: the BeforePost rules
+// of new rows, the checks of the SPECIAL PP page, adding a row, the service date from a visit, the community
+// windows, the ICF and functional pages with their delete, and "บันทึก ทั้งหมด" with and without refused rows.
+// The window is brought up by its own start-up handlers, called in the order their timers fire.
+#include "app/SaveAll.h"
+#include "app/StartWindows.h"
+#include "app/pages/CommunityServicePage.h"
+#include "app/pages/FunctionalPage.h"
+#include "app/pages/IcfStatusPage.h"
+#include "app/pages/SpecialPPPage.h"
+#include "app/start_u.h"
+#include "base/Clock.h"
+#include "data/WXDMuGlobals.h"
+#include "dataset/Error.h"
+#include "lookup/VNSelectU.h"
+#include "support/DataModuleTest.h"
+#include "support/ExpectThrow.h"
+#include "ui/ScriptedPrompts.h"
+#include "ui_start_f.h"
+#include "widgets/BoundEditors.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataNavigator.h"
+#include "widgets/DataSetModel.h"
+#include "widgets/DateEdit.h"
+#include "widgets/LookupComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using dataset::ClientDataSet;
+using testsupport::DataModuleTest;
+
+namespace {
+
+const QString visit = "691212091530";      // the demo's open visit, of patient 000012345
+const QDateTime startTime(QDate(2026, 12, 12), QTime(9, 20, 5));
+
+// Picks the demo's nurse in the user pick of the start-up.
+int pickPorntip(QDialog& dialog)
+{
+    auto* list = dialog.findChild<QComboBox*>("dxPickEdit1");
+    list->setCurrentIndex(list->findText("porntip|", Qt::MatchStartsWith));
+    dialog.accept();
+    return dialog.result();
+}
+
+} // namespace
+
+class RecordPages : public DataModuleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DataModuleTest::SetUpTestSuite();
+        db().execFile("db/demo.sql");
+    }
+
+    void SetUp() override
+    {
+        ResetProgramValues();
+        m_savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", dir.path().toUtf8());
+        m_savedOpeners = startWindowOpeners();
+        // the tick-list windows only say that they were opened
+        using Opener = StartWindowOpeners::Window StartWindowOpeners::*;
+        const std::pair<Opener, QString> windows[] = {
+            {&StartWindowOpeners::Special_pp_edit_f, "Special_pp_edit_f"},
+            {&StartWindowOpeners::Special_pp_edit_2_f, "Special_pp_edit_2_f"},
+            {&StartWindowOpeners::Special_pp_edit_3_f, "Special_pp_edit_3_f"},
+            {&StartWindowOpeners::Special_pp_edit_4_f, "Special_pp_edit_4_f"},
+            {&StartWindowOpeners::Special_pp_edit_5_f, "Special_pp_edit_5_f"},
+            {&StartWindowOpeners::Special_pp_edit_6_f, "Special_pp_edit_6_f"},
+            {&StartWindowOpeners::ovst_community_service_edit_f, "ovst_community_service_edit_f"},
+            {&StartWindowOpeners::ovst_community_service_edit_2_f, "ovst_community_service_edit_2_f"}};
+        for (const auto& [opener, name] : windows)
+            startWindowOpeners().*opener = [this, name] { opened << name; };
+
+        db().exec("drop trigger if exists keep_icf;"
+                  "delete from pp_special where pp_special_id > 1; delete from ovst_community_service;"
+                  "delete from ovst_icf; delete from ovst_functional;"
+                  "update serial set serial_no = 1 where name = 'pp_special_id';"
+                  "update serial set serial_no = 0 where name in ('ovst_community_service_id', 'ovst_icf_id',"
+                  " 'ovst_functional_id');"
+                  "delete from sys_var where sys_name = 'vn_online_for_wxhos';"
+                  "insert into sys_var (sys_name, sys_value) values ('vn_online_for_wxhos', '" + visit + "')");
+    }
+    void TearDown() override
+    {
+        startWindowOpeners() = m_savedOpeners;
+        qputenv("TMPDIR", m_savedTemp);
+    }
+
+    // The main window as the start-up leaves it, shown, on the SPECIAL PP page.
+    std::unique_ptr<Tstart_f> startWindow()
+    {
+        auto w = std::make_unique<Tstart_f>();
+        w->FormShow();
+        w->recheck->stop();
+        prompts.onModal(pickPorntip);
+        w->check_WXH();
+        w->Timer1Timer();
+        w->Timer_startTimer();
+        w->Timer_settingTimer();
+        w->Timer_loadTimer();
+        w->show();
+        prompts.clear();
+        return w;
+    }
+
+    static QString counter(const QString& name)
+    {
+        return db().scalar("select serial_no from serial where name = '" + name + "'").value_or("NULL");
+    }
+    static QStringList rows(const QString& sql) { return db().rows(sql); }
+
+    template <typename Button = QAbstractButton>
+    static Button* button(QWidget* page, const char* name)
+    {
+        auto* b = page->findChild<Button*>(name);
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    static void show(Tstart_f& w, QWidget* sheet) { w.ui->cxPageControl1->setCurrentWidget(sheet); }
+
+    base::ClockOverride clock{startTime};
+    QTemporaryDir dir;
+    QStringList opened;
+    prompts::ScriptedPrompts prompts;
+    prompts::ScopedPrompts scope{prompts};
+
+private:
+    QByteArray m_savedTemp;
+    StartWindowOpeners m_savedOpeners;
+};
+
+// ---- SPECIAL PP ---------------------------------------------------------------------------------------------------
+
+TEST_F(RecordPages, ANewSpecialRowTakesItsKeyAndTheBoxesAtPostTime)
+{
+    auto w = startWindow();
+    SpecialPPPage& page = *w->specialPPPage();
+    EXPECT_EQ(page.cxLookupComboBox1()->text(), "นางสาวพรทิพย์ ศรีสุข");
+    EXPECT_EQ(page.cxLookupComboBox2()->text(), "ในสถานบริการ");
+    EXPECT_TRUE(page.isEnabled());
+
+    // a tick-list window inserts, sets what it sets (its own key too) and posts
+    ClientDataSet& ds = w->pp_special_cds;
+    ds.insert();
+    ds.fieldByName(u"pp_special_id").setAsInteger(500);
+    ds.fieldByName(u"hn").setAsString("000012345");
+    ds.fieldByName(u"pp_special_type_id").setAsInteger(3);
+    ds.fieldByName(u"doctor").setAsString("0003");
+    ds.post();
+    EXPECT_EQ(ds.fieldByName(u"pp_special_id").asInteger(), 2);
+    EXPECT_EQ(counter("pp_special_id"), "2");
+    EXPECT_EQ(ds.fieldByName(u"vn").asString(), visit);
+    EXPECT_EQ(ds.fieldByName(u"dest_hospcode").asString(), "99901");
+    EXPECT_EQ(ds.fieldByName(u"doctor").asString(), "0001");
+    EXPECT_EQ(ds.fieldByName(u"pp_special_service_place_type_id").asInteger(), 1);
+    EXPECT_EQ(ds.fieldByName(u"entry_datetime").asDateTime(), startTime);
+    EXPECT_EQ(ds.fieldByName(u"pp_special_type_id").asInteger(), 3);
+
+    // boxes changed afterwards reach only rows posted later
+    page.cxLookupComboBox1()->setEditValue("0002");
+    page.cxLookupComboBox2()->setEditValue(2);
+    page.cxDateEdit1()->setDateTime(QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+    ds.insert();
+    ds.fieldByName(u"pp_special_type_id").setAsInteger(4);
+    ds.post();
+    ds.locate("pp_special_id", {2});
+    ds.edit();
+    ds.fieldByName(u"pp_special_type_id").setAsInteger(5);
+    ds.post(); // an edit keeps its key and values
+    EXPECT_EQ(counter("pp_special_id"), "3");
+
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(rows("select pp_special_id, vn, hn, pp_special_type_id, doctor, pp_special_service_place_type_id,"
+                   " entry_datetime, dest_hospcode from pp_special where vn = '" + visit + "' order by 1"),
+              (QStringList{"2|691212091530|000012345|5|0001|1|2026-12-12 09:20:05|99901",
+                           "3|691212091530|000012345|4|0002|2|2026-12-01 08:00:00|99901"}));
+}
+
+TEST_F(RecordPages, ARowAddedInTheGridGetsTheVisitsHn)
+{
+    auto w = startWindow();
+    widgets::DataGrid* grid = w->specialPPPage()->cxGrid1();
+    widgets::DataSetModel& model = *grid->model();
+    grid->view()->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_Insert);
+    ASSERT_EQ(w->pp_special_cds.state(), ClientDataSet::State::Insert);
+    // what the look-up editor of "งานที่ให้บริการ" writes when the user picks a type
+    ASSERT_TRUE(model.setData(model.index(0, model.columnOf("งานที่ให้บริการ")), 6));
+    QTest::mouseClick(grid->navigator()->button(widgets::DataNavigator::Button::Post), Qt::LeftButton);
+    ASSERT_EQ(w->pp_special_cds.state(), ClientDataSet::State::Browse);
+
+    EXPECT_EQ(model.cellText(0, model.columnOf("ลำดับ")), "2");
+    EXPECT_EQ(model.cellText(0, model.columnOf("รหัสหน่วยงาน")), "99901");
+    EXPECT_EQ(model.cellText(0, model.columnOf("งานที่ให้บริการ")), "ประเมินความเสี่ยงการหกล้มในผู้สูงอายุ");
+    EXPECT_EQ(model.cellText(0, model.columnOf("สถานที่")), "ในสถานบริการ");
+    EXPECT_EQ(model.cellText(0, model.columnOf("เจ้าหน้าที่")), "นางสาวพรทิพย์ ศรีสุข");
+    EXPECT_EQ(grid->footerText("pp_special_type_id"), "1");
+    EXPECT_EQ(w->pp_special_cds.fieldByName(u"hn").asString(), "000012345");
+}
+
+TEST_F(RecordPages, TheChecksOfTheEntryBoxesInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        QString staff;          // the edit value given to the staff box
+        QVariant place;
+        QVariant type;
+        bool date;
+        QString addMessage;     // of "เพิ่มรายการ"; empty: the row is added
+        QString windowMessage;  // of the picture buttons, which need no service type; empty: the window opens
+    };
+    const QString staff = "invalid เจ้าหน้าที่ !", place = "invalid  สถานที่  !",
+                  type = "invalid  การให้บริการ  !", date = "invalid  วันที่ให้บริการ  !";
+    const Case cases[] = {
+        {"all filled", "0001", 1, 2, true, "", ""},
+        {"staff empty", "", 1, 2, true, staff, staff},
+        {"staff of no list entry", "no_user", 1, 2, true, staff, staff},
+        {"staff and date empty", "", 1, 2, false, staff, staff},
+        {"place empty", "0001", {}, 2, true, place, place},
+        {"service type empty", "0001", 1, {}, true, type, ""},
+        {"type and date empty", "0001", 1, {}, false, type, date},
+        {"date empty", "0001", 1, 2, false, date, date},
+    };
+    auto w = startWindow();
+    SpecialPPPage& page = *w->specialPPPage();
+    const std::pair<const char*, const char*> windows[] = {
+        {"cxButton4", "Special_pp_edit_f"},    {"cxButton7", "Special_pp_edit_2_f"},
+        {"cxButton11", "Special_pp_edit_3_f"}, {"cxButton12", "Special_pp_edit_4_f"},
+        {"cxButton17", "Special_pp_edit_5_f"}, {"cxButton19", "Special_pp_edit_6_f"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.cxLookupComboBox1()->setEditValue(c.staff.isEmpty() ? QVariant() : QVariant(c.staff));
+        page.cxLookupComboBox2()->setEditValue(c.place);
+        page.cxLookupComboBox3()->setEditValue(c.type);
+        page.cxDateEdit1()->setDateTime(c.date ? std::optional(startTime) : std::nullopt);
+
+        prompts.clear();
+        const int before = w->pp_special_cds.recordCount();
+        QTest::mouseClick(button(&page, "cxButton5"), Qt::LeftButton);
+        const auto said = [](const QString& message) {
+            return message.isEmpty() ? QStringList() : QStringList{message};
+        };
+        EXPECT_EQ(prompts.messages(), said(c.addMessage));
+        EXPECT_EQ(w->pp_special_cds.recordCount(), before + (c.addMessage.isEmpty() ? 1 : 0));
+
+        for (const auto& [name, window] : windows) {
+            prompts.clear();
+            opened.clear();
+            QTest::mouseClick(button(&page, name), Qt::LeftButton);
+            EXPECT_EQ(opened, c.windowMessage.isEmpty() ? QStringList{window} : QStringList()) << name;
+            EXPECT_EQ(prompts.messages(), said(c.windowMessage)) << name;
+        }
+    }
+    EXPECT_EQ(button<QToolButton>(&page, "cxButton11")->toolTip(), "คัดกรองบุหรี่");
+}
+
+TEST_F(RecordPages, AddingTheSameTypeTwiceWithTheButtonAndWithEnter)
+{
+    auto w = startWindow();
+    SpecialPPPage& page = *w->specialPPPage();
+    page.cxLookupComboBox3()->setEditValue(1);
+    page.cxButton5Click();
+    page.cxLookupComboBox3()->setFocus();
+    QTest::keyClick(page.cxLookupComboBox3(), Qt::Key_Return);
+    ClientDataSet& ds = w->pp_special_cds;
+    ASSERT_EQ(ds.recordCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        ds.setRecNo(row + 1);
+        EXPECT_EQ(ds.fieldByName(u"pp_special_type_id").asInteger(), 1);
+        EXPECT_EQ(ds.fieldByName(u"hn").asString(), "000012345");
+        EXPECT_EQ(ds.fieldByName(u"vn").asString(), visit);
+    }
+    EXPECT_EQ(counter("pp_special_id"), "3");
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0"); // nothing written yet
+}
+
+TEST_F(RecordPages, TheServiceDateComesFromAVisitConfirmedWithOk)
+{
+    auto w = startWindow();
+    SpecialPPPage& page = *w->specialPPPage();
+    // Cancel after moving to an older visit changes nothing
+    prompts.onModal([](QDialog& d) {
+        auto& picker = static_cast<TVNSelectForm&>(d);
+        picker.FormShow();
+        EXPECT_EQ(picker.fHN_, "000012345");
+        picker.Vcds.setRecNo(2);
+        picker.SeSkinButton1Click();
+        return d.result();
+    });
+    page.cxButton25Click();
+    EXPECT_EQ(page.cxDateEdit1()->dateTime(), startTime);
+
+    // OK on an older visit, once the picker lets other days through
+    prompts.onModal([](QDialog& d) {
+        auto& picker = static_cast<TVNSelectForm&>(d);
+        picker.FormShow();
+        picker.Vcds.setRecNo(2);
+        picker.VisitInDayCheck()->setChecked(false);
+        picker.SeSkinButton2Click();
+        return d.result();
+    });
+    QTest::mouseClick(button(&page, "cxButton25"), Qt::LeftButton);
+    EXPECT_EQ(page.cxDateEdit1()->dateTime(), QDateTime(QDate(2026, 11, 10), QTime(0, 0)));
+    EXPECT_EQ(prompts.shown(), (QStringList{"modal:VNSelectForm", "modal:VNSelectForm"}));
+}
+
+// ---- COMUNITY SERVICE ---------------------------------------------------------------------------------------------
+
+TEST_F(RecordPages, ACommunityRowTakesAKeyOnlyWhenNew)
+{
+    db().exec("insert into ovst_community_service (ovst_community_service_id, vn, ovst_community_service_type_id,"
+              " doctor, entry_datetime) values (40, '" + visit + "', 2, '0002', '2026-12-12 08:00:00')");
+    auto w = startWindow();
+    CommunityServicePage& page = *w->communityServicePage();
+    EXPECT_EQ(page.cxLookupComboBox4()->text(), "นางสาวพรทิพย์ ศรีสุข");
+    ClientDataSet& ds = w->ovst_community_service_cds;
+    ASSERT_EQ(ds.state(), ClientDataSet::State::Edit); // the start-up leaves the stored row in edit
+
+    ds.fieldByName(u"ovst_community_service_type_id").setAsInteger(3);
+    ds.post();
+    EXPECT_EQ(ds.fieldByName(u"ovst_community_service_id").asInteger(), 40);
+    EXPECT_EQ(ds.fieldByName(u"entry_datetime").asDateTime(), startTime);
+    EXPECT_EQ(counter("ovst_community_service_id"), "0");
+
+    // a community window posts a new row of its own
+    ds.insert();
+    ds.fieldByName(u"ovst_community_service_id").setAsInteger(900);
+    ds.fieldByName(u"doctor").setAsString("0003");
+    ds.fieldByName(u"ovst_community_service_type_id").setAsInteger(5);
+    ds.fieldByName(u"entry_datetime").setAsDateTime(QDateTime(QDate(2026, 1, 1), QTime(1, 0)));
+    ds.post();
+    EXPECT_EQ(counter("ovst_community_service_id"), "1");
+
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(rows("select ovst_community_service_id, vn, ovst_community_service_type_id, doctor, entry_datetime"
+                   " from ovst_community_service order by 1"),
+              (QStringList{"1|691212091530|5|0003|2026-12-12 09:20:05",
+                           "40|691212091530|3|0002|2026-12-12 09:20:05"}));
+    EXPECT_EQ(page.cxGrid2()->model()->cellText(1, 0), "2"); // "ลำดับ" counts the rows shown
+}
+
+TEST_F(RecordPages, TheCommunityWindowsOpenAfterThePendingRowIsDropped)
+{
+    auto w = startWindow();
+    CommunityServicePage& page = *w->communityServicePage();
+    ClientDataSet& ds = w->ovst_community_service_cds;
+    ASSERT_EQ(ds.state(), ClientDataSet::State::Insert);
+    ds.fieldByName(u"ovst_community_service_type_id").setAsInteger(1); // typed in the grid, not posted
+    page.cxLookupComboBox4()->setEditValue(QVariant()); // no staff check here
+    show(*w, w->ui->cxTabSheet1);
+    QTest::mouseClick(button(&page, "cxButton13"), Qt::LeftButton);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.rowCount(), 0);
+    QTest::mouseClick(button(&page, "cxButton20"), Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"ovst_community_service_edit_f", "ovst_community_service_edit_2_f"}));
+    EXPECT_EQ(prompts.shown(), QStringList());
+    EXPECT_EQ(button(&page, "cxButton20")->toolTip(), "หมวดมาตรฐาน");
+}
+
+// ---- ICF and functional pages -----------------------------------------------------------------------------------
+
+namespace {
+
+// The two assessment pages, told apart by their controls.
+struct Assessment {
+    const char* table;
+    QWidget* (*sheet)(Tstart_f&);
+    ClientDataSet& (*data)(Tstart_f&);
+    widgets::DBLookupComboBox* (*kind)(Tstart_f&);     // the box that decides whether the page is saved
+    void (*remove)(Tstart_f&);
+    const char* deleteButton;
+};
+
+const Assessment assessments[] = {
+    {"ovst_icf", [](Tstart_f& w) -> QWidget* { return w.ui->cxTabSheet4; },
+     [](Tstart_f& w) -> ClientDataSet& { return w.ovst_icf_cds; },
+     [](Tstart_f& w) { return w.icfStatusPage()->cxDBLookupComboBox2(); },
+     [](Tstart_f& w) { w.icfStatusPage()->cxButton9Click(); }, "cxButton9"},
+    {"ovst_functional", [](Tstart_f& w) -> QWidget* { return w.ui->cxTabSheet5; },
+     [](Tstart_f& w) -> ClientDataSet& { return w.ovst_functional_cds; },
+     [](Tstart_f& w) { return w.functionalPage()->cxDBLookupComboBox4(); },
+     [](Tstart_f& w) { w.functionalPage()->cxButton15Click(); }, "cxButton15"},
+};
+
+} // namespace
+
+TEST_F(RecordPages, AnAssessmentShownAgainKeepsWhatIsNotSavedAndTakesItsKeyWhenPosted)
+{
+    for (const Assessment& a : assessments) {
+        SCOPED_TRACE(a.table);
+        auto w = startWindow();
+        ClientDataSet& ds = a.data(*w);
+        show(*w, a.sheet(*w));
+        ASSERT_EQ(ds.state(), ClientDataSet::State::Insert);
+        EXPECT_EQ(ds.fieldByName(u"vn").asString(), visit);
+        EXPECT_EQ(ds.fieldByName(u"doctor").asString(), "0001");
+        EXPECT_EQ(ds.fieldByName(u"entry_datetime").asDateTime(), startTime);
+
+        // an untouched page shown again: a new pending row, and no counter number used up
+        show(*w, w->ui->cxTabSheet2);
+        show(*w, a.sheet(*w));
+        EXPECT_EQ(counter(QString(a.table) + "_id"), "0");
+        ASSERT_TRUE(SaveAll(*w)); // nothing chosen: the page is not saved
+        EXPECT_EQ(db().scalar(QString("select count(*) from ") + a.table), "0");
+
+        // the user picks the first entry; leaving and coming back keeps the choice
+        widgets::DBLookupComboBox* kind = a.kind(*w);
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        ASSERT_FALSE(kind->text().isEmpty());
+        show(*w, w->ui->cxTabSheet2);
+        show(*w, a.sheet(*w));
+        EXPECT_EQ(kind->editValue().toInt(), 1);
+        EXPECT_EQ(counter(QString(a.table) + "_id"), "0");
+
+        ASSERT_TRUE(SaveAll(*w));
+        EXPECT_EQ(rows(QString("select %1_id, vn, %1_type_id, doctor, entry_datetime from %1").arg(a.table)),
+                  QStringList{"1|691212091530|1|0001|2026-12-12 09:20:05"});
+        EXPECT_EQ(ds.changeCount(), 0);
+    }
+}
+
+TEST_F(RecordPages, TheFunctionalScoreAndDependenceAreSavedWithTheMethod)
+{
+    auto w = startWindow();
+    FunctionalPage& page = *w->functionalPage();
+    show(*w, w->ui->cxTabSheet5);
+    page.cxDBSpinEdit1()->setFocus();
+    QTest::keyClicks(page.cxDBSpinEdit1(), "85");
+    QTest::keyClick(page.cxDBSpinEdit1(), Qt::Key_Return);
+    page.cxDBLookupComboBox5()->setFocus();
+    QTest::keyClick(page.cxDBLookupComboBox5(), Qt::Key_Down);
+    ASSERT_TRUE(SaveAll(*w)); // no method chosen yet: not saved
+    EXPECT_EQ(db().scalar("select count(*) from ovst_functional"), "0");
+
+    page.cxDBLookupComboBox4()->setFocus();
+    QTest::keyClick(page.cxDBLookupComboBox4(), Qt::Key_Down);
+    QTest::keyClick(page.cxDBLookupComboBox4(), Qt::Key_Down);
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(rows("select ovst_functional_type_id, ovst_functional_score, ovst_functional_dependent_type_id"
+                   " from ovst_functional"),
+              QStringList{"2|85|1"});
+}
+
+TEST_F(RecordPages, DeleteAsksFirstAndWritesAtOnce)
+{
+    for (const Assessment& a : assessments) {
+        SCOPED_TRACE(a.table);
+        db().exec(QString("insert into %1 (%1_id, vn, %1_type_id, doctor) values (7, '%2', 2, '0002')")
+                      .arg(a.table, visit));
+        auto w = startWindow();
+        ClientDataSet& ds = a.data(*w);
+        show(*w, a.sheet(*w));
+        ASSERT_EQ(ds.state(), ClientDataSet::State::Edit);
+        EXPECT_EQ(a.kind(*w)->editValue().toInt(), 2);
+        QWidget* page = a.sheet(*w);
+
+        prompts.answer(prompts::Answer::No);
+        QTest::mouseClick(button(page, a.deleteButton), Qt::LeftButton);
+        EXPECT_EQ(prompts.questions(), QStringList{"Please confirm delete data ?"});
+        EXPECT_EQ(db().scalar(QString("select count(*) from ") + a.table), "1");
+        EXPECT_EQ(ds.recordCount(), 1);
+
+        prompts.answer(prompts::Answer::Yes);
+        a.remove(*w);
+        EXPECT_EQ(db().scalar(QString("select count(*) from ") + a.table), "0");
+        EXPECT_EQ(ds.changeCount(), 0);
+        EXPECT_TRUE(w->isVisible()); // Auto_close is not ticked
+
+        // a visit without a stored row: only the new pending row, which is not deleted
+        show(*w, w->ui->cxTabSheet2);
+        show(*w, a.sheet(*w));
+        ASSERT_EQ(ds.state(), ClientDataSet::State::Insert);
+        prompts.answer(prompts::Answer::Yes);
+        a.remove(*w);
+        EXPECT_EQ(ds.state(), ClientDataSet::State::Insert);
+        EXPECT_EQ(prompts.errors(), QStringList());
+    }
+}
+
+TEST_F(RecordPages, DeleteClosesWithAutoCloseUnlessAnotherPageHoldsUnsavedRows)
+{
+    db().exec("insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id) values (7, '" + visit + "', 2),"
+              " (8, '" + visit + "', 3)");
+    auto w = startWindow();
+    w->ui->Auto_close->setChecked(true);
+    show(*w, w->ui->cxTabSheet4);
+    w->specialPPPage()->cxLookupComboBox3()->setEditValue(2);
+    w->specialPPPage()->cxButton5Click(); // waits for "บันทึก ทั้งหมด"
+    prompts.answer(prompts::Answer::Yes);
+    w->icfStatusPage()->cxButton9Click();
+    EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "1");
+    EXPECT_TRUE(w->isVisible());
+
+    ASSERT_TRUE(SaveAll(*w));
+    prompts.answer(prompts::Answer::Yes);
+    w->icfStatusPage()->cxButton9Click();
+    EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "0");
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(RecordPages, ARefusedDeleteIsShownAndTriedAgainByTheNextDelete)
+{
+    db().exec("insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id) values (7, '" + visit + "', 2);"
+              "create trigger keep_icf before delete on ovst_icf for each row"
+              " signal sqlstate '45000' set message_text = 'assessment is locked'");
+    auto w = startWindow();
+    w->ui->Auto_close->setChecked(true);
+    show(*w, w->ui->cxTabSheet4);
+    prompts.answer(prompts::Answer::Yes);
+    w->icfStatusPage()->cxButton9Click();
+    EXPECT_EQ(prompts.errors(), QStringList{"ovst_icf: assessment is locked"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ovst_icf_cds.changeCount(), 1);
+    show(*w, w->ui->cxTabSheet2);
+    show(*w, w->ui->cxTabSheet4); // the pending deletion is not loaded over
+    EXPECT_EQ(w->ovst_icf_cds.changeCount(), 1);
+
+    db().exec("drop trigger keep_icf");
+    prompts.answer(prompts::Answer::Yes);
+    w->icfStatusPage()->cxButton9Click();
+    EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "0");
+    EXPECT_FALSE(w->isVisible());
+}
+
+// ---- บันทึก ทั้งหมด ------------------------------------------------------------------------------------------------
+
+TEST_F(RecordPages, SaveAllWritesTheFourPagesAndSendsNothingTwice)
+{
+    db().exec("insert into pp_special (pp_special_id, vn, hn, pp_special_type_id, doctor,"
+              " pp_special_service_place_type_id, entry_datetime, dest_hospcode) values"
+              " (20, '" + visit + "', NULL, 1, '0002', 2, '2026-12-12 08:00:00', '99901'),"
+              " (21, '" + visit + "', '000012345', 2, '0002', 2, '2026-12-12 08:00:00', '99901')");
+    auto w = startWindow();
+    w->ui->Auto_close->setChecked(true);
+    SpecialPPPage& pp = *w->specialPPPage();
+    ASSERT_EQ(w->pp_special_cds.state(), ClientDataSet::State::Edit); // the first row, given the visit's hn
+
+    // a stored row deleted through the grid's navigator
+    widgets::DataGrid* grid = pp.cxGrid1();
+    grid->model()->setCurrentRow(1);
+    prompts.answer(prompts::Answer::Yes);
+    grid->navigator()->press(widgets::DataNavigator::Button::Delete);
+    pp.cxLookupComboBox3()->setEditValue(4);
+    pp.cxButton5Click();
+    ClientDataSet& community = w->ovst_community_service_cds;
+    community.append();
+    community.fieldByName(u"ovst_community_service_type_id").setAsInteger(2);
+    community.fieldByName(u"doctor").setAsString("0002");
+    show(*w, w->ui->cxTabSheet4);
+    w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").setAsInteger(3);
+    w->ovst_icf_cds.fieldByName(u"ovst_icf_level_type_id").setAsInteger(1);
+    show(*w, w->ui->cxTabSheet5);
+    w->ovst_functional_cds.fieldByName(u"ovst_functional_type_id").setAsInteger(1);
+
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rows("select pp_special_id, hn, pp_special_type_id from pp_special where vn = '" + visit + "'"
+                   " order by 1"),
+              (QStringList{"2|000012345|4", "20|000012345|1"}));
+    EXPECT_EQ(rows("select ovst_community_service_id, ovst_community_service_type_id, doctor"
+                   " from ovst_community_service"),
+              QStringList{"1|2|0002"});
+    EXPECT_EQ(rows("select ovst_icf_id, ovst_icf_type_id, ovst_icf_level_type_id from ovst_icf"),
+              QStringList{"1|3|1"});
+    EXPECT_EQ(rows("select ovst_functional_id, ovst_functional_type_id from ovst_functional"), QStringList{"1|1"});
+    for (ClientDataSet* ds : {&w->pp_special_cds, &community, &w->ovst_icf_cds, &w->ovst_functional_cds})
+        EXPECT_EQ(ds->changeCount(), 0);
+
+    // a second save finds nothing to write, so a row removed meanwhile by another program stays removed
+    db().exec("delete from pp_special where pp_special_id = 2");
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "1");
+}
+
+TEST_F(RecordPages, SaveAllLeavesTheCommunityRowsAloneWithoutStaffAndDropsAnUntouchedNewRow)
+{
+    auto w = startWindow();
+    ClientDataSet& community = w->ovst_community_service_cds;
+    ASSERT_EQ(community.state(), ClientDataSet::State::Insert); // the start-up's empty row
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
+    EXPECT_EQ(counter("ovst_community_service_id"), "0");
+
+    community.append();
+    community.fieldByName(u"ovst_community_service_type_id").setAsInteger(2);
+    w->communityServicePage()->cxLookupComboBox4()->setEditValue(QVariant());
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
+    EXPECT_EQ(community.state(), ClientDataSet::State::Insert);
+
+    w->communityServicePage()->cxLookupComboBox4()->setEditValue("0003");
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(rows("select vn, ovst_community_service_type_id from ovst_community_service"),
+              QStringList{"691212091530|2"});
+}
+
+TEST_F(RecordPages, ARefusedRowKeepsEverythingPendingOnScreenAndTheWindowOpen)
+{
+    db().exec("update serial set serial_no = 0 where name = 'pp_special_id'"); // the next key is the demo's row 1
+    auto w = startWindow();
+    w->ui->Auto_close->setChecked(true);
+    SpecialPPPage& pp = *w->specialPPPage();
+    pp.cxLookupComboBox3()->setEditValue(3);
+    pp.cxButton5Click();
+    ClientDataSet& community = w->ovst_community_service_cds;
+    community.fieldByName(u"ovst_community_service_type_id").setAsInteger(4);
+    show(*w, w->ui->cxTabSheet4);
+    w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").setAsInteger(1);
+
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors()[0].startsWith("pp_special: Duplicate entry '1'")) << prompts.errors()[0].toStdString();
+    EXPECT_TRUE(w->isVisible());
+    // nothing was written, not even the rows the server took
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0");
+    EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
+    EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "0");
+    for (ClientDataSet* ds : {&w->pp_special_cds, &community, &w->ovst_icf_cds})
+        EXPECT_EQ(ds->changeCount(), 1);
+    const widgets::DataSetModel& model = *pp.cxGrid1()->model();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.cellText(0, model.columnOf("งานที่ให้บริการ")), "คัดกรองภาวะซึมเศร้า 2Q");
+
+    // once the conflict is gone the same rows go in, each once
+    db().exec("update pp_special set pp_special_id = 100 where pp_special_id = 1");
+    prompts.clear();
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rows("select pp_special_id, pp_special_type_id from pp_special where vn = '" + visit + "'"),
+              QStringList{"1|3"});
+    EXPECT_EQ(rows("select ovst_community_service_id, ovst_community_service_type_id from ovst_community_service"),
+              QStringList{"1|4"});
+    EXPECT_EQ(rows("select ovst_icf_id, ovst_icf_type_id from ovst_icf"), QStringList{"1|1"});
+    db().exec("delete from pp_special where pp_special_id = 1; update pp_special set pp_special_id = 1"
+              " where pp_special_id = 100");
+}
+
+TEST_F(RecordPages, WithoutAVisitThePagesTakeNoInputAndNothingIsSaved)
+{
+    db().exec("delete from sys_var where sys_name = 'vn_online_for_wxhos'");
+    auto w = startWindow();
+    ASSERT_EQ(CurrentVN, "");
+    EXPECT_FALSE(w->specialPPPage()->isEnabled());
+    EXPECT_FALSE(w->communityServicePage()->isEnabled());
+    show(*w, w->ui->cxTabSheet4);
+    EXPECT_FALSE(w->icfStatusPage()->isEnabled());
+    EXPECT_FALSE(w->ovst_icf_cds.active());
+    show(*w, w->ui->cxTabSheet5);
+    EXPECT_FALSE(w->functionalPage()->isEnabled());
+
+    // the start-up's community row cannot be posted, by a save or by anyone
+    ClientDataSet& community = w->ovst_community_service_cds;
+    community.fieldByName(u"ovst_community_service_type_id").setAsInteger(1);
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_THROW_MSG(community.post(), dataset::Error, "There is no current visit: the row cannot be recorded.");
+    EXPECT_EQ(community.state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
+    EXPECT_EQ(counter("ovst_community_service_id"), "0");
+}
+
+// ---- as a user works ------------------------------------------------------------------------------------------
+
+TEST_F(RecordPages, AUserAddsTwoServicesAndSavesThem)
+{
+    auto w = startWindow();
+    SpecialPPPage& page = *w->specialPPPage();
+    widgets::LookupComboBox* staff = page.cxLookupComboBox1();
+    widgets::LookupComboBox* type = page.cxLookupComboBox3();
+
+    staff->setFocus();
+    QTest::keyClick(staff, Qt::Key_Down); // the next staff member of the list
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    QTest::keyClick(type, Qt::Key_Down);
+    QTest::mouseClick(button(&page, "cxButton5"), Qt::LeftButton);
+    QTest::keyClick(type, Qt::Key_Down);
+    QTest::keyClick(type, Qt::Key_Enter);
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+
+    EXPECT_EQ(prompts.shown(), QStringList());
+    EXPECT_EQ(rows("select pp_special_id, vn, hn, pp_special_type_id, doctor, pp_special_service_place_type_id,"
+                   " entry_datetime, dest_hospcode from pp_special where vn = '" + visit + "' order by 1"),
+              (QStringList{"2|691212091530|000012345|2|0002|1|2026-12-12 09:20:05|99901",
+                           "3|691212091530|000012345|3|0002|1|2026-12-12 09:20:05|99901"}));
+    EXPECT_EQ(page.cxGrid1()->footerText("pp_special_type_id"), "2");
+}

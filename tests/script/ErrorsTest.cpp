@@ -1,0 +1,80 @@
+// Errors name the unit, line and column, and say what was expected and what was found; run-time errors stop at
+// the expression that failed.
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    const char* source;
+    const char* expected; // what() of the ScriptError the run ends with
+};
+
+const ErrorCase kErrors[] = {
+    // the scanner and the parser
+    {"unterminated_string", "begin\n  x := 'abc;\nend.", "test:2:8: unterminated string"},
+    {"unterminated_comment", "begin\n  { never closed\nend.", "test:2:3: unterminated comment"},
+    {"missing_end", "begin\n  if True then\n  begin\n    WriteLn(1);\n", "test:5:1: expected 'end' (to close 'begin' at line 3) but found end of file"},
+    {"missing_semicolon", "var a: Integer\nbegin end.", "test:2:1: expected ';' but found 'begin'"},
+    {"missing_then", "begin\n  if 1 > 0 WriteLn(1);\nend.", "test:2:12: expected 'then' but found 'WriteLn'"},
+    {"until_missing", "begin\n  repeat\n    WriteLn(1);\nend.", "test:4:1: expected 'until' (to close 'repeat' at line 2) but found 'end'"},
+    {"bad_character", "begin\n  x := 1 ? 2;\nend.", "test:2:10: unexpected character '?'"},
+    {"expression_as_statement", "begin\n  1 + 2;\nend.", "test:2:3: expected a statement but found an expression"},
+    {"too_few_arguments", "begin\n  WriteLn(Copy('abc'));\nend.", "test:2:11: not enough arguments for 'Copy'"},
+    {"too_many_arguments", "procedure P(a: Integer); begin end;\nbegin\n  P(1, 2);\nend.", "test:3:3: too many arguments for 'P'"},
+    {"var_needs_variable", "procedure P(var a: Integer); begin end;\nbegin\n  P(1 + 2);\nend.", "test:3:5: variable required"},
+    {"redeclared", "var a: Integer;\n    a: string;\nbegin end.", "test:2:5: identifier redeclared: 'a'"},
+    {"undefined_forward", "procedure P; forward;\nbegin\n  P;\nend.", "test:1:11: routine 'P' is declared but never defined"},
+    {"method_not_declared", "type T = class end;\nprocedure T.Run;\nbegin end;\nbegin end.", "test:2:13: method 'Run' is not declared in class 'T'"},
+    {"break_outside_loop", "begin\n  Break;\nend.", "test:2:3: 'Break' outside a loop"},
+    {"record_field", "type TRec = record a: Integer; end;\nvar r: TRec;\nbegin\n  r.b := 1;\nend.", "test:4:5: record has no field 'b'"},
+    // run time: the position is that of the expression or statement that failed
+    {"unknown_identifier", "begin\n  WriteLn(1);\n  Nothing(2);\nend.", "test:3:3: Unknown identifier 'Nothing'"},
+    {"unknown_assignment", "begin\n  Missing := 3;\nend.", "test:2:3: Unknown identifier 'Missing'"},
+    {"division_by_zero", "var a, b: Integer;\nbegin\n  b := 0;\n  a := 10 + 5 div b;\nend.", "test:4:15: Division by zero"},
+    {"null_to_string", "var s: string;\nbegin\n  s := 'x';\n  s := Null;\nend.", "test:4:3: Could not convert variant of type (Null) into type (String)"},
+    {"bad_argument", "begin\n  WriteLn(Copy('abc', 'x'));\nend.", "test:2:11: Bad argument 2 to 'Copy' (Integer expected, got String)"},
+    {"range_check", "var a: array[1..3] of Integer;\nbegin\n  a[4] := 1;\nend.", "test:3:3: Range check error: index 4"},
+    {"string_index", "var s: string;\nbegin\n  s := 'ab';\n  WriteLn(s[3]);\nend.", "test:4:12: Range check error: index 3 of a string of 2 characters"},
+    {"nil_member", "var o: TStringList;\nbegin\n  WriteLn(o.Count);\nend.", "test:3:13: Access violation: 'Count' of nil"},
+    {"no_member", "var o: TStringList;\nbegin\n  o := TStringList.Create;\n  o.Frobnicate;\nend.", "test:4:5: TStringList has no member 'Frobnicate'"},
+    {"raise_non_exception", "begin\n  raise 42;\nend.", "test:2:3: raise needs an exception object, not Integer"},
+    {"condition_not_boolean", "begin\n  if 'maybe' then WriteLn(1);\nend.", "test:2:3: Could not convert variant of type (String) into type (Boolean)"},
+    {"call_depth", "procedure Down(n: Integer);\nbegin\n  Down(n + 1);\nend;\nbegin\n  Down(0);\nend.", "test:3:3: Stack overflow: more than 400 nested calls"},
+    {"unit_without_main", "unit U;\ninterface\nimplementation\nend.", "test:1:1: unit 'U' has no procedure main"},
+};
+
+class ScriptErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ScriptErrors, NameThePlaceAndWhatWentWrong)
+{
+    const ErrorCase& c = GetParam();
+    const QString output = scripttest::runScript(QString::fromUtf8(c.source));
+    const QString lastLine = output.trimmed().section(QLatin1Char('\n'), -1);
+    EXPECT_EQ(lastLine.toStdString(), "error: " + std::string(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors, ::testing::ValuesIn(kErrors),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(ScriptLimits, DeepNestingIsAnErrorNotACrash)
+{
+    const QString deep = QStringLiteral("begin\n  WriteLn(%1 1 %2);\nend.").arg(QString(300, QLatin1Char('(')),
+                                                                              QString(300, QLatin1Char(')')));
+    EXPECT_EQ(scripttest::runScript(deep).toStdString(), "error: test:2:109: nesting too deep (more than 200 levels)\n");
+}
+
+TEST(ScriptErrors, AUsedUnitNamesItselfInItsErrors)
+{
+    scripttest::TestHost host;
+    host.units.insert(QStringLiteral("helper"), QStringLiteral("unit Helper;\ninterface\nprocedure Boom;\n"
+                                                               "implementation\nprocedure Boom;\nbegin\n"
+                                                               "  WriteLn(1 div (1 - 1));\nend;\nend."));
+    const QString output = scripttest::runScript(QStringLiteral("program Main;\nuses Helper;\nbegin\n  Boom;\nend."), host,
+                                                 QStringLiteral("Main"));
+    EXPECT_EQ(output.toStdString(), "error: Helper:7:13: Division by zero\n");
+}
+
+} // namespace
