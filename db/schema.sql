@@ -1231,3 +1231,78 @@ CREATE TABLE icd_codemap (
   PRIMARY KEY (icd_codemap_id),
   KEY ix_code (code)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Visit change log, charge rows and drug items (the administrator's visit change-log viewer)
+-- ---------------------------------------------------------------------------------------------------------
+
+-- snapshots of a visit's rows that the HIS keeps when they change: table_xml is an XML data packet
+CREATE TABLE vn_stat_log (
+  vn_stat_log_id int(11) NOT NULL AUTO_INCREMENT,
+  vn varchar(13) DEFAULT NULL,
+  table_name varchar(50) DEFAULT NULL,
+  log_datetime datetime DEFAULT NULL,
+  table_xml longtext,
+  computer_name varchar(100) DEFAULT NULL,
+  login_name varchar(50) DEFAULT NULL,
+  PRIMARY KEY (vn_stat_log_id),
+  KEY ix_vn (vn),
+  KEY ix_log_datetime (log_datetime)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- the columns of the charge rows that a restored row carries, and the drug items' strength and units
+ALTER TABLE s_drugitems
+  ADD COLUMN IF NOT EXISTS strength varchar(100) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS units varchar(50) DEFAULT NULL;
+
+ALTER TABLE opitemrece
+  ADD COLUMN IF NOT EXISTS drugusage varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS iperday int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS iperdose double DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS recetime varchar(4) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS sp_use varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_number varchar(15) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS discount double DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS use_right char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS node_id varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS remain char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS item_type char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS stock_department_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS command_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS opi_doctor_finance_type_id int(11) DEFAULT NULL,
+  ADD INDEX IF NOT EXISTS ix_hn (hn);
+
+-- the visit columns that a restored visit row carries
+ALTER TABLE ovst
+  ADD COLUMN IF NOT EXISTS rfrics varchar(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrilct varchar(5) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrocs varchar(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrolct varchar(5) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rcpt_disease varchar(255) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS cur_dep_busy char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS last_dep varchar(3) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS cur_dep_time time DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rx_queue int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS diag_text varchar(250) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_subtype int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS main_dep_queue int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_summary_date date DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS node_id varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS contract_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS waiting char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfri_icd10 varchar(9) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS o_refer_number varchar(20) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS has_insurance char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS i_refer_number varchar(20) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS refer_type int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS o_refer_dep varchar(3) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS command_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS send_person varchar(150) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_priority int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_lock char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS oldcode char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS sign_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS anonymous_visit char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS anonymous_vn varchar(13) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_capability_type_id int(11) DEFAULT NULL;
