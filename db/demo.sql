@@ -234,6 +234,95 @@ INSERT INTO serial (name, serial_no) VALUES
   ('psych_smi_detail_id', 1), ('psy_register_id', 1), ('psy_assessment_strain_id', 2),
   ('psy_assessment_strain_answer_id', 10);
 
+-- Special prevention and community service tick lists, and the ICD-10 formulas of the elderly window: types
+-- for most tabs of the six special prevention windows (codes on both sides of the tabs' ranges included, and
+-- types listed on several tabs), community service types for the name-word and code tabs, a principal
+-- diagnosis of the open visit and a formula for elderly screening.
+INSERT INTO pp_special_type (pp_special_type_id, pp_special_type_name, pp_special_code, pp_special_type_active,
+                             hos_guid) VALUES
+  (101, 'คัดกรองมะเร็งปากมดลูกด้วยวิธี Pap smear', '1B0041', 'Y', NULL),
+  (102, 'คัดกรองมะเร็งเต้านมโดยเจ้าหน้าที่ (รหัสย่อย)', '1B00491', 'Y', NULL),
+  (103, 'ผลคัดกรองมะเร็งปากมดลูก ปกติ', '1B30', 'Y', NULL),
+  (104, 'ผลคัดกรองมะเร็งปากมดลูก ผิดปกติ', '1B35', 'Y', NULL),
+  (105, 'ผลคัดกรองมะเร็งเต้านม พบก้อน', '1B41', 'Y', NULL),
+  (106, 'ผลคัดกรองมะเร็งเต้านม ไม่ระบุผล', '1B410', 'Y', NULL),
+  (107, 'ผลคัดกรอง (หมวดหลัก)', '1B3', 'Y', NULL),
+  (108, 'คัดกรองภาวะซึมเศร้า 2Q ผลบวก', '1B0281', 'Y', NULL),
+  (109, 'ประเมินโรคซึมเศร้า 9Q', '1B0282', 'Y', NULL),
+  (110, 'ตรวจคัดกรองสายตาระยะไกล', '1B1130', 'Y', NULL),
+  (111, 'ประเมินความเสี่ยงการหกล้ม มีความเสี่ยง', '1B1202', 'Y', NULL),
+  (112, 'คัดกรองสมรรถภาพสมอง AMT ปกติ', '1B1220', 'Y', NULL),
+  (113, 'คัดกรองสมรรถภาพสมอง AMT ผิดปกติ', '1B1223', 'Y', NULL),
+  (114, 'ประเมินความเสี่ยงโรคหัวใจและหลอดเลือด ต่ำ', '1B1230', 'Y', NULL),
+  (115, 'คัดกรองสายตาระยะใกล้ ปกติ', '1B1240', 'Y', NULL),
+  (116, 'คัดกรองสุขภาพช่องปาก ปกติ', '1B1260', 'Y', NULL),
+  (117, 'คัดกรองข้อเข่าเสื่อม ปกติ', '1B1270', 'Y', NULL),
+  (118, 'ประเมินความสามารถในการดำเนินชีวิตประจำวัน (ADL) ปกติ', '1B1280', 'Y', NULL),
+  (119, 'คัดกรองการกลั้นปัสสาวะ ปกติ', '1B1284', 'Y', NULL),
+  (120, 'คัดกรองการกลั้นปัสสาวะ ผิดปกติ', '1B1285', 'Y', NULL),
+  (121, 'คัดกรองภาวะโภชนาการผู้สูงอายุ ปกติ', '1K10', 'Y', NULL),
+  (122, 'คัดกรองภาวะโภชนาการผู้สูงอายุ เสี่ยง', '1K11', 'Y', NULL),
+  (123, 'ไม่สูบบุหรี่', '1B51', 'Y', NULL),
+  (124, 'สูบบุหรี่', '1B52', 'Y', NULL),
+  (125, 'สูบบุหรี่ 1-10 มวนต่อวัน', '1B501', 'Y', NULL),
+  (126, 'ให้คำแนะนำเลิกบุหรี่แบบสั้น', '1B530', 'Y', NULL),
+  (127, 'ติดตามผลการเลิกบุหรี่ 1 เดือน', '1B54', 'Y', NULL),
+  (128, 'คัดกรองพัฒนาการเด็ก สมวัย', '1B260', 'Y', NULL),
+  (129, 'คัดกรองพัฒนาการเด็ก สงสัยล่าช้า', '1B261', 'Y', NULL),
+  (130, 'คัดกรองพัฒนาการเด็ก ล่าช้า', '1B262', 'Y', NULL),
+  (131, 'เฝ้าระวังพัฒนาการด้านกล้ามเนื้อมัดเล็ก นอกช่วงวัย', '1B213', 'Y', NULL),
+  (132, 'กระตุ้นพัฒนาการด้วย TEDA4I ครั้งที่ 1', '1B270', 'Y', NULL),
+  (133, 'คัดกรองภาวะออทิสติก TDAS ปกติ', '1B800', 'Y', NULL),
+  (134, 'คัดกรองปัญหาการดื่มสุรา AUDIT ไม่มีความเสี่ยง', '1B600', 'Y', NULL),
+  (135, 'คัดกรองปัญหาการดื่มสุรา AUDIT เสี่ยงต่ำ', '1B601', 'Y', NULL),
+  (136, 'ดื่มสุรา ไม่เกินวันละ 1 ดื่มมาตรฐาน', '1B620', 'Y', NULL),
+  (137, 'ให้คำแนะนำปรับเปลี่ยนพฤติกรรมเสี่ยง (ลดเหล้า)', '1C00', 'Y', NULL),
+  (138, 'ให้คำแนะนำปรับเปลี่ยนพฤติกรรมเสี่ยง (เลิกบุหรี่)', '1C01', 'Y', NULL),
+  (139, 'ให้คำแนะนำปรับเปลี่ยนพฤติกรรมการออกกำลังกาย', '1C10', 'Y', NULL),
+  (140, 'ให้คำแนะนำปรับเปลี่ยนพฤติกรรมการบริโภคอาหาร', '1C21', 'Y', NULL),
+  (141, 'เข้าร่วมโปรแกรม NCDs Remission', '1I20', 'Y', NULL),
+  (142, 'ตรวจคัดกรองไวรัสตับอักเสบบี', '1B0100', 'Y', NULL),
+  (143, 'ตรวจคัดกรองมะเร็งลำไส้ใหญ่ด้วย FIT test', '1B0060', 'Y', NULL),
+  (144, 'คัดกรองโรคซึมเศร้าในประชาชนทั่วไป', '1B0210', 'Y', NULL);
+
+INSERT INTO pp_special_code (code, name, pp_special_code_group, pp_special_code_subgroup) VALUES
+  ('1B30', 'ผลคัดกรองมะเร็งปากมดลูก ปกติ', 'คัดกรอง', 'มะเร็ง'),
+  ('1B1220', 'คัดกรองสมรรถภาพสมอง AMT ปกติ', 'คัดกรอง', 'ผู้สูงอายุ'),
+  ('1B52', 'สูบบุหรี่', 'พฤติกรรม', 'บุหรี่'),
+  ('1B600', 'คัดกรองปัญหาการดื่มสุรา AUDIT ไม่มีความเสี่ยง', 'พฤติกรรม', 'สุรา'),
+  ('1C21', 'ให้คำแนะนำปรับเปลี่ยนพฤติกรรมการบริโภคอาหาร', 'ปรับเปลี่ยนพฤติกรรม', 'NCDs');
+
+INSERT INTO ovst_community_service_type (ovst_community_service_type_id, ovst_community_service_type_code,
+                                         ovst_community_service_type_name) VALUES
+  (101, '1A200', 'เยี่ยมหญิงตั้งครรภ์ที่บ้าน'),
+  (102, '1A30', 'เยี่ยมผู้พิการที่บ้าน'),
+  (103, '1A400', 'เยี่ยมเด็กอายุ 0-5 ปี'),
+  (104, '1A420', 'เยี่ยมกลุ่มวัยแรงงานในสถานประกอบการ'),
+  (105, '1A430', 'เยี่ยมผู้สูงอายุที่บ้าน'),
+  (106, '1B000', 'ตรวจคัดกรองความเสี่ยงในชุมชน'),
+  (107, '1F00', 'ให้บริการปรึกษาปัญหาครอบครัว'),
+  (108, '1G00', 'ตรวจสุขภาพฟันในชุมชน'),
+  (109, '1H01', 'ตรวจสุขภาพนักเรียนชั้นประถมศึกษา'),
+  (110, '1H02', 'ตรวจสุขภาพนักเรียนชั้นมัธยมศึกษา'),
+  (111, '1I00', 'นวดไทยเพื่อการรักษาที่บ้าน'),
+  (112, '1C3', 'ให้คำปรึกษาปรับเปลี่ยนพฤติกรรมสุขภาพ'),
+  (113, '1C30', 'ติดตามการปรับเปลี่ยนพฤติกรรมสุขภาพ'),
+  (114, '1C4', 'ประเมินผลการปรับเปลี่ยนพฤติกรรมสุขภาพ'),
+  (115, '1C40', 'ประเมินผลการปรับเปลี่ยนพฤติกรรมสุขภาพ ครั้งที่ 2');
+
+INSERT INTO icd101 (code, name, tname, active_status) VALUES
+  ('Z133', 'Special screening examination for mental and behavioural disorders', 'การคัดกรองสุขภาพจิต', 'Y'),
+  ('Z138', 'Special screening examination for other specified diseases and disorders', 'การคัดกรองโรคอื่น', 'Y');
+
+INSERT INTO icd10doctor (keyword, icdcode) VALUES
+  ('คัดกรองผู้สูงอายุ', 'Z136'), ('คัดกรองผู้สูงอายุ', 'Z133'), ('คัดกรองผู้สูงอายุ', 'Z138');
+
+INSERT INTO ovstdiag (ovst_diag_id, vn, icd10, hn, vstdate, vsttime, diagtype, icd103, hcode, doctor, hos_guid)
+VALUES (1, '691212091530', 'Z000', '000012345', '2026-12-12', '09:15:30', '1', 'Z00', '99901', '0001',
+        '{0B5D4E8A-0101-4C8A-9E2A-6A1F00000101}');
+
+UPDATE serial SET serial_no = 1 WHERE name = 'ovst_diag_id';
+
 -- ---------------------------------------------------------------------------------------------------------
 -- Cardiovascular-risk and kidney-function alerts, PE codes and wards
 -- ---------------------------------------------------------------------------------------------------------
@@ -298,6 +387,49 @@ INSERT INTO ward (ward, name, spclty, bedcount, ward_active) VALUES
   ('01', 'หอผู้ป่วยในชาย', '01', 20, 'Y'), ('02', 'หอผู้ป่วยในหญิง', '01', 20, 'Y'), ('03', 'หอผู้ป่วยเด็ก', '12', 10, 'Y');
 
 INSERT INTO serial (name, serial_no) VALUES ('pe_code', 4), ('ipt_oper_head_id', 0), ('ipt_oper_order_id', 0);
+
+-- Look-up windows: parents' names and card numbers for the patient search, present-illness phrases and a few
+-- drugs for the item find dialog.
+UPDATE patient SET fathername = 'นายสมศักดิ์ ใจดี', mathername = 'นางบัวผัน ใจดี' WHERE hn = '000012345';
+UPDATE patient SET fathername = 'นายทองอยู่ ทองคำ', mathername = 'นางเรไร ทองคำ' WHERE hn = '000012346';
+UPDATE patient SET fathername = 'นายสุรชัย สุขสวัสดิ์', mathername = 'นางปิยะนุช สุขสวัสดิ์' WHERE hn = '000012347';
+
+INSERT INTO ptcardno (hn, cardtype, cardno) VALUES
+  ('000012345', '01', '1400100012345'), ('000012346', '01', '3400100054321'),
+  ('000012347', '01', '1400100099887'), ('000012348', '01', '3400100077665');
+
+INSERT INTO history_list (history_list_id, history_list_name, history_section) VALUES
+  (101, 'ไข้ 2 วัน', 'HPI'), (102, 'ไข้สูง หนาวสั่น', 'HPI'), (103, 'ไอ มีเสมหะ 3 วัน', 'HPI'),
+  (104, 'เจ็บคอ กลืนลำบาก', 'HPI'), (105, 'ปวดศีรษะ', 'HPI'), (106, 'มีไข้ต่ำ ๆ ตอนกลางคืน', 'HPI'),
+  (107, 'ถ่ายเหลว 4 ครั้ง', 'HPI'), (108, 'ความดันโลหิตสูง', 'PMH'), (109, 'เบาหวาน', 'PMH');
+
+INSERT INTO s_drugitems (icode, name, strength, units, drugnote, access_level, displaycolor, istatus) VALUES
+  ('1000001', 'PARACETAMOL', '500 mg', 'TAB', 'ยาแก้ปวด ลดไข้', 1, 0, 'Y'),
+  ('1000002', 'AMOXICILLIN', '500 mg', 'CAP', 'ยาปฏิชีวนะ', 1, 255, 'Y'),
+  ('1000003', 'IBUPROFEN', '400 mg', 'TAB', 'ยาแก้ปวด', 1, 0, 'Y');
+
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Visit change log: the November visit of นางสมหญิง ใจดี with its charges, two snapshots the HIS kept of it (the
+-- first before a charge was corrected and one was deleted), the drug items, and the right to correct charges.
+-- ---------------------------------------------------------------------------------------------------------
+
+INSERT INTO s_drugitems (icode, name, strength, units, unitprice, income, istatus) VALUES
+  ('1000001', 'Paracetamol', '500 mg', 'เม็ด', 1.5, '03', 'Y'),
+  ('1000002', 'ยาแก้ไอน้ำดำ', '60 ml', 'ขวด', 40, '03', 'Y'),
+  ('3000001', 'ค่าบริการผู้ป่วยนอก', '', 'ครั้ง', 80, '12', 'Y');
+INSERT INTO opitemrece (hos_guid, hn, vn, an, icode, qty, drugusage, unitprice, vstdate, vsttime, doctor, rxdate, rxtime,
+                        hcode, dep_code, pttype, income, paidst, staff, item_no, last_modified, sum_price, cost) VALUES
+  ('{7C1A0001-0000-4000-8000-000000000001}', '000012345', '691110083012', NULL, '1000001', 20, '0001', 1.5, '2026-11-10', '08:30:12', '0002', '2026-11-10', '08:40:00', '99901', '010', '89', '03', '02', 'somchai', 1, '2026-11-10 08:40:00', 30.0, 0),
+  ('{7C1A0001-0000-4000-8000-000000000002}', '000012345', '691110083012', NULL, '1000002', 1, '0004', 40, '2026-11-10', '08:30:12', '0002', '2026-11-10', '08:41:00', '99901', '010', '89', '03', '02', 'somchai', 2, '2026-11-10 08:41:00', 40, 0);
+INSERT INTO vn_stat_log (vn, table_name, log_datetime, table_xml, computer_name, login_name) VALUES
+  ('691110083012', 'opitemrece', '2026-11-10 08:50:00',
+   '<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="hos_guid" fieldtype="string" WIDTH="38"/><FIELD attrname="hn" fieldtype="string" WIDTH="9"/><FIELD attrname="vn" fieldtype="string" WIDTH="13"/><FIELD attrname="an" fieldtype="string" WIDTH="9"/><FIELD attrname="icode" fieldtype="string" WIDTH="7"/><FIELD attrname="qty" fieldtype="i4"/><FIELD attrname="drugusage" fieldtype="string" WIDTH="7"/><FIELD attrname="idr" fieldtype="string" WIDTH="25"/><FIELD attrname="iperday" fieldtype="i4"/><FIELD attrname="iperdose" fieldtype="r8"/><FIELD attrname="recetime" fieldtype="string" WIDTH="4"/><FIELD attrname="unitprice" fieldtype="r8"/><FIELD attrname="vstdate" fieldtype="date"/><FIELD attrname="vsttime" fieldtype="time"/><FIELD attrname="doctor" fieldtype="string" WIDTH="7"/><FIELD attrname="rxdate" fieldtype="date"/><FIELD attrname="rxtime" fieldtype="time"/><FIELD attrname="sp_use" fieldtype="string" WIDTH="7"/><FIELD attrname="hcode" fieldtype="string" WIDTH="5"/><FIELD attrname="print" fieldtype="string" WIDTH="1"/><FIELD attrname="dep_code" fieldtype="string" WIDTH="3"/><FIELD attrname="finance_number" fieldtype="string" WIDTH="15"/><FIELD attrname="discount" fieldtype="r8"/><FIELD attrname="use_right" fieldtype="string" WIDTH="1"/><FIELD attrname="node_id" fieldtype="string" WIDTH="50"/><FIELD attrname="order_no" fieldtype="i4"/><FIELD attrname="sub_type" fieldtype="string" WIDTH="1"/><FIELD attrname="pttype" fieldtype="string" WIDTH="2"/><FIELD attrname="income" fieldtype="string" WIDTH="2"/><FIELD attrname="remain" fieldtype="string" WIDTH="1"/><FIELD attrname="item_type" fieldtype="string" WIDTH="1"/><FIELD attrname="staff" fieldtype="string" WIDTH="25"/><FIELD attrname="doctor_lock" fieldtype="string" WIDTH="1"/><FIELD attrname="paidst" fieldtype="string" WIDTH="2"/><FIELD attrname="item_no" fieldtype="i4"/><FIELD attrname="last_modified" fieldtype="dateTime"/><FIELD attrname="sum_price" fieldtype="r8"/><FIELD attrname="cost" fieldtype="r8"/><FIELD attrname="stock_department_id" fieldtype="i4"/><FIELD attrname="command_doctor" fieldtype="string" WIDTH="7"/><FIELD attrname="opi_doctor_finance_type_id" fieldtype="i4"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW hos_guid="{7C1A0001-0000-4000-8000-000000000001}" hn="000012345" vn="691110083012" icode="1000001" qty="30" drugusage="0001" unitprice="1.5" vstdate="20261110" vsttime="08:30:12000" doctor="0002" rxdate="20261110" rxtime="08:40:00000" hcode="99901" dep_code="010" pttype="89" income="03" paidst="02" staff="somchai" item_no="1" last_modified="20261110T08:40:00000" sum_price="45.0" cost="0"/><ROW hos_guid="{7C1A0001-0000-4000-8000-000000000002}" hn="000012345" vn="691110083012" icode="1000002" qty="1" drugusage="0004" unitprice="40" vstdate="20261110" vsttime="08:30:12000" doctor="0002" rxdate="20261110" rxtime="08:41:00000" hcode="99901" dep_code="010" pttype="89" income="03" paidst="02" staff="somchai" item_no="2" last_modified="20261110T08:41:00000" sum_price="40" cost="0"/><ROW hos_guid="{7C1A0001-0000-4000-8000-000000000003}" hn="000012345" vn="691110083012" icode="3000001" qty="1" unitprice="80" vstdate="20261110" vsttime="08:30:12000" doctor="0002" rxdate="20261110" rxtime="08:42:00000" hcode="99901" dep_code="010" pttype="89" income="12" paidst="02" staff="somchai" item_no="3" last_modified="20261110T08:42:00000" sum_price="80" cost="0"/></ROWDATA></DATAPACKET>',
+   'PCU-OPD', 'somchai'),
+  ('691110083012', 'ovst', '2026-11-10 08:31:00',
+   '<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="hos_guid" fieldtype="string" WIDTH="50"/><FIELD attrname="hn" fieldtype="string" WIDTH="50"/><FIELD attrname="vn" fieldtype="string" WIDTH="50"/><FIELD attrname="an" fieldtype="string" WIDTH="50"/><FIELD attrname="vstdate" fieldtype="date"/><FIELD attrname="vsttime" fieldtype="time"/><FIELD attrname="doctor" fieldtype="string" WIDTH="50"/><FIELD attrname="hospmain" fieldtype="string" WIDTH="50"/><FIELD attrname="hospsub" fieldtype="string" WIDTH="50"/><FIELD attrname="oqueue" fieldtype="i4"/><FIELD attrname="ovstist" fieldtype="string" WIDTH="50"/><FIELD attrname="ovstost" fieldtype="string" WIDTH="50"/><FIELD attrname="pttype" fieldtype="string" WIDTH="50"/><FIELD attrname="pttypeno" fieldtype="string" WIDTH="50"/><FIELD attrname="rfrics" fieldtype="string" WIDTH="50"/><FIELD attrname="rfrilct" fieldtype="string" WIDTH="50"/><FIELD attrname="rfrocs" fieldtype="string" WIDTH="50"/><FIELD attrname="rfrolct" fieldtype="string" WIDTH="50"/><FIELD attrname="spclty" fieldtype="string" WIDTH="50"/><FIELD attrname="rcpt_disease" fieldtype="string" WIDTH="50"/><FIELD attrname="hcode" fieldtype="string" WIDTH="50"/><FIELD attrname="cur_dep" fieldtype="string" WIDTH="50"/><FIELD attrname="cur_dep_busy" fieldtype="string" WIDTH="50"/><FIELD attrname="last_dep" fieldtype="string" WIDTH="50"/><FIELD attrname="cur_dep_time" fieldtype="time"/><FIELD attrname="rx_queue" fieldtype="i4"/><FIELD attrname="diag_text" fieldtype="string" WIDTH="50"/><FIELD attrname="pt_subtype" fieldtype="i4"/><FIELD attrname="main_dep" fieldtype="string" WIDTH="50"/><FIELD attrname="main_dep_queue" fieldtype="i4"/><FIELD attrname="finance_summary_date" fieldtype="date"/><FIELD attrname="visit_type" fieldtype="string" WIDTH="50"/><FIELD attrname="node_id" fieldtype="string" WIDTH="50"/><FIELD attrname="contract_id" fieldtype="i4"/><FIELD attrname="waiting" fieldtype="string" WIDTH="50"/><FIELD attrname="rfri_icd10" fieldtype="string" WIDTH="50"/><FIELD attrname="o_refer_number" fieldtype="string" WIDTH="50"/><FIELD attrname="has_insurance" fieldtype="string" WIDTH="50"/><FIELD attrname="i_refer_number" fieldtype="string" WIDTH="50"/><FIELD attrname="refer_type" fieldtype="i4"/><FIELD attrname="o_refer_dep" fieldtype="string" WIDTH="50"/><FIELD attrname="staff" fieldtype="string" WIDTH="50"/><FIELD attrname="command_doctor" fieldtype="string" WIDTH="50"/><FIELD attrname="send_person" fieldtype="string" WIDTH="50"/><FIELD attrname="pt_priority" fieldtype="i4"/><FIELD attrname="finance_lock" fieldtype="string" WIDTH="50"/><FIELD attrname="oldcode" fieldtype="string" WIDTH="50"/><FIELD attrname="sign_doctor" fieldtype="string" WIDTH="50"/><FIELD attrname="anonymous_visit" fieldtype="string" WIDTH="50"/><FIELD attrname="anonymous_vn" fieldtype="string" WIDTH="50"/><FIELD attrname="pt_capability_type_id" fieldtype="i4"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW hos_guid="{0B5D4E8A-0002-4C8A-9E2A-6A1F00000002}" vn="691110083012" hn="000012345" vstdate="20261110" vsttime="08:30:12000" doctor="0002" hospmain="99900" hospsub="99901" oqueue="4" pttype="89" spclty="12" hcode="99901" cur_dep="002" main_dep="010" staff="somchai" visit_type="I" diag_text="ปวดศีรษะ"/></ROWDATA></DATAPACKET>',
+   'PCU-SCREEN', 'porntip');
+UPDATE opduser SET accessright = CONCAT(accessright, 'SQL_UPDATE,') WHERE loginname = 'porntip';
 
 -- ---------------------------------------------------------------------------------------------------------
 -- Report templates: the anonymous-clinic form that the main window prints for the open visit (P1 = the VN),

@@ -974,3 +974,335 @@ CREATE TABLE ward (
   hos_guid varchar(38) DEFAULT NULL,
   PRIMARY KEY (ward)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Look-up windows: the patient search and the item find dialog
+-- ---------------------------------------------------------------------------------------------------------
+
+-- The parents' names and the admitted flag that the patient search lists.
+ALTER TABLE patient
+  ADD COLUMN IF NOT EXISTS fathername varchar(100) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS mathername varchar(100) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS admit char(1) DEFAULT NULL;
+
+-- The words a doctor is also found by.
+ALTER TABLE doctor
+  ADD COLUMN IF NOT EXISTS search_keyword varchar(250) DEFAULT NULL;
+
+-- Identity and insurance card numbers of a patient, by card type ("01" the citizen ID).
+CREATE TABLE ptcardno (
+  hn varchar(9) NOT NULL,
+  cardtype char(2) NOT NULL,
+  cardno varchar(20) NOT NULL,
+  begin_date date DEFAULT NULL,
+  expire_date date DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (hn, cardtype, cardno),
+  KEY ix_cardno (cardno)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE drugitems (
+  icode varchar(7) NOT NULL,
+  name varchar(100) DEFAULT NULL,
+  strength varchar(100) DEFAULT NULL,
+  units varchar(50) DEFAULT NULL,
+  unitprice double DEFAULT NULL,
+  dosageform varchar(50) DEFAULT NULL,
+  packqty int(11) DEFAULT NULL,
+  drugnote varchar(150) DEFAULT NULL,
+  drugcategory varchar(150) DEFAULT NULL,
+  therapeuticgroup varchar(150) DEFAULT NULL,
+  income varchar(2) DEFAULT NULL,
+  access_level int(11) DEFAULT NULL,
+  displaycolor int(11) DEFAULT NULL,
+  istatus char(1) DEFAULT NULL,
+  did varchar(30) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (icode),
+  KEY ix_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Drugs and supplies together, as the HIS's order screens list them: what the drug searches read.
+ALTER TABLE s_drugitems
+  ADD COLUMN IF NOT EXISTS strength varchar(100) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS units varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS dosageform varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS drugnote varchar(150) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS access_level int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS displaycolor int(11) DEFAULT NULL,
+  ADD KEY IF NOT EXISTS ix_name (name);
+
+CREATE TABLE nondrugitems (
+  icode varchar(7) NOT NULL,
+  name varchar(200) DEFAULT NULL,
+  unitprice double DEFAULT NULL,
+  income varchar(2) DEFAULT NULL,
+  note varchar(250) DEFAULT NULL,
+  item_is_df char(1) DEFAULT NULL,
+  istatus char(1) DEFAULT NULL,
+  hos_guid varchar(38) DEFAULT NULL,
+  PRIMARY KEY (icode),
+  KEY ix_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE income (
+  income varchar(2) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  income_group varchar(2) DEFAULT NULL,
+  PRIMARY KEY (income)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE sigtoidr (
+  sig varchar(150) NOT NULL,
+  shortname varchar(50) DEFAULT NULL,
+  idr double DEFAULT NULL,
+  PRIMARY KEY (sig),
+  KEY ix_shortname (shortname)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE drugusage (
+  drugusage varchar(7) NOT NULL,
+  code varchar(50) DEFAULT NULL,
+  name1 varchar(150) DEFAULT NULL,
+  name2 varchar(150) DEFAULT NULL,
+  name3 varchar(150) DEFAULT NULL,
+  shortlist varchar(100) DEFAULT NULL,
+  dosageform varchar(50) DEFAULT NULL,
+  iperday double DEFAULT NULL,
+  iperdose double DEFAULT NULL,
+  status char(1) DEFAULT NULL,
+  PRIMARY KEY (drugusage),
+  KEY ix_shortlist (shortlist)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Drugs a doctor orders by a word of their own, and the doctor's named sets of drugs.
+CREATE TABLE doctor_keyword (
+  doctor varchar(7) NOT NULL,
+  keyword varchar(100) NOT NULL,
+  icode varchar(7) NOT NULL,
+  PRIMARY KEY (doctor, keyword, icode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE doctor_formula (
+  doctor_formula_id int(11) NOT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  formula_name varchar(150) DEFAULT NULL,
+  icode varchar(7) DEFAULT NULL,
+  qty double DEFAULT NULL,
+  drugusage varchar(7) DEFAULT NULL,
+  PRIMARY KEY (doctor_formula_id),
+  KEY ix_doctor (doctor, formula_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE operation_stock (
+  operation_stock_id int(11) NOT NULL,
+  icode varchar(7) DEFAULT NULL,
+  qty double DEFAULT NULL,
+  PRIMARY KEY (operation_stock_id),
+  KEY ix_icode (icode)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Positions of the staff in `doctor`. The item find dialog reads the key as `id` in one search and as
+-- `position_id` in another; a HIS database may carry only one of them.
+CREATE TABLE doctor_position (
+  id int(11) NOT NULL,
+  position_id int(11) DEFAULT NULL,
+  name varchar(100) DEFAULT NULL,
+  common_doctor char(1) DEFAULT NULL,
+  anes_doctor char(1) DEFAULT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE doctor_fee_type (
+  doctor_fee_type_id int(11) NOT NULL,
+  doctor_fee_type_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (doctor_fee_type_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Emergency-room procedures that are no longer offered.
+ALTER TABLE er_oper_code
+  ADD COLUMN IF NOT EXISTS active_status char(1) DEFAULT NULL;
+
+CREATE TABLE ipt_oper_code (
+  ipt_oper_code int(11) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  billcode varchar(20) DEFAULT NULL,
+  icd9cm varchar(10) DEFAULT NULL,
+  price double DEFAULT NULL,
+  active_status char(1) DEFAULT NULL,
+  PRIMARY KEY (ipt_oper_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE oper_formula (
+  oper_formula_id int(11) NOT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  formula_name varchar(150) DEFAULT NULL,
+  ipt_oper_code int(11) DEFAULT NULL,
+  PRIMARY KEY (oper_formula_id),
+  KEY ix_doctor (doctor, formula_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE operation_item (
+  operation_item_id int(11) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  icd9 varchar(10) DEFAULT NULL,
+  operation_type_id int(11) DEFAULT NULL,
+  PRIMARY KEY (operation_item_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE xray_items (
+  xray_items_code int(11) NOT NULL,
+  xray_items_name varchar(150) DEFAULT NULL,
+  service_price double DEFAULT NULL,
+  active_status char(1) DEFAULT NULL,
+  PRIMARY KEY (xray_items_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- A doctor's own examination templates (the code list of examination texts is pe_code).
+CREATE TABLE pe_template (
+  pe_template_id int(11) NOT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  pe_name varchar(250) DEFAULT NULL,
+  pe_text text,
+  PRIMARY KEY (pe_template_id),
+  KEY ix_doctor (doctor, pe_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE lr_code (
+  code varchar(10) NOT NULL,
+  name varchar(250) DEFAULT NULL,
+  PRIMARY KEY (code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE ls_template (
+  ls_template_id int(11) NOT NULL,
+  doctor varchar(7) DEFAULT NULL,
+  ls_name varchar(150) DEFAULT NULL,
+  lr_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (ls_template_id),
+  KEY ix_doctor (doctor, lr_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE patient_employer (
+  patient_employer_id int(11) NOT NULL,
+  employer_name varchar(200) DEFAULT NULL,
+  address varchar(250) DEFAULT NULL,
+  PRIMARY KEY (patient_employer_id),
+  KEY ix_name (employer_name)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE patient_regiment (
+  patient_regiment_id int(11) NOT NULL,
+  main_regiment varchar(150) DEFAULT NULL,
+  sub_regiment varchar(150) DEFAULT NULL,
+  PRIMARY KEY (patient_regiment_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE dttm (
+  code varchar(10) NOT NULL,
+  name varchar(150) DEFAULT NULL,
+  icode varchar(7) DEFAULT NULL,
+  active_status char(1) DEFAULT NULL,
+  PRIMARY KEY (code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE dtarea (
+  dtarea_code varchar(10) NOT NULL,
+  dtarea_name varchar(150) DEFAULT NULL,
+  PRIMARY KEY (dtarea_code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE advice_list (
+  advice_list_id int(11) NOT NULL,
+  advice_text varchar(250) DEFAULT NULL,
+  PRIMARY KEY (advice_list_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE dxa_cc (
+  dxa_cc_id int(11) NOT NULL,
+  dxa_cc_name varchar(250) DEFAULT NULL,
+  PRIMARY KEY (dxa_cc_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE icd_codemap (
+  icd_codemap_id int(11) NOT NULL,
+  code varchar(20) DEFAULT NULL,
+  map_code varchar(20) DEFAULT NULL,
+  PRIMARY KEY (icd_codemap_id),
+  KEY ix_code (code)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+
+-- ---------------------------------------------------------------------------------------------------------
+-- Visit change log, charge rows and drug items (the administrator's visit change-log viewer)
+-- ---------------------------------------------------------------------------------------------------------
+
+-- snapshots of a visit's rows that the HIS keeps when they change: table_xml is an XML data packet
+CREATE TABLE vn_stat_log (
+  vn_stat_log_id int(11) NOT NULL AUTO_INCREMENT,
+  vn varchar(13) DEFAULT NULL,
+  table_name varchar(50) DEFAULT NULL,
+  log_datetime datetime DEFAULT NULL,
+  table_xml longtext,
+  computer_name varchar(100) DEFAULT NULL,
+  login_name varchar(50) DEFAULT NULL,
+  PRIMARY KEY (vn_stat_log_id),
+  KEY ix_vn (vn),
+  KEY ix_log_datetime (log_datetime)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- the columns of the charge rows that a restored row carries, and the drug items' strength and units
+ALTER TABLE s_drugitems
+  ADD COLUMN IF NOT EXISTS strength varchar(100) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS units varchar(50) DEFAULT NULL;
+
+ALTER TABLE opitemrece
+  ADD COLUMN IF NOT EXISTS drugusage varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS iperday int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS iperdose double DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS recetime varchar(4) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS sp_use varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_number varchar(15) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS discount double DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS use_right char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS node_id varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS remain char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS item_type char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS stock_department_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS command_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS opi_doctor_finance_type_id int(11) DEFAULT NULL,
+  ADD INDEX IF NOT EXISTS ix_hn (hn);
+
+-- the visit columns that a restored visit row carries
+ALTER TABLE ovst
+  ADD COLUMN IF NOT EXISTS rfrics varchar(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrilct varchar(5) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrocs varchar(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfrolct varchar(5) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rcpt_disease varchar(255) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS cur_dep_busy char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS last_dep varchar(3) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS cur_dep_time time DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rx_queue int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS diag_text varchar(250) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_subtype int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS main_dep_queue int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_summary_date date DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS node_id varchar(50) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS contract_id int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS waiting char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS rfri_icd10 varchar(9) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS o_refer_number varchar(20) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS has_insurance char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS i_refer_number varchar(20) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS refer_type int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS o_refer_dep varchar(3) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS command_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS send_person varchar(150) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_priority int(11) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS finance_lock char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS oldcode char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS sign_doctor varchar(7) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS anonymous_visit char(1) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS anonymous_vn varchar(13) DEFAULT NULL,
+  ADD COLUMN IF NOT EXISTS pt_capability_type_id int(11) DEFAULT NULL;

@@ -5,6 +5,7 @@
 #include "app/pages/IcfStatusPage.h"
 #include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuGlobals.h"
 #include "dataset/ClientDataSet.h"
@@ -20,7 +21,6 @@ namespace {
 struct SaveStep {
     dataset::ClientDataSet* ds;
     QString table;
-    dataset::ApplyResult result;
 };
 
 } // namespace
@@ -33,7 +33,7 @@ bool SaveAll(Tstart_f& main)
     QVector<SaveStep> steps;
     const auto take = [&steps](dataset::ClientDataSet& ds, const QString& table) {
         if (ds.active())
-            steps.append({&ds, table, {}});
+            steps.append({&ds, table});
     };
     take(main.pp_special_cds, QStringLiteral("pp_special"));
     if (!main.communityServicePage()->cxLookupComboBox4()->text().isEmpty())
@@ -48,22 +48,8 @@ bool SaveAll(Tstart_f& main)
     for (SaveStep& step : steps)
         step.ds->checkBrowseMode();
 
-    QStringList refused;
-    {
-        mysql::Transaction transaction(WXDM().WXDBConnection);
-        for (SaveStep& step : steps)
-            if (step.ds->changeCount() > 0
-                && ApplySQLDelta(step.ds->delta(), VisitRowsSelect(step.table), &step.result) > 0)
-                refused << RefusedRowsText(step.table, step.result.errorText());
-        if (refused.isEmpty())
-            transaction.commit();
-    } // rolled back unless committed
-    if (!refused.isEmpty()) {
-        prompts::userPrompts().showError(refused.join(QLatin1Char('\n')));
-        return false;
-    }
+    SaveTransaction transaction;
     for (SaveStep& step : steps)
-        if (step.ds->changeCount() > 0)
-            step.ds->reconcile(step.result);
-    return true;
+        transaction.apply(*step.ds, VisitRowsSelect(step.table), true, step.table);
+    return transaction.commit();
 }

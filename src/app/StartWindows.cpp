@@ -1,25 +1,77 @@
 #include "app/StartWindows.h"
 
+#include "clinical/Custom_Tool_u.h"
+#include "clinical/Special_pp_edit_2_u.h"
+#include "clinical/Special_pp_edit_3_u.h"
+#include "clinical/Special_pp_edit_4_u.h"
+#include "clinical/Special_pp_edit_5_u.h"
+#include "clinical/Special_pp_edit_6_u.h"
+#include "clinical/Special_pp_edit_u.h"
+#include "clinical/TickList.h"
+#include "clinical/Ucolorchart.h"
+#include "clinical/Ucolorchart_2.h"
+#include "clinical/ipt_oper_order_edit_u.h"
+#include "clinical/ovst_community_service_edit_2_u.h"
+#include "clinical/ovst_community_service_edit_u.h"
+#include "reports/RevaDebt_OPD_u.h"
+#include "ui/UserPrompts.h"
+
+namespace {
+
+// A window made for one modal showing: `setup` gives it what its opener passes, then it is shown and freed.
+template <typename Window, typename Setup>
+void showOnce(Setup setup)
+{
+    Window window;
+    setup(window);
+    prompts::userPrompts().execModal(window);
+}
+
+template <typename Window>
+void showOnce()
+{
+    showOnce<Window>([](Window&) {});
+}
+
+template <typename Window>
+void showForVisit(const QString& vn, const QString& hn)
+{
+    showOnce<Window>([&](Window& w) {
+        w.fvn = vn;
+        w.fhn = hn;
+    });
+}
+
+// The community rows are written only while the staff box shows a name: without one, ticks would be lost.
+template <typename Window>
+void showCommunityWindow()
+{
+    if (CommunityStaffChosen())
+        showOnce<Window>();
+}
+
+} // namespace
+
 StartWindowOpeners& startWindowOpeners()
 {
     static StartWindowOpeners openers{
-        .Fcolorchart = [](const QString&, const QString&) {},
-        .Fcolorchart_2 = [](const QString&, const QString&) {},
-        .ipt_oper_order_edit_f = [] {},
-        .Custom_Tool_f = [] {},
+        .Fcolorchart = showForVisit<TFcolorchart>,
+        .Fcolorchart_2 = showForVisit<TFcolorchart_2>,
+        .ipt_oper_order_edit_f = showOnce<Tipt_oper_order_edit_f>,
+        .Custom_Tool_f = showOnce<TCustom_Tool_f>,
         .system_setting_f = [] {},
         .sys_app_f = [] {},
         .vn_stat_log_f = [] {},
-        .RevaDebt_OPD_F = [] {},
+        .RevaDebt_OPD_F = showOnce<TRevaDebt_OPD_F>,
         .update_now = [] {},
-        .Special_pp_edit_f = [] {},
-        .Special_pp_edit_2_f = [] {},
-        .Special_pp_edit_3_f = [] {},
-        .Special_pp_edit_4_f = [] {},
-        .Special_pp_edit_5_f = [] {},
-        .Special_pp_edit_6_f = [] {},
-        .ovst_community_service_edit_f = [] {},
-        .ovst_community_service_edit_2_f = [] {},
+        .Special_pp_edit_f = showOnce<TSpecial_pp_edit_f>,
+        .Special_pp_edit_2_f = showOnce<TSpecial_pp_edit_2_f>,
+        .Special_pp_edit_3_f = showOnce<TSpecial_pp_edit_3_f>,
+        .Special_pp_edit_4_f = showOnce<TSpecial_pp_edit_4_f>,
+        .Special_pp_edit_5_f = showOnce<TSpecial_pp_edit_5_f>,
+        .Special_pp_edit_6_f = showOnce<TSpecial_pp_edit_6_f>,
+        .ovst_community_service_edit_f = showCommunityWindow<Tovst_community_service_edit_f>,
+        .ovst_community_service_edit_2_f = showCommunityWindow<Tovst_community_service_edit_2_f>,
     };
     return openers;
 }

@@ -27,7 +27,7 @@ struct StartWindowOpeners {
     Window Special_pp_edit_3_f;       // TSpecial_pp_edit_3_f: smoking
     Window Special_pp_edit_4_f;       // TSpecial_pp_edit_4_f: child development
     Window Special_pp_edit_5_f;       // TSpecial_pp_edit_5_f: alcohol
-    Window Special_pp_edit_6_f;       // TSpecial_pp_edit_6_f: services for the elderly, second list
+    Window Special_pp_edit_6_f;       // TSpecial_pp_edit_6_f: NCD remission
     // The tick lists of the COMUNITY SERVICE page; they post into ovst_community_service_cds.
     Window ovst_community_service_edit_f;   // Tovst_community_service_edit_f: the standard groups
     Window ovst_community_service_edit_2_f; // Tovst_community_service_edit_2_f: behaviour change

@@ -1,5 +1,6 @@
 // Program entry: the application, the main window (which brings the program up and ends it), the event loop.
 #include "app/start_u.h"
+#include "reports/myRapFuncs.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillarest"));
+    RegisterReportFunctions();
     Tstart_f window;
     window.show();
     return QApplication::exec();

@@ -14,10 +14,6 @@ QString PsychPatientName(const QString& hn);
 // "ชื่อ - สกุล " + the patient's name + " อายุ : " + the age in years at the visit.
 QString PsychPatientHeader(const QString& hn, const QString& vn);
 
-// The next number of the counter `counter`, above the largest `keyColumn` of `table`. The HIS adds rows to
-// these tables by itself, so its counter may lag behind them or be missing: it is first raised to the largest
-// stored key (never lowered, since another computer may have taken numbers meanwhile). Throws mysql::Error.
-int GetSerialNumberAboveLargest(const QString& counter, const QString& table, const QString& keyColumn);
 
 // One dataset to write and the SELECT that loaded it.
 struct PendingSave {

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "clinical/PsychiatryCommon.h"
 #include "data/WXDMu.h"
+#include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
 #include "data/WXDMuLookups.h"
 #include "ui/Guarded.h"

@@ -1,9 +1,9 @@
 #include "clinical/pe_code_edit_u.h"
 
 #include "clinical/ClinicalData.h"
-#include "clinical/PsychiatryCommon.h"
 #include "clinical/pe_code_detail_u.h"
 #include "data/WXDMu.h"
+#include "data/WXDMuCounters.h"
 #include "ui/Guarded.h"
 #include "widgets/DataGrid.h"
 

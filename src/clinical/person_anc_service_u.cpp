@@ -1,7 +1,7 @@
 #include "clinical/person_anc_service_u.h"
 
 #include "base/Clock.h"
-#include "clinical/SaveTransaction.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"

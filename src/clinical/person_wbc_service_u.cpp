@@ -1,7 +1,7 @@
 #include "clinical/person_wbc_service_u.h"
 
 #include "base/Clock.h"
-#include "clinical/SaveTransaction.h"
+#include "data/SaveTransaction.h"
 #include "clinical/person_wbc_vaccine_detail_u.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"

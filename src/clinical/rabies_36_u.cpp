@@ -1,6 +1,6 @@
 #include "clinical/rabies_36_u.h"
 
-#include "clinical/SaveTransaction.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuSettings.h"

@@ -175,3 +175,20 @@ QString GetSQLXMLData(const QString& sql)
     GetSQLDataSet(sql, packet);
     return packet.rowCount() > 0 ? packet.toXml() : QString();
 }
+
+int GetSerialNumberAboveLargest(const QString& counter, const QString& table, const QString& keyColumn)
+{
+    mysql::Connection& connection = WXDM().WXDBConnection;
+    const QString name = mysql::quoted(counter);
+    const QString largest = QStringLiteral("select coalesce(max(%1),0) from %2")
+                                .arg(mysql::quotedName(keyColumn), mysql::quotedName(table));
+    // One statement, so that it cannot lower a number another computer has just raised; affected rows count
+    // the rows found, so 0 means the counter has no row yet.
+    if (connection.execute(QStringLiteral("update serial set serial_no=greatest(coalesce(serial_no,0),(%1))"
+                                          " where name=%2")
+                               .arg(largest, name))
+        == 0)
+        connection.execute(QStringLiteral("insert ignore into serial (name, serial_no) select %1, (%2)")
+                               .arg(name, largest));
+    return GetSerialNumber(connection, counter);
+}

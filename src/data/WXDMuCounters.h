@@ -20,6 +20,11 @@ int GetSerialNumber(const QString& name);
 // The same on another connection (the routine above passes WXDBConnection).
 int GetSerialNumber(mysql::Connection& connection, const QString& name);
 
+// The next number of the counter `counter`, above the largest `keyColumn` of `table`. The HIS adds rows to
+// these tables by itself, so its counter may lag behind them or be missing: it is first raised to the largest
+// stored key (never lowered, since another computer may have taken numbers meanwhile). Throws mysql::Error.
+int GetSerialNumberAboveLargest(const QString& counter, const QString& table, const QString& keyColumn);
+
 // sys_value of the row `name` (empty for NULL). A missing row is created with only sys_name filled, and the
 // result is empty. Shows "Error : Get Variable " + name + a line break + the error on any failure and then
 // returns an empty text; never throws.

@@ -1,5 +1,6 @@
 #include "data/WXDMuUtils.h"
 
+#include "lookup/PatientSearchU.h"
 #include "reports/PickupDialogU.h"
 #include "text/DateFormat.h"
 
@@ -37,9 +38,14 @@ QString PickFromList(const QStringList& entries)
 
 QString SearchPatientModal()
 {
-    prompts::userPrompts().showMessage(QStringLiteral("The patient search is not available in this version."),
-                                       prompts::Icon::Information);
-    return {};
+    TPatientSearchForm form;
+    if (QWidget* main = prompts::mainWindow()) {
+        QRect frame = form.frameGeometry();
+        frame.moveCenter(main->frameGeometry().center());
+        form.move(frame.topLeft());
+    }
+    prompts::userPrompts().execModal(form);
+    return form.chosenHN();
 }
 
 // ---- Text -----------------------------------------------------------------------------------------------------

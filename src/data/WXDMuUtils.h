@@ -59,8 +59,8 @@ Form* ShowFormByClass(const QString& caption = {})
 // nothing was chosen), otherwise an empty text.
 QString PickFromList(const QStringList& entries);
 
-// The HN chosen in the patient search window, or an empty text. The search window is not part of this version:
-// the user is told so and the result is empty.
+// The patient search window, centred on the main window and shown modally: the HN the user confirmed with OK
+// (blanks cut) when it has HNLength characters, otherwise an empty text.
 QString SearchPatientModal();
 
 // ---- Text -----------------------------------------------------------------------------------------------------

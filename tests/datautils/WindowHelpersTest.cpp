@@ -1,4 +1,5 @@
-// Finding and showing windows by class, and the pick list and patient search through the prompts.
+// Finding and showing windows by class, and the pick list through the prompts (the patient search is tested with
+// its window).
 #include "data/WXDMuUtils.h"
 
 #include "ui/ScriptedPrompts.h"
@@ -117,12 +118,4 @@ TEST(PickFromList, AnswersTheChosenEntryOnlyOnOK)
         EXPECT_EQ(startText, "");
         EXPECT_EQ(scripted.shown(), QStringList{"modal:PickupDialog"});
     }
-}
-
-TEST(SearchPatientModal, SaysTheSearchIsNotAvailable)
-{
-    prompts::ScriptedPrompts scripted;
-    prompts::ScopedPrompts scope(scripted);
-    EXPECT_EQ(SearchPatientModal(), "");
-    EXPECT_EQ(scripted.messages(), QStringList{"The patient search is not available in this version."});
 }

@@ -224,9 +224,10 @@ TEST_F(StartUp, FirstStartOnANewDatabaseCreatesWhatItNeeds)
     // the look-up lists and the visit's rows
     EXPECT_EQ(w.doctor_cds.recordCount(), 3);
     EXPECT_EQ(w.pp_special_service_place_type_cds.recordCount(), 2);
-    EXPECT_EQ(w.ovst_community_service_type_cds.recordCount(), 5);
+    EXPECT_EQ(w.ovst_community_service_type_cds.recordCount(),
+              db().scalar("select count(*) from ovst_community_service_type")->toInt());
     EXPECT_EQ(w.ovst_icf_level_type_cds.recordCount(), 4);
-    EXPECT_EQ(w.pp_special_type_cds.recordCount(), 6);
+    EXPECT_EQ(w.pp_special_type_cds.recordCount(), db().scalar("select count(*) from pp_special_type")->toInt());
     EXPECT_EQ(w.pp_special_cds.recordCount(), 0);
     EXPECT_EQ(w.ovst_community_service_cds.state(), dataset::ClientDataSet::State::Insert);
     EXPECT_TRUE(opened.isEmpty());

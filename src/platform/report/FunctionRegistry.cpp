@@ -2,6 +2,7 @@
 
 #include "report/Error.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -192,7 +193,11 @@ FunctionSignature parseDeclaration(const QString& declaration)
 
 void FunctionRegistry::add(FunctionCategory category, const QString& declaration, FunctionBody body)
 {
-    RegisteredFunction f{parseDeclaration(declaration), category, std::move(body)};
+    place(RegisteredFunction{parseDeclaration(declaration), category, std::move(body)});
+}
+
+void FunctionRegistry::place(RegisteredFunction f)
+{
     for (RegisteredFunction& existing : m_functions) {
         if (existing.signature.name.compare(f.signature.name, Qt::CaseInsensitive) == 0) {
             existing = std::move(f);
@@ -200,6 +205,20 @@ void FunctionRegistry::add(FunctionCategory category, const QString& declaration
         }
     }
     m_functions.push_back(std::move(f));
+}
+
+void FunctionRegistry::add(FunctionCategory category, const QString& declaration, FunctionBody body,
+                           const QStringList& writtenBack)
+{
+    FunctionSignature signature = parseDeclaration(declaration);
+    for (const QString& name : writtenBack) {
+        auto p = std::find_if(signature.parameters.begin(), signature.parameters.end(),
+                              [&](const FunctionParameter& q) { return q.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (p == signature.parameters.end())
+            throw Error(QStringLiteral("Function declaration \"%1\" has no parameter %2").arg(declaration, name));
+        p->byReference = true;
+    }
+    place(RegisteredFunction{std::move(signature), category, std::move(body)});
 }
 
 const RegisteredFunction* FunctionRegistry::find(QStringView name) const

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -18,7 +19,7 @@ enum class FunctionCategory { String, DateTime, Math };
 struct FunctionParameter {
     QString name;
     QString type;                                       // as declared: string, integer, double, TDateTime ...
-    bool byReference = false;                           // declared var or out
+    bool byReference = false;                           // declared var or out, or registered as written back
 };
 
 struct FunctionSignature {
@@ -47,6 +48,11 @@ public:
     // Adds a function, or replaces the one of the same name in its place. Throws report::Error for a
     // declaration that cannot be read.
     void add(FunctionCategory category, const QString& declaration, FunctionBody body);
+    // As add(), and the arguments of the value parameters named in `writtenBack` are written back as those of
+    // var parameters are: for functions that answer through parameters their declaration lists by value. The
+    // declaration text stays as given. Throws report::Error for a name the declaration does not list.
+    void add(FunctionCategory category, const QString& declaration, FunctionBody body,
+             const QStringList& writtenBack);
     // By name in any letter case; nullptr when there is none.
     const RegisteredFunction* find(QStringView name) const;
     // In registration order.
@@ -58,6 +64,8 @@ public:
     QVariant call(const RegisteredFunction& function, QVariantList& arguments) const;
 
 private:
+    void place(RegisteredFunction function);
+
     std::vector<RegisteredFunction> m_functions;
 };
 

@@ -28,13 +28,16 @@ public:
     SaveTransaction& operator=(const SaveTransaction&) = delete;
 
     // Writes the change log of `ds` against the SELECT that loaded it (nothing when it has none). False when a
-    // row failed; the failures are kept for commit(). With `reconcile` the dataset learns after the commit which
-    // rows were written; a scratch dataset that is loaded again for each row passes false.
-    bool apply(dataset::ClientDataSet& ds, const QString& selectSql, bool reconcile = true);
+    // row failed; the failures are kept for commit(), each line led by `label` + ": " when a label is given.
+    // With `reconcile` the dataset learns after the commit which rows were written; a scratch dataset that is
+    // loaded again for each row passes false.
+    bool apply(dataset::ClientDataSet& ds, const QString& selectSql, bool reconcile = true,
+               const QString& label = {});
     // Runs a statement that changes data, in the quote convention, inside the unit of work.
     void execute(const QString& sql);
-    // Whether every apply so far succeeded.
+    // Whether every apply so far succeeded, and the failures so far, one line each.
     bool ok() const { return m_errors.isEmpty(); }
+    QString failureText() const { return m_errors.join(QLatin1Char('\n')); }
 
     // When every apply succeeded: commits and reconciles the datasets; true. Otherwise rolls back, shows the
     // failures with showError and returns false; every change log stays as it was.

@@ -1,4 +1,4 @@
-#include "clinical/SaveTransaction.h"
+#include "data/SaveTransaction.h"
 
 #include "data/WXDMu.h"
 #include "dataset/ClientDataSet.h"
@@ -12,15 +12,19 @@ SaveTransaction::SaveTransaction()
 
 SaveTransaction::~SaveTransaction() = default;
 
-bool SaveTransaction::apply(dataset::ClientDataSet& ds, const QString& selectSql, bool reconcile)
+bool SaveTransaction::apply(dataset::ClientDataSet& ds, const QString& selectSql, bool reconcile,
+                            const QString& label)
 {
     if (ds.changeCount() == 0)
         return true;
     dataset::ApplyResult result;
     ApplySQLDelta(ds.delta(), selectSql, &result);
     const bool written = result.errorCount == 0;
-    if (!written)
-        m_errors << result.errorText();
+    if (!written) {
+        const QStringList lines = result.errorText().split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            m_errors << (label.isEmpty() ? line : label + QStringLiteral(": ") + line);
+    }
     if (reconcile)
         m_applied.append({&ds, std::move(result)});
     return written;
@@ -35,7 +39,7 @@ bool SaveTransaction::commit()
 {
     if (!m_errors.isEmpty()) {
         m_transaction.reset(); // rolls back
-        prompts::userPrompts().showError(m_errors.join(QLatin1Char('\n')));
+        prompts::userPrompts().showError(failureText());
         return false;
     }
     m_transaction->commit();
