@@ -404,9 +404,9 @@ INSERT INTO history_list (history_list_id, history_list_name, history_section) V
   (107, 'ถ่ายเหลว 4 ครั้ง', 'HPI'), (108, 'ความดันโลหิตสูง', 'PMH'), (109, 'เบาหวาน', 'PMH');
 
 INSERT INTO s_drugitems (icode, name, strength, units, drugnote, access_level, displaycolor, istatus) VALUES
-  ('1000001', 'PARACETAMOL', '500 mg', 'TAB', 'ยาแก้ปวด ลดไข้', 1, 0, 'Y'),
-  ('1000002', 'AMOXICILLIN', '500 mg', 'CAP', 'ยาปฏิชีวนะ', 1, 255, 'Y'),
-  ('1000003', 'IBUPROFEN', '400 mg', 'TAB', 'ยาแก้ปวด', 1, 0, 'Y');
+  ('1000011', 'PARACETAMOL', '500 mg', 'TAB', 'ยาแก้ปวด ลดไข้', 1, 0, 'Y'),
+  ('1000012', 'AMOXICILLIN', '500 mg', 'CAP', 'ยาปฏิชีวนะ', 1, 255, 'Y'),
+  ('1000013', 'IBUPROFEN', '400 mg', 'TAB', 'ยาแก้ปวด', 1, 0, 'Y');
 
 
 -- ---------------------------------------------------------------------------------------------------------

@@ -1,5 +1,16 @@
 #include "app/StartWindows.h"
 
+#include "admin/UpdateNow.h"
+#include "admin/sys_app_u.h"
+#include "admin/system_setting_u.h"
+#include "admin/vn_stat_log_u.h"
+#include "app/start_u.h"
+#include "clinical/pp_special_code_u.h"
+#include "lookup/PatientSearchU.h"
+#include "ui_start_f.h"
+
+#include <QLineEdit>
+
 #include "clinical/Custom_Tool_u.h"
 #include "clinical/Special_pp_edit_2_u.h"
 #include "clinical/Special_pp_edit_3_u.h"
@@ -59,11 +70,24 @@ StartWindowOpeners& startWindowOpeners()
         .Fcolorchart_2 = showForVisit<TFcolorchart_2>,
         .ipt_oper_order_edit_f = showOnce<Tipt_oper_order_edit_f>,
         .Custom_Tool_f = showOnce<TCustom_Tool_f>,
-        .system_setting_f = [] {},
-        .sys_app_f = [] {},
-        .vn_stat_log_f = [] {},
+        .system_setting_f = showOnce<Tsystem_setting_f>,
+        .sys_app_f = [] {
+            Tsys_app_f::showSpecialCodeList = showOnce<Tpp_special_code_f>;
+            showOnce<Tsys_app_f>();
+        },
+        .vn_stat_log_f = [] {
+            Tvn_stat_log_f::ShowPatientSearch = [](QLineEdit* edit) { ShowPatientSearch(edit); };
+            showOnce<Tvn_stat_log_f>();
+        },
         .RevaDebt_OPD_F = showOnce<TRevaDebt_OPD_F>,
-        .update_now = [] {},
+        .update_now = [] {
+            // The download drives the main window's progress bar; a started installer ends the program.
+            Tstart_f* main = start_f();
+            update_now(UpdateNowHost{main ? main->ui->ProgressBar1 : nullptr, [main] {
+                                         if (main)
+                                             main->cxButton3Click();
+                                     }});
+        },
         .Special_pp_edit_f = showOnce<TSpecial_pp_edit_f>,
         .Special_pp_edit_2_f = showOnce<TSpecial_pp_edit_2_f>,
         .Special_pp_edit_3_f = showOnce<TSpecial_pp_edit_3_f>,
