@@ -431,6 +431,22 @@ INSERT INTO vn_stat_log (vn, table_name, log_datetime, table_xml, computer_name,
    'PCU-SCREEN', 'porntip');
 UPDATE opduser SET accessright = CONCAT(accessright, 'SQL_UPDATE,') WHERE loginname = 'porntip';
 
+-- Clinic, history pages: the screening row of the open visit with its present-illness history (the line of the
+-- nurse on duty is a protected "|" line), and two earlier anonymous-clinic records of other visits, so a record
+-- made for the open visit takes the next numbers.
+INSERT INTO opdscreen (vn, hn, vstdate, cc, hpi) VALUES
+  ('691212091530', '000012345', '2026-12-12', 'มาตรวจสุขภาพประจำปี',
+   '|ซักประวัติโดยพยาบาลเวรเช้า\nไข้ 2 วัน\nไอ มีเสมหะ 3 วัน');
+INSERT INTO wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn, hn, code_cn, screen_date, screen_time,
+                                           staff, purpose_test, risk_test, decision_test, `now`, now_date, now_time,
+                                           blood_more) VALUES
+  (1, '690915101005', '000012345', '2026/3', '2026-09-15', '10:30:00', 'porntip', '0', '2', '0', '1', '2026-09-22',
+   '09:00:00', '0'),
+  (2, '691110083012', '000012345', '2027/4', '2026-11-10', '09:10:00', 'somchai', '6', '3', '0', '0', '2026-11-11',
+   '13:00:00', '0');
+INSERT INTO serial (name, serial_no) VALUES
+  ('wx_opdscreen_clinic_anonymous_id', 2), ('wx_opdscreen_clinic_anonymous_code_cn', 4);
+
 -- ---------------------------------------------------------------------------------------------------------
 -- Report templates: the anonymous-clinic form that the main window prints for the open visit (P1 = the VN),
 -- in the report engine's notation, with an event program that writes the visit's line

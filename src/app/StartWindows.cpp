@@ -21,9 +21,17 @@
 #include "clinical/TickList.h"
 #include "clinical/Ucolorchart.h"
 #include "clinical/Ucolorchart_2.h"
+#include "clinical/cgi_s_u.h"
 #include "clinical/ipt_oper_order_edit_u.h"
 #include "clinical/ovst_community_service_edit_2_u.h"
 #include "clinical/ovst_community_service_edit_u.h"
+#include "clinical/person_anc_service_u.h"
+#include "clinical/person_wbc_service_u.h"
+#include "clinical/psy_assessment_strain_list_u.h"
+#include "clinical/rabies_36_u.h"
+#include "clinical/smi_v_u.h"
+#include "data/WXDMuGlobals.h"
+#include "reports/ReportPrintU.h"
 #include "reports/RevaDebt_OPD_u.h"
 #include "ui/UserPrompts.h"
 
@@ -96,6 +104,40 @@ StartWindowOpeners& startWindowOpeners()
         .Special_pp_edit_6_f = showOnce<TSpecial_pp_edit_6_f>,
         .ovst_community_service_edit_f = showCommunityWindow<Tovst_community_service_edit_f>,
         .ovst_community_service_edit_2_f = showCommunityWindow<Tovst_community_service_edit_2_f>,
+        .rabies_36_f = showForVisit<Trabies_36_f>,
+        .cgi_s_f = showForVisit<Tcgi_s_f>,
+        .smi_v_f = showForVisit<Tsmi_v_f>,
+        .psy_assessment_strain_list_f = showForVisit<Tpsy_assessment_strain_list_f>,
+        .person_wbc_service_f =
+            [](const QString& fan, const QString& fvn, const QString& fhn) {
+                showOnce<Tperson_wbc_service_f>([&](Tperson_wbc_service_f& w) {
+                    w.fan = fan;
+                    w.fvn = fvn;
+                    w.fhn = fhn;
+                });
+            },
+        .person_anc_service_f =
+            [](int personId, int ancId) {
+                showOnce<Tperson_anc_service_f>([&](Tperson_anc_service_f& w) {
+                    w.FPersonID = personId;
+                    w.FPersonANCID = ancId;
+                });
+            },
+        .PrintReport =
+            [](const QString& name, const QStringList& values) {
+                ReportParameters parameters;
+                for (qsizetype i = 0; i < values.size() && i < qsizetype(parameters.size()); ++i)
+                    parameters[i] = values[i];
+                ::PrintReport(name, parameters);
+            },
     };
     return openers;
+}
+
+void OpenForCurrentVisit(const StartWindowOpeners::VisitWindow& window)
+{
+    if (CurrentVN.isEmpty())
+        prompts::userPrompts().showMessage(QStringLiteral("ไม่พบ visit number  !"));
+    else
+        window(CurrentVN, CurrentHN);
 }

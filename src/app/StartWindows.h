@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,7 +32,26 @@ struct StartWindowOpeners {
     // The tick lists of the COMUNITY SERVICE page; they post into ovst_community_service_cds.
     Window ovst_community_service_edit_f;   // Tovst_community_service_edit_f: the standard groups
     Window ovst_community_service_edit_2_f; // Tovst_community_service_edit_2_f: behaviour change
+
+    // The windows of the rabies and psychiatry pages, for the current visit.
+    VisitWindow rabies_36_f;                  // Trabies_36_f: rabies exposure report
+    VisitWindow cgi_s_f;                      // Tcgi_s_f: CGI-S assessment
+    VisitWindow smi_v_f;                      // Tsmi_v_f: SMI-V screening
+    VisitWindow psy_assessment_strain_list_f; // Tpsy_assessment_strain_list_f: the ST-5 assessments
+    // The registers of the accounts page.
+    std::function<void(const QString& fan, const QString& fvn, const QString& fhn)>
+        person_wbc_service_f;                 // Tperson_wbc_service_f: well-baby register (account 3)
+    std::function<void(int FPersonID, int FPersonANCID)>
+        person_anc_service_f;                 // Tperson_anc_service_f: postnatal register (account 2)
+
+    // A report printed from a template stored in the database: its name and the values P1 to P10 (those not
+    // given are empty).
+    std::function<void(const QString& name, const QStringList& values)> PrintReport;
 };
 
 // The openers in force.
 StartWindowOpeners& startWindowOpeners();
+
+// Opens `window` for the current visit (CurrentVN, CurrentHN); without a visit says "ไม่พบ visit number  !"
+// instead.
+void OpenForCurrentVisit(const StartWindowOpeners::VisitWindow& window);

@@ -95,11 +95,13 @@ Tstart_f::Tstart_f(QWidget* parent)
 
     QWidget* sheets[9] = {ui->cxTabSheet2, ui->cxTabSheet1, ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet5,
                           ui->cxTabSheet6, ui->cxTabSheet7, ui->cxTabSheet8, ui->cxTabSheet9};
-    m_pages = {new SpecialPPPage(*this), new CommunityServicePage(*this), new ClinicAnonymousPage,
+    m_pages = {new SpecialPPPage(*this), new CommunityServicePage(*this), new ClinicAnonymousPage(*this),
                new IcfStatusPage(*this), new FunctionalPage(*this), new AccountsPage, new RabiesPage,
-               new PsychiatryPage, new HistoryPage};
+               new PsychiatryPage, new HistoryPage(*this)};
     for (int i = 0; i < 9; ++i)
         sheets[i]->layout()->addWidget(m_pages[i]);
+    // nothing writes the history back, so its page cannot be opened (its switch still shows the tab)
+    ui->cxPageControl1->setTabEnabled(ui->cxPageControl1->indexOf(ui->cxTabSheet9), false);
 
     for (int i = 0; i < 8; ++i) {
         auto* panel = new QLabel(ui->StatusBar1);
@@ -193,6 +195,31 @@ IcfStatusPage* Tstart_f::icfStatusPage() const
 FunctionalPage* Tstart_f::functionalPage() const
 {
     return static_cast<FunctionalPage*>(m_pages[4]);
+}
+
+ClinicAnonymousPage* Tstart_f::clinicAnonymousPage() const
+{
+    return static_cast<ClinicAnonymousPage*>(m_pages[2]);
+}
+
+AccountsPage* Tstart_f::accountsPage() const
+{
+    return static_cast<AccountsPage*>(m_pages[5]);
+}
+
+RabiesPage* Tstart_f::rabiesPage() const
+{
+    return static_cast<RabiesPage*>(m_pages[6]);
+}
+
+PsychiatryPage* Tstart_f::psychiatryPage() const
+{
+    return static_cast<PsychiatryPage*>(m_pages[7]);
+}
+
+HistoryPage* Tstart_f::historyPage() const
+{
+    return static_cast<HistoryPage*>(m_pages[8]);
 }
 
 QString Tstart_f::statusPanel(int index) const
@@ -534,5 +561,5 @@ void Tstart_f::RunHOSxP_ScriptProgram(const QString& Name)
 
 void Tstart_f::PrintClinicAnonymousForm(const QString& vn)
 {
-    PrintReport(QStringLiteral("FORM-clinic_anonymous"), vn);
+    startWindowOpeners().PrintReport(QStringLiteral("FORM-clinic_anonymous"), {vn});
 }

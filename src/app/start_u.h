@@ -26,6 +26,11 @@ class SpecialPPPage;
 class CommunityServicePage;
 class IcfStatusPage;
 class FunctionalPage;
+class ClinicAnonymousPage;
+class AccountsPage;
+class RabiesPage;
+class PsychiatryPage;
+class HistoryPage;
 namespace Ui {
 class Tstart_f;
 }
@@ -91,12 +96,17 @@ public:
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
 
-    // The pages in tab order, and the four that record the visit's services.
+    // The pages in tab order, and each page by its kind.
     const std::array<StartPage*, 9>& pages() const { return m_pages; }
     SpecialPPPage* specialPPPage() const;
     CommunityServicePage* communityServicePage() const;
     IcfStatusPage* icfStatusPage() const;
     FunctionalPage* functionalPage() const;
+    ClinicAnonymousPage* clinicAnonymousPage() const;
+    AccountsPage* accountsPage() const;
+    RabiesPage* rabiesPage() const;
+    PsychiatryPage* psychiatryPage() const;
+    HistoryPage* historyPage() const;
 
     // True once the start-up has ended the program.
     bool terminated() const { return m_terminated; }
