@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <span>
 
 using script::Value;
 

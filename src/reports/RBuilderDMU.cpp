@@ -3,10 +3,28 @@
 #include "bridge/ReportScripts.h"
 #include "report/BandEngine.h"
 #include "report/ReportPreview.h"
+#include "reports/myRapFuncs.h"
 
 #include <stdexcept>
 
 TRBuilderDM* RBuilderDM = nullptr;
+
+namespace {
+
+// The report functions refill the link datasets of the preview under way.
+void announceLinks(TRBuilderDM* dm)
+{
+    if (!dm) {
+        SetReportDataSets(nullptr);
+        return;
+    }
+    ReportDataSets links;
+    for (int n = 1; n <= 10; ++n)
+        links.DBPipeLineLinkCDS[size_t(n - 1)] = &dm->DBPipeLineLinkCDS(n);
+    SetReportDataSets(&links);
+}
+
+} // namespace
 
 TRBuilderDM::TRBuilderDM(QObject* parent)
     : QObject(parent)
@@ -23,12 +41,15 @@ TRBuilderDM::TRBuilderDM(QObject* parent)
     }
     m_previous = RBuilderDM;
     RBuilderDM = this;
+    announceLinks(this);
 }
 
 TRBuilderDM::~TRBuilderDM()
 {
-    if (RBuilderDM == this)
+    if (RBuilderDM == this) {
         RBuilderDM = m_previous;
+        announceLinks(m_previous);
+    }
 }
 
 dataset::ClientDataSet& TRBuilderDM::DBPipeLineLinkCDS(int n)

@@ -9,6 +9,7 @@
 #include "report/TemplateLoader.h"
 #include "reports/GetDateRangeInputU.h"
 #include "reports/RBuilderDMU.h"
+#include "reports/myRapFuncs.h"
 #include "script/Parser.h"
 #include "ui/UserPrompts.h"
 #include "widgets/DateEdit.h"
@@ -121,12 +122,14 @@ void writeTemplateFiles(const ReportTemplateRow& row, const QString& folder)
     }
 }
 
+// The values of the print for GetUserParameter: in the file and in memory.
 void writeParamFile(const ReportParameters& values)
 {
     QByteArray bytes;
     for (const QString& v : values)
         bytes += v.toUtf8() + "\r\n";
     writeBytes(ReportParamFilePath(), bytes);
+    SetReportUserParameters(QStringList(values.begin(), values.end()));
 }
 
 // The SQL file's text with every line break as CR LF.

@@ -280,6 +280,81 @@ TEST_F(PrintReportTest, AScriptFormPrintsAnotherReportWithoutDisturbingItsOwnPri
     delete FindFormByClass<TDebugForm>();
 }
 
+// The report's own programs call the report functions: the values of the print, and rows for a subreport.
+const char* const kItemsTemplate = R"(object ppReport1: TppReport
+  DataPipelineName = 'DBPipeline'
+  object ppTitleBand1: TppTitleBand
+    mmHeight = 8000
+    object ppLabel1: TppLabel
+      UserName = 'Title'
+      Caption = 'Title'
+      Font.Name = 'Tahoma'
+      Font.Size = 12
+      mmHeight = 6000
+      mmWidth = 150000
+    end
+  end
+  object ppDetailBand1: TppDetailBand
+    UserName = 'Detail'
+    PrintHeight = phDynamic
+    mmHeight = 12000
+    object ppDBText1: TppDBText
+      UserName = 'Hn'
+      DataField = 'hn'
+      DataPipelineName = 'DBPipeline'
+      Font.Name = 'Tahoma'
+      Font.Size = 10
+      mmHeight = 5000
+      mmWidth = 40000
+    end
+    object ppSubReport1: TppSubReport
+      UserName = 'Items'
+      mmHeight = 5000
+      mmLeft = 10000
+      mmTop = 6000
+      mmWidth = 150000
+      object ppChildReport1: TppChildReport
+        DataPipelineName = 'DBPipeLineLink1'
+        object ppDetailBand2: TppDetailBand
+          mmHeight = 5000
+          object ppDBText2: TppDBText
+            UserName = 'Item'
+            DataField = 'item'
+            DataPipelineName = 'DBPipeLineLink1'
+            Font.Name = 'Tahoma'
+            Font.Size = 10
+            mmHeight = 5000
+            mmWidth = 40000
+          end
+        end
+      end
+    end
+  end
+  object raCodeModule1: TraCodeModule
+    object raProgramInfo1: TraEventHandler
+      ProgramName = 'DetailBeforePrint'
+      ComponentName = 'Detail'
+      EventName = 'BeforePrint'
+      Source = 'procedure DetailBeforePrint;'#13#10'begin'#13#10'  ChangeDBPipeLineLink1SQL(''select concat("item ", '' + DBPipeline[''hn''] + '') as item union select "last"'');'#13#10'end;'
+    end
+    object raProgramInfo2: TraEventHandler
+      ProgramName = 'ReportBeforePrint'
+      ComponentName = 'Report'
+      EventName = 'BeforePrint'
+      Source = 'procedure ReportBeforePrint;'#13#10'begin'#13#10'  Title.Caption := ''Items of '' + GetUserParameter(0) + GetUserParameter(9);'#13#10'end;'
+    end
+  end
+end
+)";
+
+TEST_F(PrintReportTest, TheReportsProgramsCallTheReportFunctions)
+{
+    store({"ITEMS", kItemsTemplate, "select \"7\" as hn", ""});
+    savePreview(tempFile("items.pdf"));
+    PrintReport("ITEMS", "V1", "", "", "", "", "", "", "", "", "/10");
+    EXPECT_EQ(pdfLines(tempFile("items.pdf")), QStringList({"Items of V1/10", "7", "item 7", "last"}));
+}
+
 TEST_F(PrintReportTest, ATemplateChangedInTheDatabaseIsFetchedAgain)
 {
     store({"AGAIN", listTemplate("First layout", {"hn"}), "select \"one\" as hn", ""});

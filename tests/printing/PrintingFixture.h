@@ -6,6 +6,7 @@
 #include "data/WXDMu.h"
 #include "report/ReportPreview.h"
 #include "report/ReportTestSupport.h"
+#include "reports/myRapFuncs.h"
 #include "ui/ScriptedPrompts.h"
 
 #include "support/DataModuleTest.h"
@@ -58,6 +59,7 @@ protected:
         s_temp = new QTemporaryDir;
         qputenv("TMPDIR", QFile::encodeName(s_temp->path()));
         DataModuleTest::SetUpTestSuite();
+        RegisterReportFunctions();
     }
     static void TearDownTestSuite()
     {
