@@ -82,7 +82,7 @@ public:
     explicit TReportPrintForm(QWidget* parent = nullptr);
     ~TReportPrintForm() override;
 
-    // Reads the template row (once: what the print uses afterwards is this row), fills the spec rows and
+    // Reads the template row (once: what the print uses afterwards is this row), fills the parameter rows and
     // list, clears ReportValues and JvInter's text and sets the template's script as JvInter's text when it
     // contains " main". When the defaults of specs 1 and 2 are dates (yyyy-mm-dd) and `askDateRange` is true,
     // asks for a date range; its dates become the values of rows 1 and 2. Throws std::runtime_error
@@ -91,7 +91,7 @@ public:
 
     const ReportTemplateRow& templateRow() const { return m_row; }
     const std::vector<ReportParameterSpec>& specs() const { return m_specs; }
-    // The "Value" of row k (1 to 10 by spec number); empty when the spec is absent.
+    // The "Value" of row k (1 to 10 by parameter number); empty when that parameter is absent.
     QString rowValue(int number) const;
     // True when the date-range question was answered with OK.
     bool dateRangeChosen() const { return m_dateRangeChosen; }
