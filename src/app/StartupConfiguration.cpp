@@ -1,5 +1,7 @@
 #include "app/StartupConfiguration.h"
 
+#include "lookup/PatientSearchU.h"
+
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -102,18 +104,6 @@ const char* const clinicKeys[] = {
     "hide_item_price", "lock_vn_when_paid", "alert_arrear_opd", "new_patient_fee_icode", "print_nondrug_sticker",
     "NURSE_SERVICE_INCOME", "non_drug_account_income", "lab_link_bloodgr"};
 
-// Field n of a ":"-separated text of up to twenty fields: a text without ":" is its own first field and has
-// no other; otherwise a single blank unless the text reaches field n.
-QString colonField(const QString& s, int n)
-{
-    if (!s.contains(QLatin1Char(':')))
-        return n == 1 ? s : QString();
-    if (n < 1 || n > 20 || n >= s.size() || s.count(QLatin1Char(':')) < n - 1)
-        return QStringLiteral(" ");
-    const QStringList fields = (s.startsWith(QLatin1Char(':')) ? s.mid(1) : s).split(QLatin1Char(':'));
-    return n <= fields.size() ? fields[n - 1] : QStringLiteral(" ");
-}
-
 std::optional<int> wholeNumber(const QString& text)
 {
     bool ok = false;
@@ -168,13 +158,13 @@ void connectImageServer()
     if (GetSysVar(QStringLiteral("SEPARATE_IMAGE_SERVER")) != QLatin1String("Y"))
         return;
     // server:database:user:password; a value without a password (or without ":") names no server
-    if (colonField(database, 4).trimmed().isEmpty())
+    if (FieldOfColonList20(database, 4).trimmed().isEmpty())
         return;
     mysql::ConnectOptions options;
-    options.host = colonField(database, 1);
-    options.database = colonField(database, 2);
-    options.user = colonField(database, 3);
-    options.password = colonField(database, 4);
+    options.host = FieldOfColonList20(database, 1);
+    options.database = FieldOfColonList20(database, 2);
+    options.user = FieldOfColonList20(database, 3);
+    options.password = FieldOfColonList20(database, 4);
     try {
         WXDM().ImageServerConnection.open(options);
     } catch (const mysql::Error&) {

@@ -1,5 +1,7 @@
 #include "clinical/person_wbc_service_u.h"
 
+#include "lookup/PatientSearchU.h"
+
 #include "base/Clock.h"
 #include "data/SaveTransaction.h"
 #include "clinical/person_wbc_vaccine_detail_u.h"
@@ -152,11 +154,7 @@ Tperson_wbc_service_f::Tperson_wbc_service_f(QWidget* parent)
     connect(ui->cxButton1, &QPushButton::clicked, this, prompts::guard([this] { cxButton1Click(); }));
     connect(ui->cxButton6, &QPushButton::clicked, this, prompts::guard([this] { cxButton6Click(); }));
     connect(ui->cxButton7, &QPushButton::clicked, this, prompts::guard([this] { cxButton7Click(); }));
-    showPatientSearch = [](QLineEdit* edit) {
-        const QString hn = SearchPatientModal();
-        if (!hn.isEmpty())
-            edit->setText(hn);
-    };
+    showPatientSearch = [](QLineEdit* edit) { ShowPatientSearch(edit); };
 
     for (const LookupList& l : lookupLists)
         LoadDataSet(*(this->*l.list), QString::fromUtf8(l.sql));

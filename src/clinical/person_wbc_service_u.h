@@ -41,7 +41,7 @@ public:
     QVariant WbcServiceDate;
 
     // The patient search run on an edit box: it leaves the chosen HN in the box, or the box as it was when the
-    // user cancels. The default asks SearchPatientModal.
+    // user cancels. The default drops the patient search under the box.
     std::function<void(QLineEdit*)> showPatientSearch;
 
     std::unique_ptr<dataset::ClientDataSet> person_cds;
