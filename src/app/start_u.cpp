@@ -36,6 +36,7 @@
 #include <QHostInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QMenu>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -98,8 +99,14 @@ Tstart_f::Tstart_f(QWidget* parent)
     m_pages = {new SpecialPPPage(*this), new CommunityServicePage(*this), new ClinicAnonymousPage(*this),
                new IcfStatusPage(*this), new FunctionalPage(*this), new AccountsPage, new RabiesPage,
                new PsychiatryPage, new HistoryPage(*this)};
-    for (int i = 0; i < 9; ++i)
-        sheets[i]->layout()->addWidget(m_pages[i]);
+    // A page taller than a small screen scrolls rather than pushing the bottom panel off the screen.
+    for (int i = 0; i < 9; ++i) {
+        auto* scroll = new QScrollArea(sheets[i]);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(m_pages[i]);
+        sheets[i]->layout()->addWidget(scroll);
+    }
     // nothing writes the history back, so its page cannot be opened (its switch still shows the tab)
     ui->cxPageControl1->setTabEnabled(ui->cxPageControl1->indexOf(ui->cxTabSheet9), false);
 
