@@ -149,7 +149,7 @@ Tstart_f::Tstart_f(QWidget* parent)
             [this, popup](const QPoint& at) { popup->popup(ui->cxPageControl1->mapToGlobal(at)); });
     connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, prompts::guard([this] {
                 if (auto* page = ui->cxPageControl1->currentWidget())
-                    if (auto* shown = page->findChild<StartPage*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (auto* shown = page->findChild<StartPage*>())
                         shown->pageShown();
             }));
     connect(ui->N1, &QAction::triggered, this, prompts::guard([this] { N1Click(); }));
