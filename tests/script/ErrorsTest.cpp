@@ -43,6 +43,13 @@ const ErrorCase kErrors[] = {
     {"raise_non_exception", "begin\n  raise 42;\nend.", "test:2:3: raise needs an exception object, not Integer"},
     {"condition_not_boolean", "begin\n  if 'maybe' then WriteLn(1);\nend.", "test:2:3: Could not convert variant of type (String) into type (Boolean)"},
     {"call_depth", "procedure Down(n: Integer);\nbegin\n  Down(n + 1);\nend;\nbegin\n  Down(0);\nend.", "test:3:3: Stack overflow: more than 400 nested calls"},
+    // arrays are made whole when their variable is: their size is limited, nested arrays and records counted in
+    {"array_too_large", "var a: array[0..16777216] of Integer;\nbegin end.", "test:1:8: invalid array bounds"},
+    {"nested_arrays_too_large", "var a: array[0..1023] of array[0..1023] of\n  array[0..1023] of Integer;\nbegin end.", "test:1:8: invalid array bounds"},
+    {"dimensions_too_large", "var a: array[0..4096, 0..4096] of Integer;\nbegin end.", "test:1:8: invalid array bounds"},
+    {"array_of_records_too_large", "type R = record a: array[0..4095] of Integer; end;\nvar x: array[0..4096] of R;\nbegin end.", "test:2:8: invalid array bounds"},
+    {"record_too_large", "type R = record\n  a, b: array[0..16777215] of Integer;\nend;\nbegin end.", "test:1:10: record too large"},
+    {"bounds_far_apart", "var a: array[-9223372036854775807..9223372036854775807] of Integer;\nbegin end.", "test:1:8: invalid array bounds"},
     {"unit_without_main", "unit U;\ninterface\nimplementation\nend.", "test:1:1: unit 'U' has no procedure main"},
 };
 

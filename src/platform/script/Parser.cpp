@@ -21,6 +21,24 @@ namespace parser {
 
 namespace {
 
+// How many values a static array may hold in all, nested arrays and records of arrays counted together: each
+// is made when its variable is.
+constexpr qint64 kMaxArrayCells = 16 * 1024 * 1024;
+
+// The values a variable of type `t` holds, counted up to just past kMaxArrayCells.
+qint64 cellCount(const TypeDesc* t)
+{
+    if (t && t->kind == TypeKind::StaticArray)
+        return std::min(kMaxArrayCells + 1, (t->high - t->low + 1) * cellCount(t->element));
+    if (t && t->kind == TypeKind::Record) {
+        qint64 cells = 0;
+        for (const FieldDecl& field : t->fields)
+            cells = std::min(kMaxArrayCells + 1, cells + cellCount(field.type));
+        return std::max<qint64>(cells, 1);
+    }
+    return 1;
+}
+
 bool isLibraryUnit(const QString& name)
 {
     static const QSet<QString> names{
@@ -632,11 +650,14 @@ const TypeDesc* Parser::type(const QString& nameForNew)
             return t;
         }
         for (size_t i = ranges.size(); i-- > 0;) {
-            if (ranges[i].second < ranges[i].first || ranges[i].second - ranges[i].first >= 16 * 1024 * 1024)
+            const auto [low, high] = ranges[i];
+            // the span is checked before it is counted, so that bounds far apart cannot overflow
+            if (high < low || (low < 0 && high > low + kMaxArrayCells) || high - low >= kMaxArrayCells
+                || (high - low + 1) * cellCount(element) > kMaxArrayCells)
                 failAt(line, column, QStringLiteral("invalid array bounds"));
             TypeDesc* t = newType(TypeKind::StaticArray, i == 0 ? nameForNew : QString());
-            t->low = ranges[i].first;
-            t->high = ranges[i].second;
+            t->low = low;
+            t->high = high;
             t->element = element;
             element = t;
         }
@@ -661,6 +682,8 @@ const TypeDesc* Parser::type(const QString& nameForNew)
                 break;
         }
         expectClosing(Tok::End, Tok::Record, line);
+        if (cellCount(t) > kMaxArrayCells)
+            failAt(line, column, QStringLiteral("record too large"));
         return t;
     }
     if (accept(Tok::Set)) {
