@@ -443,3 +443,20 @@ TEST(BandEngine, CalcTypesResetPerGroupAndImagesFromFields)
         }
     EXPECT_EQ(images, 1);
 }
+
+TEST(BandEngine, TextsThatLookLikeAPageNumberPlaceholderPrintAsTheyAre)
+{
+    // The page numbers are filled in after the last page; data that happens to begin with the character that
+    // marks them must not point past them.
+    MemoryCursor data = visits(2);
+    data.setData({QStringLiteral("hn"), QStringLiteral("pttype"), QStringLiteral("pttype_name"),
+                  QStringLiteral("total"), QStringLiteral("vstdate")},
+                 {{QString(QChar(0xF8FF)), QStringLiteral("10"), QStringLiteral("a"), 1.0,
+                   QDate(2024, 1, 1)},
+                  {QString(QChar(0xF8FF)) + QStringLiteral("999999999"), QStringLiteral("10"), QStringLiteral("a"),
+                   1.0, QDate(2024, 1, 2)}});
+    const QStringList all = texts(run(templateOf(kGroupedList), data));
+    EXPECT_TRUE(all.contains(QString(QChar(0xF8FF)))) << all.join(u'|').toStdString();
+    EXPECT_TRUE(all.contains(QString(QChar(0xF8FF)) + QStringLiteral("999999999")));
+    EXPECT_EQ(all.last(), "Page 1 of 1");
+}

@@ -1197,7 +1197,12 @@ void Engine::resolveDeferred()
             auto* text = std::get_if<TextItem>(&item);
             if (!text || text->text.isEmpty() || std::as_const(text->text).front() != QChar(kDeferredMark))
                 continue;
-            const DeferredText& d = m_deferred[size_t(text->text.mid(1).toInt())];
+            // a text of the data may begin with the mark too: only a number of a placeholder made here counts
+            bool ok = false;
+            const qsizetype index = QStringView(text->text).mid(1).toLongLong(&ok);
+            if (!ok || index < 0 || index >= qsizetype(m_deferred.size()))
+                continue;
+            const DeferredText& d = m_deferred[size_t(index)];
             QVariantList args{systemText(d.type, d.format, p + 1, count)};
             fire(*d.component, QStringLiteral("OnGetText"), args);
             text->text = args.value(0).toString();
