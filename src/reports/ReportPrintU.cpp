@@ -30,6 +30,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // How many prints are under way: a script may print another report while its own print runs.
 int s_depth = 0;
+// Each print runs its script in an interpreter of its own, whose call limit does not see the prints around it: a
+// template whose script prints itself would otherwise go on until the stack is gone.
+constexpr int kMaxNestedPrints = 16;
 
 QPointer<dataset::ClientDataSet> s_tempcds;
 
@@ -329,6 +332,10 @@ void PrintReport(const QString& ReportName, const ReportParameters& values)
 
     // A report printed by the script of another print gets its own work files and script run; the outer print
     // finds its values and program text as it left them.
+    if (s_depth >= kMaxNestedPrints)
+        throw error(QStringLiteral("Report %1: more than %2 prints started by each other's scripts")
+                        .arg(name)
+                        .arg(kMaxNestedPrints));
     TJvInterpreterProgram& program = ScriptHost().JvInter;
     const ReportParameters outerValues = ReportValues;
     const QString outerProgram = program.Pas;

@@ -111,7 +111,8 @@ private:
 // Prints the template `ReportName` with the values P1 to P10. A name without a row shows
 // "Report NAME Not found !!!!" and "Please contact system administrator" and does nothing else. Errors of the
 // preparation, of the work files, of the script, of the query and of the report end the print and reach the
-// caller (std::exception); the statement lines' own errors do not stop it.
+// caller (std::exception); the statement lines' own errors do not stop it. A print started by the scripts of
+// 16 prints around it is an error.
 void PrintReport(const QString& ReportName, const ReportParameters& values);
 void PrintReport(const QString& ReportName, const QString& P1 = {}, const QString& P2 = {}, const QString& P3 = {},
                  const QString& P4 = {}, const QString& P5 = {}, const QString& P6 = {}, const QString& P7 = {},

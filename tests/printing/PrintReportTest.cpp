@@ -390,6 +390,24 @@ TEST_F(PrintReportTest, FailuresEndThePrintWithTheirMessage)
     EXPECT_EQ(prompts.shown().size(), 1);                // no preview was shown
 }
 
+TEST_F(PrintReportTest, AScriptThatPrintsItsOwnReportStopsWithAnError)
+{
+    // Each print runs its script in an interpreter of its own, so only the printing can see how deep it goes.
+    const QString again = QStringLiteral("procedure main;\nbegin\n  PrintReportWithParam('AGAIN-AND-AGAIN', "
+                                         "report_value(1) + 'x', '', '', '', '', '', '', '', '', '');\nend;\n");
+    store({"AGAIN-AND-AGAIN", listTemplate("Again", {"hn"}), "select 1 as hn", "", again});
+    EXPECT_THROW_MSG(PrintReport("AGAIN-AND-AGAIN", "x"), std::exception,
+                     "JvInter:3:3: Report AGAIN-AND-AGAIN: more than 16 prints started by each other's scripts");
+    EXPECT_EQ(prompts.shown().size(), 0);                // no preview was shown
+    EXPECT_EQ(ReportTemplateFolder(), GetTempDir() + "ulo/");
+
+    // The printing is whole again afterwards.
+    store({"AFTER", listTemplate("After", {"hn"}), "select \"good\" as hn", ""});
+    savePreview(tempFile("after.pdf"));
+    PrintReport("AFTER");
+    EXPECT_EQ(pdfLines(tempFile("after.pdf")), QStringList({"After", "good"}));
+}
+
 TEST_F(PrintReportTest, DateDefaultsAskForTheRangeWhenTheCallerGaveNone)
 {
     const QString sql = QStringLiteral("select \"D1\" as d1, \"D2\" as d2");
