@@ -168,7 +168,8 @@ QString applySection(const QString& section, const NumberPattern& p, double valu
     if (p.scientific && value != 0) {
         const int lead = std::max(p.integerPlaces, 1);
         exponent = int(std::floor(std::log10(value))) - (lead - 1);
-        value /= std::pow(10.0, exponent);
+        // near the smallest doubles 10^exponent itself is below them: scale in two steps
+        value = exponent < -300 ? value * 1e300 * std::pow(10.0, -300 - exponent) : value / std::pow(10.0, exponent);
         if (fixedDigits(value, p.maxDecimals).integer.size() > lead) {   // rounding reached 10^lead
             value /= 10;
             ++exponent;

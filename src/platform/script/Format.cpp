@@ -157,11 +157,14 @@ QString formatSection(const QString& section, double value, bool negative)
     if (exponent >= 0 && value != 0) {
         const int lead = std::max(1, intPlaceholders);
         exp10 = int(std::floor(std::log10(value))) - (lead - 1);
-        double mantissa = value / std::pow(10.0, exp10);
-        auto parts = fixedDigits(mantissa, fracPlaceholders);
+        // near the smallest doubles 10^exp10 itself is below them: scale in two steps
+        const auto scaled = [value](int e) {
+            return e < -300 ? value * 1e300 * std::pow(10.0, -300 - e) : value / std::pow(10.0, e);
+        };
+        auto parts = fixedDigits(scaled(exp10), fracPlaceholders);
         if (parts.first.size() > lead) { // rounding carried into a new digit
             ++exp10;
-            parts = fixedDigits(value / std::pow(10.0, exp10), fracPlaceholders);
+            parts = fixedDigits(scaled(exp10), fracPlaceholders);
         }
         intDigits = parts.first;
         fracDigits = parts.second;
