@@ -72,12 +72,16 @@ const LibraryEntry kMath[] = {
     {"Abs", 1, 1, 0,
      +[](CallArgs& a) -> Value {
          const Value v = numeric(a[0]);
-         return v.kind() == Kind::Integer ? Value(std::llabs(v.rawInt())) : Value(std::fabs(v.rawReal()));
+         if (v.kind() != Kind::Integer)
+             return std::fabs(v.rawReal());
+         // the integers wrap past their range, as the operators do: Abs of the lowest is itself
+         return v.rawInt() < 0 ? qint64(0 - quint64(v.rawInt())) : v.rawInt();
      }},
     {"Sqr", 1, 1, 0,
      +[](CallArgs& a) -> Value {
          const Value v = numeric(a[0]);
-         return v.kind() == Kind::Integer ? Value(v.rawInt() * v.rawInt()) : Value(v.rawReal() * v.rawReal());
+         return v.kind() == Kind::Integer ? Value(qint64(quint64(v.rawInt()) * quint64(v.rawInt())))
+                                          : Value(v.rawReal() * v.rawReal());
      }},
     {"Sqrt", 1, 1, 0,
      +[](CallArgs& a) -> Value {
