@@ -369,6 +369,8 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
             if (var->kind() == Kind::Ref)
                 var = var->ref();
         }
+        if (i == end)
+            break;                      // a limit at the end of the integers has no value past it to step to
     }
     return Flow::Normal;
 }

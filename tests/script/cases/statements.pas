@@ -7,6 +7,7 @@ type
   end;
 var
   i, j, n: Integer;
+  k: Int64;
   s: string;
   p: TPoint;
 
@@ -87,6 +88,11 @@ begin
   for i := n downto n + 1 do WriteLn('never');
   j := 0;
   for i := 1 to n do begin n := 10; Inc(j); end;
+  WriteLn('ran ', j, ' times');
+  // limits at the ends of the integers stop there
+  j := 0;
+  for k := 9223372036854775805 to 9223372036854775807 do Inc(j);
+  for k := -9223372036854775806 downto -9223372036854775807 - 1 do Inc(j);
   WriteLn('ran ', j, ' times');
   with p do
   begin
