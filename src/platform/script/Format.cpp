@@ -458,7 +458,7 @@ QString formatText(const QString& pattern, const ValueList& args)
             qint64 v = arg.rawInt();
             if (type == QLatin1Char('u') && v < 0)
                 v = qint64(quint32(v));
-            text = QString::number(std::llabs(v));
+            text = QString::number(v < 0 ? 0 - quint64(v) : quint64(v));   // the lowest has no positive twin
             if (precision > 0)
                 text = text.rightJustified(precision, QLatin1Char('0'));
             if (v < 0)

@@ -49,7 +49,7 @@ Value pickExtreme(CallArgs& a, bool maximum)
 // SimpleRoundTo does, on the decimal text of the value.
 double roundTo(double value, qint64 digits)
 {
-    const double factor = std::pow(10.0, double(-digits));
+    const double factor = std::pow(10.0, -double(digits));
     return std::round(std::stod(QString::number(value * factor, 'g', 15).toStdString())) / factor;
 }
 
@@ -149,7 +149,7 @@ const LibraryEntry kMath[] = {
          const qint64 from = std::min(a.integer(0), a.integer(1)), to = std::max(a.integer(0), a.integer(1));
          if (from == to)
              return from;
-         return from + qint64(a.interpreter().random()() % quint64(to - from));
+         return qint64(quint64(from) + a.interpreter().random()() % (quint64(to) - quint64(from)));
      }},
     {"Randomize", 0, 0, 0,
      +[](CallArgs& a) -> Value {

@@ -12,6 +12,7 @@ begin
   WriteLn(Format('%d items, %s, %.2f, %5d|%-5d|', [3, 'abc', 2.345, 42, 42]));
   WriteLn(Format('%x %.3d %8.3f %e %n %%', [255, 7, 3.14159, 1234.5, 1234567.891]));
   WriteLn(Format('%1:s %0:s %s', ['a', 'b']), ' ', Format('%*d', [5, 1]));
+  WriteLn(Format('%d|%.20d', [-9223372036854775807 - 1, -9223372036854775807 - 1]));
   WriteLn(StrToInt(' 42'), ' ', StrToInt('-7'), ' ', StrToInt('$1F'), ' ', StrToIntDef('x', -1), ' ', StrToFloat('2.50'),
     ' ', StrToFloatDef('2,5', 0));
   WriteLn(BoolToStr(True), ' ', BoolToStr(False, True), ' ', StrToBool('yes'), ' ', IntToStr(-0));
