@@ -12,6 +12,8 @@
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +169,63 @@ TEST(ScriptForm, AUnitWithoutItsFormDefinitionIsAnError)
     EXPECT_THROW_MSG(bridge::runScriptForm(dir.filePath("Launcher.pas"), nullptr), script::ScriptError,
                      "the form definition of unit 'VIR_Script' is not there (Launcher.dfm)");
     EXPECT_THROW(bridge::runScriptForm(dir.filePath("Missing.pas"), nullptr), script::ScriptError);
+}
+
+TEST(ScriptForm, AScriptCannotFreeTheFormOrItsComponents)
+{
+    // The window belongs to the run: freed behind its back, it would be freed twice when the run ends.
+    const char* const unit = R"(unit Freer;
+
+interface
+
+uses Forms, StdCtrls;
+
+type
+  TForm1 = class(TForm)
+    Button1: TButton;
+    procedure Button1Click(Sender: TObject);
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+procedure TForm1.Button1Click(Sender: TObject);
+begin
+  try
+    Button1.deleteLater;
+  except
+    on E: Exception do hostclosed(E.Message);
+  end;
+  deleteLater;
+end;
+
+end.
+)";
+    const char* const form = R"(object Form1: TForm1
+  Caption = 'Form1'
+  object Button1: TButton
+    Caption = 'x'
+    OnClick = Button1Click
+  end
+end
+)";
+    QTemporaryDir dir;
+    write(dir.filePath("Freer.pas"), unit);
+    write(dir.filePath("Freer.dfm"), form);
+    FormTestHost host;
+    prompts::ScriptedPrompts scripted;
+    const prompts::ScopedPrompts inForce(scripted);
+    scripted.onModal([&](QDialog& dialog) {
+        dialog.findChild<QPushButton*>("Button1")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // what the window's loop would do
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("Button1"));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(bridge::runScriptForm(dir.filePath("Freer.pas"), &host), QDialog::Rejected);
+    EXPECT_EQ(host.closed, QStringList({"QPushButton has no member 'deleteLater'"}));
+    EXPECT_EQ(scripted.errors(), QStringList({"Freer:25:3: Unknown identifier 'deleteLater'"}));
 }
 
 } // namespace

@@ -102,6 +102,10 @@ std::optional<QMetaMethod> methodNamed(const QObject* object, const QString& nam
         const QMetaMethod m = meta->method(i);
         if (m.methodType() == QMetaMethod::Signal || m.access() == QMetaMethod::Private)
             continue;
+        // objects belong to whoever made them (a form to its run, a component to its form): a script that freed
+        // one would leave its owner to free it a second time
+        if (m.name() == "deleteLater")
+            continue;
         if (m.parameterCount() == argumentCount
             && QString::fromLatin1(m.name()).compare(name, Qt::CaseInsensitive) == 0)
             return m;
