@@ -460,3 +460,21 @@ TEST(BandEngine, TextsThatLookLikeAPageNumberPlaceholderPrintAsTheyAre)
     EXPECT_TRUE(all.contains(QString(QChar(0xF8FF)) + QStringLiteral("999999999")));
     EXPECT_EQ(all.last(), "Page 1 of 1");
 }
+
+TEST(BandEngine, AFieldAScriptChoosesForEachRowIsTheOneThatPrints)
+{
+    Template t = templateOf(kGroupedList);
+    t.programs.push_back({"Hn", "OnPrint", "HnOnPrint", "..."});
+    StubScripts scripts;
+    scripts.on("HnOnPrint", [](ReportScope& scope, QVariantList&) {
+        const bool large = scope.fieldValue("DBPipeline", "total").toDouble() > 250;
+        scope.setProperty("Hn", "DataField", large ? "pttype" : "hn");
+    });
+    MemoryCursor data = visits(4);
+    const QStringList all = texts(run(t, data, &scripts));
+    EXPECT_TRUE(all.contains("000001001")) << all.join(u'|').toStdString();
+    EXPECT_FALSE(all.contains("000001002"));
+    EXPECT_FALSE(all.contains("000001003"));
+    EXPECT_EQ(all.count("20"), 1);
+    EXPECT_EQ(all.count("30"), 1);
+}

@@ -323,6 +323,7 @@ private:
         const Cursor* cursor;
         int generation;
         int index;
+        QString field;                                  // scripts may give a component another field
     };
     mutable std::unordered_map<const void*, Binding> m_bindings;
     std::unordered_map<const Cursor*, int> m_generation;   // counts the starts of a cursor's traversals
@@ -536,8 +537,8 @@ QVariant Engine::field(const QString& pipeline, const QString& name, const void*
     const auto gen = m_generation.find(cursor);
     const int generation = gen == m_generation.end() ? 0 : gen->second;
     Binding& b = m_bindings[cacheKey];
-    if (b.cursor != cursor || b.generation != generation || b.index < 0) {
-        b = Binding{cursor, generation, cursor->fieldIndex(name)};
+    if (b.cursor != cursor || b.generation != generation || b.index < 0 || b.field != name) {
+        b = Binding{cursor, generation, cursor->fieldIndex(name), name};
         if (b.index < 0) {
             warn(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, name));
             return {};
