@@ -352,7 +352,7 @@ TEST_F(RecordPages, ACommunityRowTakesAKeyOnlyWhenNew)
     EXPECT_EQ(page.cxGrid2()->model()->cellText(1, 0), "2"); // "ลำดับ" counts the rows shown
 }
 
-TEST_F(RecordPages, TheCommunityWindowsOpenAfterThePendingRowIsDropped)
+TEST_F(RecordPages, TheCommunityWindowsKeepARowTypedInTheGridAndDropAnUntouchedOne)
 {
     auto w = startWindow();
     CommunityServicePage& page = *w->communityServicePage();
@@ -363,11 +363,24 @@ TEST_F(RecordPages, TheCommunityWindowsOpenAfterThePendingRowIsDropped)
     show(*w, w->ui->cxTabSheet1);
     QTest::mouseClick(button(&page, "cxButton13"), Qt::LeftButton);
     EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
-    EXPECT_EQ(ds.rowCount(), 0);
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.fieldByName(u"ovst_community_service_type_id").asInteger(), 1);
+    EXPECT_EQ(ds.fieldByName(u"ovst_community_service_id").asInteger(), 1);
+
+    // a new row left empty is dropped, and uses up no number
+    ds.append();
     QTest::mouseClick(button(&page, "cxButton20"), Qt::LeftButton);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(counter("ovst_community_service_id"), "1");
     EXPECT_EQ(opened, (QStringList{"ovst_community_service_edit_f", "ovst_community_service_edit_2_f"}));
     EXPECT_EQ(prompts.shown(), QStringList());
     EXPECT_EQ(button(&page, "cxButton20")->toolTip(), "หมวดมาตรฐาน");
+
+    page.cxLookupComboBox4()->setEditValue("0002");
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(rows("select ovst_community_service_id, ovst_community_service_type_id from ovst_community_service"),
+              QStringList{"1|1"});
 }
 
 // ---- ICF and functional pages -----------------------------------------------------------------------------------
