@@ -456,8 +456,9 @@ TEST_F(RecordPages, TheFunctionalScoreAndDependenceAreSavedWithTheMethod)
     QTest::keyClick(page.cxDBSpinEdit1(), Qt::Key_Return);
     page.cxDBLookupComboBox5()->setFocus();
     QTest::keyClick(page.cxDBLookupComboBox5(), Qt::Key_Down);
-    ASSERT_TRUE(SaveAll(*w)); // no method chosen yet: not saved
+    EXPECT_FALSE(SaveAll(*w)); // no method chosen yet: not saved, still waiting
     EXPECT_EQ(db().scalar("select count(*) from ovst_functional"), "0");
+    EXPECT_EQ(prompts.shown(), QStringList());
 
     page.cxDBLookupComboBox4()->setFocus();
     QTest::keyClick(page.cxDBLookupComboBox4(), Qt::Key_Down);
@@ -609,10 +610,15 @@ TEST_F(RecordPages, SaveAllLeavesTheCommunityRowsAloneWithoutStaffAndDropsAnUnto
     EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
     EXPECT_EQ(counter("ovst_community_service_id"), "0");
 
+    // a service typed in the grid without a staff name is not written: the user is told, and Auto_close
+    // does not end the program with the row
     community.append();
     community.fieldByName(u"ovst_community_service_type_id").setAsInteger(2);
     w->communityServicePage()->cxLookupComboBox4()->setEditValue(QVariant());
-    ASSERT_TRUE(SaveAll(*w));
+    w->ui->Auto_close->setChecked(true);
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown(), QStringList{"invalid เจ้าหน้าที่ !"});
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
     EXPECT_EQ(community.state(), ClientDataSet::State::Insert);
 
