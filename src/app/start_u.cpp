@@ -28,6 +28,8 @@
 #include "text/IniFile.h"
 #include "ui/Guarded.h"
 #include "ui/UserPrompts.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
 #include "widgets/DateEdit.h"
 
 #include <QCloseEvent>
@@ -68,6 +70,16 @@ bool dataModuleExists()
     } catch (const std::logic_error&) {
         return false;
     }
+}
+
+// Esc in a grid whose row is being entered is the grid's key (it drops that row), not "ปิด [Esc]", which would
+// end the program with every row not yet written.
+bool gridTakesEscape(QObject* receiver)
+{
+    const auto* view = qobject_cast<widgets::GridView*>(receiver);
+    const dataset::ClientDataSet* ds =
+        view && view->dataSetModel() ? view->dataSetModel()->dataSet() : nullptr;
+    return ds && ds->active() && ds->state() != dataset::ClientDataSet::State::Browse;
 }
 
 std::optional<int> wholeNumber(const QString& text)
@@ -472,6 +484,11 @@ void Tstart_f::FormClose()
 
 bool Tstart_f::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && gridTakesEscape(watched) && static_cast<QWidget*>(watched)->window() == this) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyRelease && QApplication::activeWindow() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // a key event travels up from the focused control (the window when none has the focus); the window

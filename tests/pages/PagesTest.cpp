@@ -317,6 +317,31 @@ TEST_F(RecordPages, TheServiceDateComesFromAVisitConfirmedWithOk)
     EXPECT_EQ(prompts.shown(), (QStringList{"modal:VNSelectForm", "modal:VNSelectForm"}));
 }
 
+TEST_F(RecordPages, EscInAGridCancelsTheRowBeingEnteredBeforeItEndsTheProgram)
+{
+    auto w = startWindow();
+    QApplication::setActiveWindow(w.get());
+    SpecialPPPage& pp = *w->specialPPPage();
+    ClientDataSet& ds = w->pp_special_cds;
+    pp.cxLookupComboBox3()->setEditValue(2);
+    pp.cxButton5Click(); // waits for "บันทึก ทั้งหมด"
+    pp.cxGrid1()->navigator()->press(widgets::DataNavigator::Button::Insert);
+    ASSERT_EQ(ds.state(), ClientDataSet::State::Insert);
+    widgets::GridView* view = pp.cxGrid1()->view();
+    view->setFocus();
+
+    // the grid's key: the new row goes, the program and the waiting row stay ("ปิด [Esc]" shows that its
+    // shortcut fired by being held down until its click)
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(w->ui->cxButton3->isDown());
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.recordCount(), 1);
+
+    // nothing being entered: Esc is "ปิด [Esc]"
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(w->ui->cxButton3->isDown());
+}
+
 // ---- COMUNITY SERVICE ---------------------------------------------------------------------------------------------
 
 TEST_F(RecordPages, ACommunityRowTakesAKeyOnlyWhenNew)
