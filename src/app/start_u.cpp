@@ -16,6 +16,7 @@
 #include "app/pages/PsychiatryPage.h"
 #include "app/pages/RabiesPage.h"
 #include "app/pages/SpecialPPPage.h"
+#include "app/pages/VisitRecord.h"
 #include "base/Clock.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
@@ -562,7 +563,8 @@ void Tstart_f::update_now()
 
 void Tstart_f::cxButton16Click()
 {
-    if (SaveAll(*this) && ui->Auto_close->isChecked())
+    // the counselling record has a save of its own: closing would drop it when it was not saved
+    if (SaveAll(*this) && ui->Auto_close->isChecked() && !OtherRecordsUnsaved(*this, nullptr))
         close();
 }
 
