@@ -102,6 +102,12 @@ TEST(ClientDataSet, SettersConvertAndRefuse)
                      "'31/12/2024' is not a valid date value for field 'vstdate'");
     amount.setAsFloat(0.1);
     EXPECT_EQ(amount.asString(), QStringLiteral("0.1"));
+    // numbers the field cannot hold are refused, not stored as something else
+    EXPECT_THROW_MSG(id.setAsFloat(1e20), dataset::Error, "'1e+20' is not a valid integer value for field 'id'");
+    for (const char* text : {"nan", "inf", "-inf"})
+        EXPECT_THROW(amount.setAsString(QString::fromLatin1(text)), dataset::Error) << text;
+    EXPECT_EQ(id.value(), QVariant(42));
+    EXPECT_EQ(amount.asString(), QStringLiteral("0.1"));
     ds.post();
     EXPECT_EQ(ds.fieldByName(u"id").asInteger(), 42);
 }

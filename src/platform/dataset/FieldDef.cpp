@@ -276,7 +276,8 @@ std::optional<QByteArray> encodeValue(const FieldDef& f, const QVariant& value)
     case FieldType::LargeInt: {
         if (id == QMetaType::Double) {
             const double d = value.toDouble();
-            if (d != std::floor(d) || !std::isfinite(d))
+            // 2^63 bounds what a 64-bit integer holds; a cast outside it has no defined result
+            if (d != std::floor(d) || !std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
                 notValid(f, value, "integer");
             return QByteArray::number(static_cast<qlonglong>(d));
         }
@@ -302,8 +303,8 @@ std::optional<QByteArray> encodeValue(const FieldDef& f, const QVariant& value)
             // a decimal text keeps its digits exactly
             const QString s = value.toString().trimmed();
             bool ok = false;
-            s.toDouble(&ok);
-            if (!ok)
+            const double d = s.toDouble(&ok);
+            if (!ok || !std::isfinite(d)) // "nan" and "inf" read as numbers, but no column stores them
                 notValid(f, value, "floating point");
             return s.toUtf8();
         }
