@@ -77,6 +77,30 @@ TEST(ClientDataSet, NullEmptyTextAndZeroDateStayApart)
     EXPECT_EQ(date.asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
 }
 
+TEST(ClientDataSet, DateTimeInADaylightSavingGapKeepsItsValue)
+{
+    // a DATETIME holds the wall clock as written; where the computer's clock skips that hour it is still no
+    // zero date
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    ClientDataSet ds;
+    ds.setData(fixtures::packet({fixtures::field("stamp", dataset::FieldType::DateTime)}, {{"2024-03-31 02:30:00"}}));
+    const QDateTime stamp = ds.fieldByName(u"stamp").asDateTime();
+    ds.edit();
+    ds.fieldByName(u"stamp").setValue(ds.fieldByName(u"stamp").value());
+    const QString written = ds.fieldByName(u"stamp").asString();
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    EXPECT_TRUE(stamp.isValid());
+    EXPECT_EQ(stamp.date(), QDate(2024, 3, 31));
+    EXPECT_EQ(stamp.time(), QTime(2, 30));
+    EXPECT_EQ(written, QStringLiteral("2024-03-31 02:30:00"));
+}
+
 TEST(ClientDataSet, SettersConvertAndRefuse)
 {
     ClientDataSet ds;

@@ -241,8 +241,11 @@ QVariant decodeValue(const FieldDef& f, const char* p, qsizetype size)
             return QDateTime();
         const QDate d = parseDate(p, size);
         const QTime t = size > 11 ? parseTime(p + 11, size - 11) : QTime(0, 0);
-        if (d.isValid() && t.isValid())
-            return QDateTime(d, t);
+        if (d.isValid() && t.isValid()) {
+            const QDateTime local(d, t);
+            // an hour the local clock skips when daylight saving begins is no local time: kept as written
+            return local.isValid() ? local : QDateTime(d, t, Qt::UTC);
+        }
         return QString::fromUtf8(p, size);
     }
     case FieldType::Blob:
