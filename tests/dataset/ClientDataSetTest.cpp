@@ -247,6 +247,15 @@ TEST(ClientDataSet, MergeCancelAndReconcile)
     ds.cancelUpdates();
     EXPECT_EQ(ds.changeCount(), 0);
     EXPECT_EQ(names(ds), (QStringList{QStringLiteral("สมชาย"), QString(), QStringLiteral("Ann")}));
+    // a deleted row comes back in its place, also when a row inserted above it goes
+    ds.first();
+    ds.insert();
+    ds.fieldByName(u"id").setAsInteger(9);
+    ds.post();
+    ds.setRecNo(3);
+    ds.deleteRecord();
+    ds.cancelUpdates();
+    EXPECT_EQ(names(ds), (QStringList{QStringLiteral("สมชาย"), QString(), QStringLiteral("Ann")}));
 
     change();
     ds.mergeChangeLog();
