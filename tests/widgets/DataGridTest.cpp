@@ -144,6 +144,9 @@ TEST_F(GridTest, AnEditorClosedWithoutAChangeWritesNothing)
     ASSERT_NE(editor, nullptr);
     editor->clear();
     EXPECT_TRUE(services.fieldByName(u"visit").isNull());
+    // and taking back the date it had writes it again
+    editor->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(services.fieldByName(u"visit").value(), QVariant(QDate(2024, 3, 5)));
 }
 
 TEST_F(GridTest, LookUpCellsPickFromTheListAndWriteTheKey)
