@@ -8,6 +8,8 @@ class Tstart_f;
 
 // True when everything was written, or nothing waited. False when the server refused a row: nothing is
 // written, the refused rows are shown through the prompts' error box, and every row stays pending and on
-// screen for another try. Without a current visit nothing is written. An error while posting (a counter that
-// fails in a BeforePost rule) is thrown before anything is written.
+// screen for another try. False as well when a page left out still holds rows that were filled in: they wait
+// for a later save (community rows without a staff name say "invalid เจ้าหน้าที่ !"), and the rest is written.
+// Without a current visit nothing is written. An error while posting (a counter that fails in a BeforePost
+// rule) is thrown before anything is written.
 [[nodiscard]] bool SaveAll(Tstart_f& main);

@@ -16,6 +16,7 @@
 #include "app/pages/PsychiatryPage.h"
 #include "app/pages/RabiesPage.h"
 #include "app/pages/SpecialPPPage.h"
+#include "app/pages/VisitRecord.h"
 #include "base/Clock.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
@@ -28,6 +29,8 @@
 #include "text/IniFile.h"
 #include "ui/Guarded.h"
 #include "ui/UserPrompts.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
 #include "widgets/DateEdit.h"
 
 #include <QCloseEvent>
@@ -68,6 +71,16 @@ bool dataModuleExists()
     } catch (const std::logic_error&) {
         return false;
     }
+}
+
+// Esc in a grid whose row is being entered is the grid's key (it drops that row), not "ปิด [Esc]", which would
+// end the program with every row not yet written.
+bool gridTakesEscape(QObject* receiver)
+{
+    const auto* view = qobject_cast<widgets::GridView*>(receiver);
+    const dataset::ClientDataSet* ds =
+        view && view->dataSetModel() ? view->dataSetModel()->dataSet() : nullptr;
+    return ds && ds->active() && ds->state() != dataset::ClientDataSet::State::Browse;
 }
 
 std::optional<int> wholeNumber(const QString& text)
@@ -472,6 +485,11 @@ void Tstart_f::FormClose()
 
 bool Tstart_f::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && gridTakesEscape(watched) && static_cast<QWidget*>(watched)->window() == this) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyRelease && QApplication::activeWindow() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // a key event travels up from the focused control (the window when none has the focus); the window
@@ -545,7 +563,8 @@ void Tstart_f::update_now()
 
 void Tstart_f::cxButton16Click()
 {
-    if (SaveAll(*this) && ui->Auto_close->isChecked())
+    // the counselling record has a save of its own: closing would drop it when it was not saved
+    if (SaveAll(*this) && ui->Auto_close->isChecked() && !OtherRecordsUnsaved(*this, nullptr))
         close();
 }
 

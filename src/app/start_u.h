@@ -90,7 +90,7 @@ public:
     // The anonymous-clinic form of the visit `vn`: template "FORM-clinic_anonymous" with the VN as P1.
     void PrintClinicAnonymousForm(const QString& vn);
     // "บันทึก ทั้งหมด": writes the visit's record pages together (SaveAll.h); closes the window afterwards when
-    // Auto_close is ticked and everything was written.
+    // Auto_close is ticked, everything was written and no page still holds rows not yet written.
     void cxButton16Click();
 
     QString statusPanel(int index) const;

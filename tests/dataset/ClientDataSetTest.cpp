@@ -77,6 +77,30 @@ TEST(ClientDataSet, NullEmptyTextAndZeroDateStayApart)
     EXPECT_EQ(date.asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
 }
 
+TEST(ClientDataSet, DateTimeInADaylightSavingGapKeepsItsValue)
+{
+    // a DATETIME holds the wall clock as written; where the computer's clock skips that hour it is still no
+    // zero date
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    ClientDataSet ds;
+    ds.setData(fixtures::packet({fixtures::field("stamp", dataset::FieldType::DateTime)}, {{"2024-03-31 02:30:00"}}));
+    const QDateTime stamp = ds.fieldByName(u"stamp").asDateTime();
+    ds.edit();
+    ds.fieldByName(u"stamp").setValue(ds.fieldByName(u"stamp").value());
+    const QString written = ds.fieldByName(u"stamp").asString();
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    EXPECT_TRUE(stamp.isValid());
+    EXPECT_EQ(stamp.date(), QDate(2024, 3, 31));
+    EXPECT_EQ(stamp.time(), QTime(2, 30));
+    EXPECT_EQ(written, QStringLiteral("2024-03-31 02:30:00"));
+}
+
 TEST(ClientDataSet, SettersConvertAndRefuse)
 {
     ClientDataSet ds;
@@ -101,6 +125,12 @@ TEST(ClientDataSet, SettersConvertAndRefuse)
     EXPECT_THROW_MSG(date.setAsString(QStringLiteral("31/12/2024")), dataset::Error,
                      "'31/12/2024' is not a valid date value for field 'vstdate'");
     amount.setAsFloat(0.1);
+    EXPECT_EQ(amount.asString(), QStringLiteral("0.1"));
+    // numbers the field cannot hold are refused, not stored as something else
+    EXPECT_THROW_MSG(id.setAsFloat(1e20), dataset::Error, "'1e+20' is not a valid integer value for field 'id'");
+    for (const char* text : {"nan", "inf", "-inf"})
+        EXPECT_THROW(amount.setAsString(QString::fromLatin1(text)), dataset::Error) << text;
+    EXPECT_EQ(id.value(), QVariant(42));
     EXPECT_EQ(amount.asString(), QStringLiteral("0.1"));
     ds.post();
     EXPECT_EQ(ds.fieldByName(u"id").asInteger(), 42);
@@ -216,6 +246,15 @@ TEST(ClientDataSet, MergeCancelAndReconcile)
     change();
     ds.cancelUpdates();
     EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(names(ds), (QStringList{QStringLiteral("สมชาย"), QString(), QStringLiteral("Ann")}));
+    // a deleted row comes back in its place, also when a row inserted above it goes
+    ds.first();
+    ds.insert();
+    ds.fieldByName(u"id").setAsInteger(9);
+    ds.post();
+    ds.setRecNo(3);
+    ds.deleteRecord();
+    ds.cancelUpdates();
     EXPECT_EQ(names(ds), (QStringList{QStringLiteral("สมชาย"), QString(), QStringLiteral("Ann")}));
 
     change();

@@ -69,6 +69,21 @@ TEST(DataPacketXml, EveryTypeSurvivesARoundTripThroughAFile)
     EXPECT_EQ(ds.fieldByName(u"t").asString(), QStringLiteral("838:59:59"));
 }
 
+TEST(DataPacketXml, FieldNamesThatAreNoXmlNamesSurvive)
+{
+    // names of expressions and aliases as a SELECT gives them
+    const DataPacket original = fixtures::packet({field("count(*)", FieldType::LargeInt),
+                                                  field("ชื่อ ผู้ป่วย", FieldType::String), field("1st", FieldType::String),
+                                                  field("ชื่อ", FieldType::String)},
+                                                 {{"5", "สมชาย", "a", "b"}, {"0", std::nullopt, "", std::nullopt}});
+    const QString xml = original.toXml();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<FIELD fieldname=\"count(*)\" attrname=\"count___\"")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<FIELD attrname=\"ชื่อ\"")));
+    const DataPacket back = DataPacket::fromXml(xml);
+    EXPECT_EQ(back.fields(), original.fields());
+    EXPECT_EQ(cells(back), cells(original));
+}
+
 TEST(DataPacketXml, NotationAsWritten)
 {
     const QString xml = fixtures::patients().toXml();

@@ -24,7 +24,9 @@ protected:
         db().exec(QStringLiteral(
             "create table r_keyed (id int not null primary key, vn varchar(13), name varchar(50) character set tis620,"
             " d date, t time, amount decimal(10,2), ratio float, pic blob);"
-            "create table r_loose (vn varchar(13), d date, t time, note varchar(20))"));
+            "create table r_loose (vn varchar(13), d date, t time, note varchar(20));"
+            "create table r_lines (vn varchar(13) not null, icode varchar(7) not null, qty int,"
+            " primary key (vn, icode))"));
     }
 
     void SetUp() override
@@ -38,12 +40,13 @@ protected:
         connection.open(o);
         connection.setMonitor([this](const QString&, const QString& sql) { sent << sql; });
         db().exec(QStringLiteral(
-            "delete from r_keyed; delete from r_loose;"
+            "delete from r_keyed; delete from r_loose; delete from r_lines;"
             "insert into r_keyed values (1, '670101', 'สมชาย', '2024-01-01', '08:00:00', 10.50, 0.1, x'00ff'),"
             " (2, '670101', '', '0000-00-00', '-01:30:00', null, null, null),"
             " (3, '670102', null, null, null, 0, 1.5, '');"
             "insert into r_loose values ('670101', '0000-00-00', '25:00:00', ''), ('670101', '0000-00-00', '25:00:00', ''),"
-            " ('670101', null, null, null)"));
+            " ('670101', null, null, null);"
+            "insert into r_lines values ('670101', '1000001', 1), ('670101', '1000002', 1), ('670102', '1000001', 1)"));
         sent.clear();
     }
 
@@ -57,7 +60,8 @@ protected:
     {
         QStringList out;
         for (const QString& s : sent)
-            if (!s.startsWith(QLatin1String("START")) && s != QLatin1String("COMMIT"))
+            if (!s.startsWith(QLatin1String("START")) && s != QLatin1String("COMMIT")
+                && !s.startsWith(QLatin1String("SHOW KEYS")))
                 out << s;
         return out;
     }
@@ -156,6 +160,24 @@ TEST_F(ResolverTest, TableWithoutKeyChangesExactlyOneOfIdenticalRows)
                              "`t` <=> '25:00:00' AND `note` <=> '' LIMIT 1"));
     EXPECT_EQ(db().rows(QStringLiteral("select vn, d, t, note from r_loose order by note")),
               (QStringList{QStringLiteral("670101|0000-00-00|25:00:00|"), QStringLiteral("670101|0000-00-00|25:00:00|seen")}));
+}
+
+TEST_F(ResolverTest, PartOfACompositeKeyFindsOneRowByAllItsValues)
+{
+    // icode, the second part of the key, is not selected: vn alone would name every line of the visit
+    ClientDataSet ds;
+    const QString select = QStringLiteral("select vn, qty from r_lines where vn='670101'");
+    load(ds, select);
+    ds.first();
+    ds.edit();
+    ds.fieldByName(u"qty").setAsInteger(5);
+    ds.post();
+    ds.next();
+    ds.deleteRecord();
+    const dataset::ApplyResult r = Resolver(connection).apply(ds.delta(), select);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(db().rows(QStringLiteral("select vn, qty from r_lines order by vn, qty")),
+              (QStringList{QStringLiteral("670101|5"), QStringLiteral("670102|1")}));
 }
 
 TEST_F(ResolverTest, PacketFromXmlFindsTableAndKeyFromTheServer)

@@ -317,6 +317,31 @@ TEST_F(RecordPages, TheServiceDateComesFromAVisitConfirmedWithOk)
     EXPECT_EQ(prompts.shown(), (QStringList{"modal:VNSelectForm", "modal:VNSelectForm"}));
 }
 
+TEST_F(RecordPages, EscInAGridCancelsTheRowBeingEnteredBeforeItEndsTheProgram)
+{
+    auto w = startWindow();
+    QApplication::setActiveWindow(w.get());
+    SpecialPPPage& pp = *w->specialPPPage();
+    ClientDataSet& ds = w->pp_special_cds;
+    pp.cxLookupComboBox3()->setEditValue(2);
+    pp.cxButton5Click(); // waits for "บันทึก ทั้งหมด"
+    pp.cxGrid1()->navigator()->press(widgets::DataNavigator::Button::Insert);
+    ASSERT_EQ(ds.state(), ClientDataSet::State::Insert);
+    widgets::GridView* view = pp.cxGrid1()->view();
+    view->setFocus();
+
+    // the grid's key: the new row goes, the program and the waiting row stay ("ปิด [Esc]" shows that its
+    // shortcut fired by being held down until its click)
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(w->ui->cxButton3->isDown());
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.recordCount(), 1);
+
+    // nothing being entered: Esc is "ปิด [Esc]"
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(w->ui->cxButton3->isDown());
+}
+
 // ---- COMUNITY SERVICE ---------------------------------------------------------------------------------------------
 
 TEST_F(RecordPages, ACommunityRowTakesAKeyOnlyWhenNew)
@@ -352,7 +377,7 @@ TEST_F(RecordPages, ACommunityRowTakesAKeyOnlyWhenNew)
     EXPECT_EQ(page.cxGrid2()->model()->cellText(1, 0), "2"); // "ลำดับ" counts the rows shown
 }
 
-TEST_F(RecordPages, TheCommunityWindowsOpenAfterThePendingRowIsDropped)
+TEST_F(RecordPages, TheCommunityWindowsKeepARowTypedInTheGridAndDropAnUntouchedOne)
 {
     auto w = startWindow();
     CommunityServicePage& page = *w->communityServicePage();
@@ -363,11 +388,24 @@ TEST_F(RecordPages, TheCommunityWindowsOpenAfterThePendingRowIsDropped)
     show(*w, w->ui->cxTabSheet1);
     QTest::mouseClick(button(&page, "cxButton13"), Qt::LeftButton);
     EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
-    EXPECT_EQ(ds.rowCount(), 0);
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.fieldByName(u"ovst_community_service_type_id").asInteger(), 1);
+    EXPECT_EQ(ds.fieldByName(u"ovst_community_service_id").asInteger(), 1);
+
+    // a new row left empty is dropped, and uses up no number
+    ds.append();
     QTest::mouseClick(button(&page, "cxButton20"), Qt::LeftButton);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(counter("ovst_community_service_id"), "1");
     EXPECT_EQ(opened, (QStringList{"ovst_community_service_edit_f", "ovst_community_service_edit_2_f"}));
     EXPECT_EQ(prompts.shown(), QStringList());
     EXPECT_EQ(button(&page, "cxButton20")->toolTip(), "หมวดมาตรฐาน");
+
+    page.cxLookupComboBox4()->setEditValue("0002");
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(rows("select ovst_community_service_id, ovst_community_service_type_id from ovst_community_service"),
+              QStringList{"1|1"});
 }
 
 // ---- ICF and functional pages -----------------------------------------------------------------------------------
@@ -443,8 +481,9 @@ TEST_F(RecordPages, TheFunctionalScoreAndDependenceAreSavedWithTheMethod)
     QTest::keyClick(page.cxDBSpinEdit1(), Qt::Key_Return);
     page.cxDBLookupComboBox5()->setFocus();
     QTest::keyClick(page.cxDBLookupComboBox5(), Qt::Key_Down);
-    ASSERT_TRUE(SaveAll(*w)); // no method chosen yet: not saved
+    EXPECT_FALSE(SaveAll(*w)); // no method chosen yet: not saved, still waiting
     EXPECT_EQ(db().scalar("select count(*) from ovst_functional"), "0");
+    EXPECT_EQ(prompts.shown(), QStringList());
 
     page.cxDBLookupComboBox4()->setFocus();
     QTest::keyClick(page.cxDBLookupComboBox4(), Qt::Key_Down);
@@ -596,10 +635,15 @@ TEST_F(RecordPages, SaveAllLeavesTheCommunityRowsAloneWithoutStaffAndDropsAnUnto
     EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
     EXPECT_EQ(counter("ovst_community_service_id"), "0");
 
+    // a service typed in the grid without a staff name is not written: the user is told, and Auto_close
+    // does not end the program with the row
     community.append();
     community.fieldByName(u"ovst_community_service_type_id").setAsInteger(2);
     w->communityServicePage()->cxLookupComboBox4()->setEditValue(QVariant());
-    ASSERT_TRUE(SaveAll(*w));
+    w->ui->Auto_close->setChecked(true);
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown(), QStringList{"invalid เจ้าหน้าที่ !"});
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(db().scalar("select count(*) from ovst_community_service"), "0");
     EXPECT_EQ(community.state(), ClientDataSet::State::Insert);
 

@@ -290,6 +290,32 @@ TEST_F(VisitPages, AutoCloseAfterTheClinicSaveWaitsForTheOtherPages)
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(VisitPages, AutoCloseAfterSaveAllWaitsForAClinicRecordFilledInAndNotSaved)
+{
+    // a counselling record typed in but not saved with its own button: "บันทึก ทั้งหมด" does not write it, so
+    // Auto_close must not end the program with it
+    auto w = startWindow();
+    w->ui->Auto_close->setChecked(true);
+    show(*w, w->ui->cxTabSheet3);
+    ClinicAnonymousPage& page = *w->clinicAnonymousPage();
+    page.findChild<widgets::DBRadioGroup*>("purpose_test")->button(2)->click();
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    EXPECT_TRUE(w->isVisible());
+    page.cxButton6Click();
+    EXPECT_EQ(rows("select purpose_test from wx_opdscreen_clinic_anonymous"), QStringList{"2"});
+    EXPECT_FALSE(w->isVisible());
+
+    // only looked at: nothing to keep, so the save-all closes
+    db().exec("delete from wx_opdscreen_clinic_anonymous");
+    auto again = startWindow();
+    again->ui->Auto_close->setChecked(true);
+    show(*again, again->ui->cxTabSheet3);
+    QTest::mouseClick(again->ui->cxButton16, Qt::LeftButton);
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(rows("select count(*) from wx_opdscreen_clinic_anonymous"), QStringList{"0"});
+    EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join("\n").toStdString();
+}
+
 TEST_F(VisitPages, DeletingTheClinicRecordAsksThenDeletesItAndKeepsTheProgram)
 {
     db().exec("insert into wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn, hn, code_cn)"

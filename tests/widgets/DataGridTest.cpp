@@ -121,6 +121,34 @@ TEST_F(GridTest, TheNavigatorTakesWhatTheOpenEditorHolds)
     EXPECT_EQ(services.changeCount(), 1);
 }
 
+TEST_F(GridTest, AnEditorClosedWithoutAChangeWritesNothing)
+{
+    // the zero date shows as an empty editor, which must not turn it into NULL
+    grid.setColumns({GridColumn::field("name"), GridColumn::field("visit")});
+    view->setCurrentIndex(cell(1, "visit"));
+    view->edit(cell(1, "visit"));
+    auto* editor = view->viewport()->findChild<widgets::DateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isNull());
+    view->commitEditor();
+    QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(services.fieldByName(u"visit").value(), QVariant(QDate()));
+    EXPECT_EQ(services.changeCount(), 0);
+    EXPECT_EQ(services.state(), ClientDataSet::State::Browse);
+
+    // emptying a date the row holds still writes NULL
+    view->setCurrentIndex(cell(0, "visit"));
+    view->edit(cell(0, "visit"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first editor goes
+    editor = view->viewport()->findChild<widgets::DateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    EXPECT_TRUE(services.fieldByName(u"visit").isNull());
+    // and taking back the date it had writes it again
+    editor->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(services.fieldByName(u"visit").value(), QVariant(QDate(2024, 3, 5)));
+}
+
 TEST_F(GridTest, LookUpCellsPickFromTheListAndWriteTheKey)
 {
     view->edit(cell(2, "type_id"));

@@ -192,6 +192,22 @@ TEST_F(ModelTest, LeavingAnUntouchedNewRowLandsOnTheRowThatWasChosen)
     ASSERT_TRUE(model.setCurrentRow(3));
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(services.fieldByName(u"name").asString(), QStringLiteral("Ann"));
+
+    // the row just below the new row takes its place
+    services.first();
+    services.insert();
+    ASSERT_TRUE(model.setCurrentRow(1));
+    EXPECT_EQ(services.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(services.fieldByName(u"id").asInteger(), 1);
+
+    // so does an edit made in another row's cell: it reaches the row it was made in
+    services.first();
+    services.insert(); // "สมชาย" is shown at row 1
+    ASSERT_TRUE(model.setData(model.index(1, model.columnOf("name")), QStringLiteral("สมหญิง")));
+    EXPECT_EQ(services.fieldByName(u"id").asInteger(), 1);
+    EXPECT_EQ(services.fieldByName(u"name").asString(), QStringLiteral("สมหญิง"));
+    services.post();
+    EXPECT_EQ(column("name"), (QStringList{"สมหญิง", "", "Ann"}));
 }
 
 TEST_F(ModelTest, ReadOnlyAndUnfocusableColumnsRefuseEdits)

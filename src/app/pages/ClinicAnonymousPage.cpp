@@ -81,6 +81,7 @@ ClinicAnonymousPage::ClinicAnonymousPage(Tstart_f& main, QWidget* parent)
     ds->onNewRecord = [](ClientDataSet& d) {
         const QDateTime at = base::now();
         d.fieldByName(u"vn").setAsString(CurrentVN);
+        d.fieldByName(u"hn").setAsString(CurrentHN);
         d.fieldByName(u"screen_date").setValue(at.date());
         d.fieldByName(u"screen_time").setValue(at.time());
         try {
@@ -144,11 +145,13 @@ void ClinicAnonymousPage::cxTabSheet3Show()
     // showing the page again must not drop what the user has not saved yet
     if (!HasUnsavedRows(ds)) {
         LoadDataSet(ds, selectText());
-        if (ds.isEmpty())
+        // a new record takes the HN with its defaults, so that a record only looked at holds nothing to keep
+        if (ds.isEmpty()) {
             ds.append();
-        else
+        } else {
             ds.edit();
-        ds.fieldByName(u"hn").setAsString(CurrentHN);
+            ds.fieldByName(u"hn").setAsString(CurrentHN);
+        }
     }
     ui->ptname_text->setText(GetPatientName(CurrentHN));
     setEnabled(true);
@@ -172,6 +175,8 @@ void ClinicAnonymousPage::cxButton6Click()
     ClientDataSet& ds = wx_opdscreen_clinic_anonymous_cds;
     if (!ds.active())
         return;
+    if (ds.state() == ClientDataSet::State::Insert)
+        ds.post(); // the button keeps a new record even as it was started
     const dataset::ApplyResult result = SaveDataSet(ds, selectText());
     if (result.errorCount > 0) {
         prompts::userPrompts().showError(RefusedRowsText(table, result.errorText()));

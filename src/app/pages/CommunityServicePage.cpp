@@ -69,8 +69,9 @@ void CommunityServicePage::visitLoaded()
 void CommunityServicePage::openTickList(StartWindowOpeners::Window StartWindowOpeners::*window)
 {
     ClientDataSet& ds = m_main.ovst_community_service_cds;
+    // a row typed in the grid is kept (the window's rows would post it anyway); only an untouched one goes
     if (ds.active())
-        ds.cancel();
+        ds.checkBrowseMode();
     (startWindowOpeners().*window)();
 }
 

@@ -33,8 +33,8 @@ public:
     widgets::LookupComboBox* cxLookupComboBox4() const;
     widgets::DataGrid* cxGrid2() const;
 
-    // "ตัวเลือกหมวดมาตรฐาน" and "! ปรับเปลี่ยนพฤติกรรม": drop the row pending in the grid, then open the
-    // tick-list window.
+    // "ตัวเลือกหมวดมาตรฐาน" and "! ปรับเปลี่ยนพฤติกรรม": the row pending in the grid is posted when something
+    // was typed into it and dropped when untouched, then the tick-list window opens.
     void cxButton13Click();
     void cxButton20Click();
 

@@ -1,5 +1,6 @@
 #include "app/pages/VisitRecord.h"
 
+#include "app/pages/ClinicAnonymousPage.h"
 #include "app/pages/SpecialPPPage.h"
 #include "app/start_u.h"
 #include "data/WXDMu.h"
@@ -57,7 +58,8 @@ QString RefusedRowsText(const QString& table, const QString& errorText)
 bool OtherRecordsUnsaved(Tstart_f& main, const ClientDataSet* except)
 {
     for (ClientDataSet* ds : {&main.pp_special_cds, &main.ovst_community_service_cds, &main.ovst_icf_cds,
-                              &main.ovst_functional_cds})
+                              &main.ovst_functional_cds,
+                              &main.clinicAnonymousPage()->wx_opdscreen_clinic_anonymous_cds})
         if (ds != except && HasUnsavedRows(*ds))
             return true;
     return false;

@@ -49,5 +49,6 @@ private:
     QString m_keyField;
 };
 
-// True when one of the main window's record datasets other than `except` holds rows not yet written.
+// True when one of the main window's record datasets other than `except` holds rows not yet written; the
+// counselling record of the anonymous clinic, which has a save of its own, counts as well.
 bool OtherRecordsUnsaved(Tstart_f& main, const dataset::ClientDataSet* except);

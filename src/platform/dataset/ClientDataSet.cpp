@@ -38,7 +38,7 @@ struct ClientDataSet::Record {
     qint32 original = NoRow; // handle of the stored values (NoRow for an inserted row)
     qint32 current = NoRow;  // handle of the current values
     UpdateStatus status = UpdateStatus::Unmodified;
-    qint32 position = 0;     // for a deleted row: its place in the data order when it was deleted
+    qint32 position = 0;     // for a deleted row: its place among the rows that were not inserted, when deleted
     qint64 id = 0;           // a fresh id at every change, so that a delta names one version of the row
 };
 
@@ -701,7 +701,9 @@ void ClientDataSet::deleteRecord()
     Record r = m_records[rec];
     if (r.status != UpdateStatus::Inserted) {
         r.status = UpdateStatus::Deleted;
-        r.position = rec;
+        // cancelUpdates() puts it back among the rows it keeps, and inserted rows are not among them
+        const auto kept = [](const Record& x) { return x.status != UpdateStatus::Inserted; };
+        r.position = static_cast<qint32>(std::count_if(m_records.cbegin(), m_records.cbegin() + rec, kept));
         r.id = m_nextId++;
         m_deleted.append(r);
     }

@@ -12,6 +12,7 @@ namespace dataset {
 struct DataPacket::Data : QSharedData {
     bool null = true;
     QVector<FieldDef> fields;
+    QStringList attributes; // per field: its attribute in ROW elements
     mysql::RowSet rows;
     QVector<quint8> rowStates;
 };
@@ -180,6 +181,47 @@ FieldType fieldTypeOf(QStringView type, QStringView subtype, bool* known)
     return FieldType::String;
 }
 
+// Whether a field name can stand as an attribute name of ROW elements as it is.
+bool isXmlName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool ascii = c.unicode() < 0x80;
+        const bool start = c == u'_' || (ascii ? (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') : c.isLetter());
+        const bool later = c == u'-' || c == u'.' || (ascii ? c >= u'0' && c <= u'9' : c.isLetterOrNumber() || c.isMark());
+        if (!start && (i == 0 || !later))
+            return false;
+    }
+    return true;
+}
+
+// The attribute of each field in ROW elements: its name, or for a name that is no XML name ("count(*)", an
+// alias with blanks) the name with every other character made '_', unique among the fields. The field's own
+// name then goes into the FIELD's fieldname attribute.
+QStringList attributeNames(const QVector<FieldDef>& fields)
+{
+    QStringList out;
+    for (const FieldDef& f : fields)
+        out << (isXmlName(f.name) ? f.name : QString());
+    for (int i = 0; i < fields.size(); ++i) {
+        if (!out[i].isEmpty())
+            continue;
+        QString base = fields[i].name;
+        for (qsizetype c = 0; c < base.size(); ++c)
+            if (!isXmlName(QStringView(base).first(c + 1)))
+                base[c] = u'_';
+        if (base.isEmpty())
+            base = QStringLiteral("_");
+        QString name = base;
+        for (int n = 1; out.contains(name); ++n)
+            name = base + QLatin1Char('_') + QString::number(n);
+        out[i] = name;
+    }
+    return out;
+}
+
 // Stored text -> the notation's text of a value.
 QString toXmlValue(const FieldDef& f, const mysql::Cell& c)
 {
@@ -262,10 +304,14 @@ QString DataPacket::toXml() const
     w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     w.writeStartElement(QStringLiteral("METADATA"));
     w.writeStartElement(QStringLiteral("FIELDS"));
-    for (const FieldDef& f : d->fields) {
+    const QStringList attributes = attributeNames(d->fields);
+    for (int i = 0; i < d->fields.size(); ++i) {
+        const FieldDef& f = d->fields[i];
         const XmlType t = xmlTypeOf(f);
         w.writeStartElement(QStringLiteral("FIELD"));
-        w.writeAttribute(QStringLiteral("attrname"), f.name);
+        if (attributes[i] != f.name)
+            w.writeAttribute(QStringLiteral("fieldname"), f.name);
+        w.writeAttribute(QStringLiteral("attrname"), attributes[i]);
         w.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(t.name));
         if (f.required)
             w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
@@ -306,7 +352,7 @@ QString DataPacket::toXml() const
             w.writeAttribute(QStringLiteral("RowState"), QString::number(d->rowStates[r]));
         for (int c = 0; c < columns; ++c)
             if (!cells[c].null)
-                w.writeAttribute(d->fields[c].name, toXmlValue(d->fields[c], cells[c]));
+                w.writeAttribute(attributes[c], toXmlValue(d->fields[c], cells[c]));
     }
     w.writeEndElement(); // ROWDATA
     w.writeEndElement(); // DATAPACKET
@@ -329,6 +375,7 @@ DataPacket DataPacket::fromXml(const QByteArray& xml)
 DataPacket DataPacket::read(QXmlStreamReader& r)
 {
     QVector<FieldDef> fields;
+    QStringList attributes; // per field: its attribute in ROW elements
     mysql::RowSet rows;
     QVector<quint8> states;
     bool sawPacket = false, sawFields = false, anyState = false;
@@ -355,9 +402,11 @@ DataPacket DataPacket::read(QXmlStreamReader& r)
             sawFields = true;
         } else if (name == u"FIELD") {
             FieldDef f;
-            f.name = a.value(QLatin1String("attrname")).toString();
-            if (f.name.isEmpty())
+            const QString attribute = a.value(QLatin1String("attrname")).toString();
+            if (attribute.isEmpty())
                 fail(QStringLiteral("a FIELD without attrname"));
+            f.name = a.hasAttribute(QLatin1String("fieldname")) ? a.value(QLatin1String("fieldname")).toString()
+                                                                 : attribute;
             bool known = false;
             const QStringView type = a.value(QLatin1String("fieldtype"));
             f.type = fieldTypeOf(type, a.value(QLatin1String("SUBTYPE")), &known);
@@ -368,6 +417,7 @@ DataPacket DataPacket::read(QXmlStreamReader& r)
             f.required = a.value(QLatin1String("required")) == u"true";
             f.isUnsigned = type.startsWith(u"ui");
             fields.append(f);
+            attributes.append(attribute);
             current = &fields.last();
         } else if (name == u"PARAM" && current) {
             const QStringView param = a.value(QLatin1String("Name"));
@@ -387,9 +437,9 @@ DataPacket DataPacket::read(QXmlStreamReader& r)
             if (rows.columnCount() != fields.size())
                 rows = mysql::RowSet(static_cast<int>(fields.size()));
             rows.beginRow();
-            for (const FieldDef& f : std::as_const(fields)) {
-                if (a.hasAttribute(f.name))
-                    rows.appendCell(fromXmlValue(f, a.value(f.name)));
+            for (int i = 0; i < fields.size(); ++i) {
+                if (a.hasAttribute(attributes[i]))
+                    rows.appendCell(fromXmlValue(fields[i], a.value(attributes[i])));
                 else
                     rows.appendNull();
             }

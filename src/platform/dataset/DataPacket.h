@@ -8,7 +8,8 @@
 //   </FIELDS><PARAMS/></METADATA>
 //   <ROWDATA><ROW hn="0001" .../> ...</ROWDATA></DATAPACKET>
 //
-// A NULL is an absent attribute. A packet of a delta carries RowState on each row (1 original of a modified
+// A field whose name is no XML name ("count(*)") gets an attribute name of '_' in place of the other
+// characters, and its own name in the FIELD's fieldname attribute. A NULL is an absent attribute. A packet of a delta carries RowState on each row (1 original of a modified
 // row, 2 deleted, 4 inserted, 8 modified).
 #pragma once
 

@@ -241,8 +241,11 @@ QVariant decodeValue(const FieldDef& f, const char* p, qsizetype size)
             return QDateTime();
         const QDate d = parseDate(p, size);
         const QTime t = size > 11 ? parseTime(p + 11, size - 11) : QTime(0, 0);
-        if (d.isValid() && t.isValid())
-            return QDateTime(d, t);
+        if (d.isValid() && t.isValid()) {
+            const QDateTime local(d, t);
+            // an hour the local clock skips when daylight saving begins is no local time: kept as written
+            return local.isValid() ? local : QDateTime(d, t, Qt::UTC);
+        }
         return QString::fromUtf8(p, size);
     }
     case FieldType::Blob:
@@ -276,7 +279,8 @@ std::optional<QByteArray> encodeValue(const FieldDef& f, const QVariant& value)
     case FieldType::LargeInt: {
         if (id == QMetaType::Double) {
             const double d = value.toDouble();
-            if (d != std::floor(d) || !std::isfinite(d))
+            // 2^63 bounds what a 64-bit integer holds; a cast outside it has no defined result
+            if (d != std::floor(d) || !std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
                 notValid(f, value, "integer");
             return QByteArray::number(static_cast<qlonglong>(d));
         }
@@ -302,8 +306,8 @@ std::optional<QByteArray> encodeValue(const FieldDef& f, const QVariant& value)
             // a decimal text keeps its digits exactly
             const QString s = value.toString().trimmed();
             bool ok = false;
-            s.toDouble(&ok);
-            if (!ok)
+            const double d = s.toDouble(&ok);
+            if (!ok || !std::isfinite(d)) // "nan" and "inf" read as numbers, but no column stores them
                 notValid(f, value, "floating point");
             return s.toUtf8();
         }

@@ -9,7 +9,8 @@
 //   Boolean              -> bool
 //   date                 -> QDate; the zero date '0000-00-00' -> an invalid QDate (not NULL)
 //   time                 -> QTime; a time outside 00:00:00..23:59:59 -> its text
-//   date and time        -> QDateTime (local); the zero date-time -> an invalid QDateTime (not NULL)
+//   date and time        -> QDateTime (local; UTC with the same fields for an hour the local clock skips);
+//                           the zero date-time -> an invalid QDateTime (not NULL)
 //   blob, bytes          -> QByteArray
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <numeric>
 
 #include <mysqld_error.h>
@@ -104,6 +105,18 @@ Resolver::Target Resolver::targetFor(const Delta& delta, const QString& selectSq
         for (int i = 0; i < delta.fields.size(); ++i)
             if (delta.fields[i].primaryKey && !t.columns[i].isEmpty())
                 t.keys << i;
+        // The key flag marks every part of a composite key, so the parts the SELECT names may not find one row
+        // alone. Only changed and deleted rows are found by the key, so an insert needs no question.
+        const bool findsRows = std::any_of(delta.rows.cbegin(), delta.rows.cend(), [](const DeltaRow& r) {
+            return r.status == UpdateStatus::Modified || r.status == UpdateStatus::Deleted;
+        });
+        if (!t.keys.isEmpty() && findsRows) {
+            QStringList keyColumns;
+            for (int f : std::as_const(t.keys))
+                keyColumns << delta.fields[f].originColumn.toLower();
+            if (!coversUniqueKey(table, keyColumns))
+                t.keys.clear(); // rows are found by all their values
+        }
     } else {
         // fields without origins (a packet read from XML): the SELECT's table, the field names as columns,
         // and the key as the server has it
@@ -128,6 +141,20 @@ Resolver::Target Resolver::targetFor(const Delta& delta, const QString& selectSq
     t.table = mysql::quotedName(table);
     t.fullKey = !t.keys.isEmpty();
     return t;
+}
+
+bool Resolver::coversUniqueKey(const QString& table, const QStringList& columns)
+{
+    const mysql::Result keys =
+        m_connection.query(QStringLiteral("SHOW KEYS FROM %1 WHERE Non_unique = 0").arg(mysql::quotedName(table)));
+    const int keyName = keys.columnIndex(u"Key_name");
+    const int column = keys.columnIndex(u"Column_name");
+    QHash<QString, bool> covered; // per unique key: whether every column of it is among `columns`
+    for (int r = 0; r < keys.rowCount(); ++r) {
+        const QString name = keys.text(r, keyName);
+        covered[name] = covered.value(name, true) && columns.contains(keys.text(r, column).toLower());
+    }
+    return std::any_of(covered.cbegin(), covered.cend(), [](bool all) { return all; });
 }
 
 QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereMode mode) const

@@ -3,6 +3,9 @@
 // XML), the table is the first one after FROM in the SELECT text, the columns are the field names and the key
 // is asked of the server.
 //
+// A key of which the SELECT names only some columns finds no single row, so such rows are found by all their
+// values from the start (the server is asked which columns make up the table's unique keys).
+//
 // First every row is written with its key in the WHERE clause; only the rows that failed are then tried again
 // with all their original values (NULL-safe, so NULL and empty text and zero dates are told apart). A row is
 // failed when its statement raised a server error or did not hit exactly one row. A row written once is never
@@ -42,6 +45,8 @@ public:
 private:
     struct Target;
     Target targetFor(const Delta& delta, const QString& selectSql);
+    // Whether the columns (lower case) hold every column of one of the table's unique keys.
+    bool coversUniqueKey(const QString& table, const QStringList& columns);
     QString statement(const Delta& delta, int row, const Target& target, WhereMode mode) const;
     void run(const Delta& delta, const QVector<int>& rows, const Target& target, WhereMode mode,
              ApplyResult& result, QVector<int>* failed);

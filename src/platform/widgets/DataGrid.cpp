@@ -25,6 +25,16 @@ using dataset::FieldType;
 
 namespace {
 
+// The value a date or time editor was given, kept on the editor: an editor closed without a change writes nothing,
+// since its empty text also stands for the zero date and for times it cannot show, which are not NULL.
+const char* const givenValue = "givenValue";
+
+template <typename Value>
+QVariant variantOf(const std::optional<Value>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
 // Cell editors. Text, look-up, date and time editors write into the dataset as soon as their value changes,
 // so a row moved away from by the navigator or the dataset itself keeps what was typed; other values are
 // written when editing ends, because half-typed numbers are not values yet.
@@ -57,9 +67,11 @@ public:
         } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
             const QSignalBlocker quiet(date);
             date->setDateTime(value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime());
+            date->setProperty(givenValue, variantOf(date->dateTime()));
         } else if (auto* time = qobject_cast<TimeEdit*>(editor)) {
             const QSignalBlocker quiet(time);
             time->setTime(value.toTime());
+            time->setProperty(givenValue, variantOf(time->time()));
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             if (!line->isModified()) // a text being typed is not overwritten by its own echo
                 line->setText(m_model->cellText(index.row(), index.column()));
@@ -75,10 +87,15 @@ public:
             value = box->editValue();
         } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
             const auto v = date->dateTime();
+            if (variantOf(v) == date->property(givenValue))
+                return;
             if (v)
                 value = date->kind() == DateEdit::Kind::Date ? QVariant(v->date()) : QVariant(*v);
         } else if (auto* time = qobject_cast<TimeEdit*>(editor)) {
-            if (const auto v = time->time())
+            const auto v = time->time();
+            if (variantOf(v) == time->property(givenValue))
+                return;
+            if (v)
                 value = *v;
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             if (!line->isModified())

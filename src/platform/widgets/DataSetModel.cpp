@@ -339,7 +339,11 @@ bool DataSetModel::setCurrentRow(int row)
     // leaving an untouched new row drops it, and the rows after it move up one
     if (m_dataSet->state() == dataset::ClientDataSet::State::Insert && !m_dataSet->modified() && row > currentRow())
         --row;
-    return prompts::Guarded([&] { m_dataSet->setCurrentRow(row); });
+    // the pending row goes first: the row just below an untouched new row takes the new row's place
+    return prompts::Guarded([&] {
+        m_dataSet->checkBrowseMode();
+        m_dataSet->setCurrentRow(row);
+    });
 }
 
 bool DataSetModel::beginEdit(int row)
@@ -409,14 +413,14 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 bool DataSetModel::writeCell(int row, int column, const QVariant& value)
 {
-    return prompts::Guarded([&] {
-        const FieldDef& def = *fieldDef(column);
-        if (sameStored(def, value, rawValue(row, column)))
-            return; // an editor closed without a change leaves the row alone
-        m_dataSet->setCurrentRow(row);
-        m_dataSet->edit();
-        m_dataSet->field(m_bound[column].field).setValue(value);
-    });
+    bool unchanged = false; // an editor closed without a change leaves the row alone
+    if (!prompts::Guarded([&] { unchanged = sameStored(*fieldDef(column), value, rawValue(row, column)); }))
+        return false;
+    // the move goes through setCurrentRow(), which knows that leaving an untouched new row shifts the rows
+    return unchanged || (setCurrentRow(row) && prompts::Guarded([&] {
+                             m_dataSet->edit();
+                             m_dataSet->field(m_bound[column].field).setValue(value);
+                         }));
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
