@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using report::formatFloat;
+using text::formatFloat;
 using report::formatValue;
 
 TEST(DisplayFormat, NumbersByPattern)

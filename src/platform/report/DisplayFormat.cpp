@@ -1,12 +1,7 @@
 #include "report/DisplayFormat.h"
 
 #include "text/DateFormat.h"
-
-
-#include <algorithm>
-#include <charconv>
-#include <cstring>
-#include <cmath>
+#include "text/NumberFormat.h"
 
 namespace report {
 
@@ -16,249 +11,6 @@ FormatSettings& settingsInForce()
 {
     static FormatSettings settings;
     return settings;
-}
-
-// Splits a FormatFloat pattern at the semicolons that are not inside quotes.
-QStringList sections(const QString& format)
-{
-    QStringList parts;
-    QString current;
-    QChar quote;
-    for (QChar c : format) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u';') {
-            parts << current;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    parts << current;
-    return parts;
-}
-
-// What a section asks for: how many digits, where, and whether thousands are separated.
-struct NumberPattern {
-    int integerPlaces = 0;
-    int minIntegerDigits = 0;
-    int minDecimals = 0;
-    int maxDecimals = 0;
-    bool thousands = false;
-    bool scientific = false;
-    QChar exponentSign;                                 // '+' or '-' after the E
-    int exponentDigits = 0;
-};
-
-NumberPattern readPattern(const QString& section)
-{
-    NumberPattern p;
-    bool afterPoint = false;
-    int firstZero = -1;
-    QChar quote;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (p.scientific) {
-            if (c == u'0')
-                ++p.exponentDigits;
-        } else if (c == u'0' || c == u'#') {
-            if (afterPoint) {
-                ++p.maxDecimals;
-                if (c == u'0')
-                    p.minDecimals = p.maxDecimals;
-            } else {
-                if (c == u'0' && firstZero < 0)
-                    firstZero = p.integerPlaces;
-                ++p.integerPlaces;
-            }
-        } else if (c == u'.' && !afterPoint) {
-            afterPoint = true;
-        } else if (c == u',' && !afterPoint) {
-            p.thousands = true;
-        } else if ((c == u'E' || c == u'e') && i + 1 < section.size()
-                   && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
-            p.scientific = true;
-            p.exponentSign = section[++i];
-        }
-    }
-    p.minIntegerDigits = firstZero < 0 ? 0 : p.integerPlaces - firstZero;
-    return p;
-}
-
-// The digits of a non-negative value with `decimals` decimals, rounded half away from zero on its first 15
-// significant digits (what a double holds reliably), so that 2.005 is written 2.01 as people expect.
-struct Digits {
-    QString integer;                                    // no leading zeros, "0" for zero
-    QString decimals;                                   // exactly `decimals` digits
-};
-
-Digits fixedDigits(double value, int decimals)
-{
-    decimals = std::clamp(decimals, 0, 30);
-    if (value == 0)
-        return {QStringLiteral("0"), QString(decimals, u'0')};
-    char sci[40];
-    const auto end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14).ptr;
-    const char* e = std::find(sci, end, 'e');
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
-    // All digits with enough zeros in front and behind that the integer part has at least one digit and the
-    // digit after the last kept one exists.
-    char digits[400];
-    int n = 0;
-    const int lead = exponent < 0 ? -exponent : 0;
-    for (int i = 0; i < lead; ++i)
-        digits[n++] = '0';
-    digits[n++] = sci[0];
-    for (const char* d = sci + 2; d < e; ++d)
-        digits[n++] = *d;
-    const int integerDigits = exponent < 0 ? 1 : exponent + 1;
-    const int keep = integerDigits + decimals;
-    if (keep + 1 > int(sizeof digits))
-        return {QString::number(value, 'f', 0), QString(decimals, u'0')};
-    while (n <= keep)
-        digits[n++] = '0';
-    if (digits[keep] >= '5') {
-        int i = keep - 1;
-        for (; i >= 0 && digits[i] == '9'; --i)
-            digits[i] = '0';
-        if (i < 0) {
-            // 999.99 became 1000.00: one more integer digit in front.
-            std::memmove(digits + 1, digits, size_t(keep));
-            digits[0] = '1';
-            return {QString::fromLatin1(digits, integerDigits + 1),
-                    QString::fromLatin1(digits + integerDigits + 1, decimals)};
-        }
-        ++digits[i];
-    }
-    int start = 0;
-    while (start < integerDigits - 1 && digits[start] == '0')
-        ++start;
-    return {QString::fromLatin1(digits + start, integerDigits - start),
-            QString::fromLatin1(digits + integerDigits, decimals)};
-}
-
-QString groupThousands(const QString& digits, QChar separator)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits[i];
-    }
-    return out;
-}
-
-// Writes a non-negative value through one section: literals where they stand, the integer digits at the first
-// integer placeholder, the decimals at the first decimal placeholder.
-QString applySection(const QString& section, const NumberPattern& p, double value, const FormatSettings& s)
-{
-    int exponent = 0;
-    if (p.scientific && value != 0) {
-        const int lead = std::max(p.integerPlaces, 1);
-        exponent = int(std::floor(std::log10(value))) - (lead - 1);
-        // near the smallest doubles 10^exponent itself is below them: scale in two steps
-        value = exponent < -300 ? value * 1e300 * std::pow(10.0, -300 - exponent) : value / std::pow(10.0, exponent);
-        if (fixedDigits(value, p.maxDecimals).integer.size() > lead) {   // rounding reached 10^lead
-            value /= 10;
-            ++exponent;
-        }
-    }
-    Digits fixed = fixedDigits(value, p.maxDecimals);
-    QString intDigits = std::move(fixed.integer);
-    QString decimals = std::move(fixed.decimals);
-    while (decimals.size() > p.minDecimals && decimals.endsWith(u'0'))
-        decimals.chop(1);
-    if (intDigits == u"0" && p.minIntegerDigits == 0)
-        intDigits.clear();
-    while (intDigits.size() < p.minIntegerDigits)
-        intDigits.prepend(u'0');
-    if (p.thousands)
-        intDigits = groupThousands(intDigits, s.thousandSeparator);
-
-    QString out;
-    bool intWritten = false, decimalsWritten = false, afterPoint = false, inExponent = false;
-    QChar quote;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (inExponent) {
-            if (c != u'0')
-                out += c;
-        } else if (c == u'0' || c == u'#') {
-            if (!afterPoint && !intWritten) {
-                out += intDigits;
-                intWritten = true;
-            } else if (afterPoint && !decimalsWritten) {
-                out += decimals;
-                decimalsWritten = true;
-            }
-        } else if (c == u'.' && !afterPoint) {
-            afterPoint = true;
-            if (!intWritten) {
-                out += intDigits;
-                intWritten = true;
-            }
-            if (!decimals.isEmpty())
-                out += s.decimalSeparator;
-        } else if (c == u',' && !afterPoint) {
-            // the separators are inside the integer digits already
-        } else if ((c == u'E' || c == u'e') && p.scientific && i + 1 < section.size()
-                   && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
-            ++i;
-            if (!intWritten) {
-                out += intDigits;
-                intWritten = true;
-            }
-            out += c;
-            if (exponent < 0)
-                out += u'-';
-            else if (p.exponentSign == u'+')
-                out += u'+';
-            out += QString::number(std::abs(exponent)).rightJustified(p.exponentDigits, u'0');
-            inExponent = true;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString generalFloat(double value, const FormatSettings& s)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(u'e');
-    if (e >= 0) {                                       // 1e+15 is written 1E15, 1e-05 is written 1E-5
-        const QString mantissa = text.left(e);
-        const int exponent = text.mid(e + 1).toInt();
-        text = mantissa + u'E' + QString::number(exponent);
-    }
-    if (s.decimalSeparator != u'.')
-        text.replace(u'.', s.decimalSeparator);
-    return text;
 }
 
 } // namespace
@@ -271,32 +23,6 @@ const FormatSettings& formatSettings()
 void setFormatSettings(const FormatSettings& settings)
 {
     settingsInForce() = settings;
-}
-
-QString formatFloat(const QString& format, double value, const FormatSettings& s)
-{
-    if (format.isEmpty() || std::isnan(value) || std::isinf(value))
-        return generalFloat(value, s);
-    const QStringList parts = sections(format);
-    QString section = parts[0];
-    NumberPattern pattern = readPattern(section);
-    bool minus = false;
-    auto allZero = [](const QString& digits) {
-        return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
-    };
-    const Digits rounded = fixedDigits(std::fabs(value), pattern.maxDecimals);
-    const bool zero = value == 0 || (!pattern.scientific && allZero(rounded.integer) && allZero(rounded.decimals));
-    if (zero && parts.size() > 2 && !parts[2].isEmpty()) {
-        section = parts[2];
-    } else if (value < 0 && !zero && parts.size() > 1 && !parts[1].isEmpty()) {
-        section = parts[1];
-    } else if (value < 0 && !zero) {
-        minus = true;
-    }
-    if (section != parts[0])
-        pattern = readPattern(section);
-    const QString text = applySection(section, pattern, std::fabs(value), s);
-    return minus ? u'-' + text : text;
 }
 
 QString formatValue(const QVariant& value, const QString& format, const FormatSettings& s)
@@ -314,10 +40,10 @@ QString formatValue(const QVariant& value, const QString& format, const FormatSe
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return format.isEmpty() ? value.toString() : formatFloat(format, value.toDouble(), s);
+        return format.isEmpty() ? value.toString() : text::formatFloat(format, value.toDouble(), s);
     case QMetaType::Double:
     case QMetaType::Float:
-        return formatFloat(format, value.toDouble(), s);
+        return text::formatFloat(format, value.toDouble(), s);
     case QMetaType::QDate:
         // Patterns read the wall-clock fields only; UTC spares the time-zone look-up of local times.
         return text::formatDateTime(format.isEmpty() ? QStringView(u"ddddd") : QStringView(format),

@@ -3,24 +3,19 @@
 // workstation's date settings).
 #pragma once
 
+#include "text/NumberFormat.h"
+
 #include <QString>
 #include <QVariant>
 
 namespace report {
 
 // The number settings of the workstation that the number patterns refer to.
-struct FormatSettings {
-    QChar decimalSeparator = u'.';
-    QChar thousandSeparator = u',';
-};
+using FormatSettings = text::NumberFormatSettings;
 
 // The settings in force (the defaults unless the program sets others).
 const FormatSettings& formatSettings();
 void setFormatSettings(const FormatSettings& settings);
-
-// `value` by `format`: sections for positive;negative;zero, 0 and # digits, "." and "," separators, E+00
-// exponents, quoted texts. An empty format writes the shortest text that keeps 15 significant digits.
-QString formatFloat(const QString& format, double value, const FormatSettings& s = formatSettings());
 
 // A field or variable value as a component prints it: numbers and dates by `format` when it is given, texts as
 // they are (the format does not apply to them), NULL as an empty text.

@@ -1,6 +1,7 @@
 #include "script/Format.h"
 
 #include "text/DateFormat.h"
+#include "text/NumberFormat.h"
 
 #include "script/ScriptError.h"
 
@@ -45,208 +46,6 @@ FormatSettings fromLocale(const QLocale& locale)
     s.shortDayNames = localeNames(locale, false, QLocale::ShortFormat);
     s.longDayNames = localeNames(locale, false, QLocale::LongFormat);
     return s;
-}
-
-QString pad(qint64 n, int width)
-{
-    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
-
-// The decimal digits of |value| rounded half away from zero to `decimals` places: integer and fraction parts.
-// Rounding works on the 15 significant digits the value shows, so 1.005 rounds up as it reads.
-std::pair<QString, QString> fixedDigits(double value, int decimals)
-{
-    const double a = std::fabs(value);
-    if (a == 0)
-        return {QStringLiteral("0"), QString(decimals, QLatin1Char('0'))};
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", a);
-    const QString text = QString::fromLatin1(buf);
-    const int e = text.indexOf(QLatin1Char('e'));
-    QString digits = text.left(e).remove(QLatin1Char('.'));
-    int intCount = text.mid(e + 1).toInt() + 1; // digits before the point
-    const int keep = intCount + decimals;
-    if (keep < 0)
-        return {QStringLiteral("0"), QString(decimals, QLatin1Char('0'))};
-    if (keep < digits.size()) {
-        const bool up = digits[keep] >= QLatin1Char('5');
-        digits.truncate(keep);
-        if (up) {
-            int i = keep - 1;
-            for (; i >= 0; --i) {
-                if (digits[i] == QLatin1Char('9')) {
-                    digits[i] = QLatin1Char('0');
-                } else {
-                    digits[i] = QChar(digits[i].unicode() + 1);
-                    break;
-                }
-            }
-            if (i < 0) {
-                digits.prepend(QLatin1Char('1'));
-                ++intCount;
-            }
-        }
-    } else {
-        digits += QString(keep - digits.size(), QLatin1Char('0'));
-    }
-    if (intCount <= 0) {
-        digits.prepend(QString(-intCount, QLatin1Char('0')));
-        return {QStringLiteral("0"), digits.right(decimals).rightJustified(decimals, QLatin1Char('0'))};
-    }
-    return {digits.left(intCount), digits.mid(intCount)};
-}
-
-QString groupThousands(const QString& digits, QChar separator)
-{
-    QString out;
-    const int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits[i];
-    }
-    return out;
-}
-
-// One section of a FormatFloat pattern applied to a non-negative value.
-QString formatSection(const QString& section, double value, bool negative)
-{
-    const FormatSettings& fs = formatSettings();
-    // Find the parts of the pattern, skipping quoted literals.
-    int point = -1, exponent = -1;
-    bool thousands = false;
-    int intPlaceholders = 0, firstZero = -1, fracZeros = 0, fracPlaceholders = 0, expDigits = 0;
-    bool expPlus = false;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int close = section.indexOf(c, i + 1);
-            i = close < 0 ? int(section.size()) : close;
-            continue;
-        }
-        if (exponent >= 0)
-            continue;
-        if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size()
-            && (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
-            exponent = i;
-            expPlus = section[i + 1] == QLatin1Char('+');
-            for (int j = i + 2; j < section.size() && section[j] == QLatin1Char('0'); ++j)
-                ++expDigits;
-            continue;
-        }
-        if (c == QLatin1Char('.') && point < 0) {
-            point = i;
-        } else if (c == QLatin1Char(',') && point < 0) {
-            thousands = true;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (point < 0) {
-                if (c == QLatin1Char('0') && firstZero < 0)
-                    firstZero = intPlaceholders;
-                ++intPlaceholders;
-            } else {
-                ++fracPlaceholders;
-                if (c == QLatin1Char('0'))
-                    fracZeros = fracPlaceholders;
-            }
-        }
-    }
-    const int minIntDigits = firstZero < 0 ? 0 : intPlaceholders - firstZero;
-
-    QString intDigits, fracDigits;
-    int exp10 = 0;
-    if (exponent >= 0 && value != 0) {
-        const int lead = std::max(1, intPlaceholders);
-        exp10 = int(std::floor(std::log10(value))) - (lead - 1);
-        // near the smallest doubles 10^exp10 itself is below them: scale in two steps
-        const auto scaled = [value](int e) {
-            return e < -300 ? value * 1e300 * std::pow(10.0, -300 - e) : value / std::pow(10.0, e);
-        };
-        auto parts = fixedDigits(scaled(exp10), fracPlaceholders);
-        if (parts.first.size() > lead) { // rounding carried into a new digit
-            ++exp10;
-            parts = fixedDigits(scaled(exp10), fracPlaceholders);
-        }
-        intDigits = parts.first;
-        fracDigits = parts.second;
-    } else {
-        auto parts = fixedDigits(value, fracPlaceholders);
-        intDigits = parts.first;
-        fracDigits = parts.second;
-    }
-    if (intDigits == QLatin1String("0"))
-        intDigits.clear();
-    while (intDigits.size() < minIntDigits)
-        intDigits.prepend(QLatin1Char('0'));
-    while (fracDigits.size() > fracZeros && fracDigits.endsWith(QLatin1Char('0')))
-        fracDigits.chop(1);
-    const bool isZero = intDigits.count(QLatin1Char('0')) == intDigits.size()
-        && fracDigits.count(QLatin1Char('0')) == fracDigits.size();
-    const QString intText = thousands ? groupThousands(intDigits, fs.thousandSeparator) : intDigits;
-
-    // Walk the pattern: literals stay where they are, the digits go where the placeholders are.
-    QString out;
-    if (negative && !isZero)
-        out += QLatin1Char('-');
-    int intSeen = 0, fracSeen = 0;
-    const int end = exponent >= 0 ? exponent : int(section.size());
-    for (int i = 0; i < end; ++i) {
-        const QChar c = section[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int close = section.indexOf(c, i + 1);
-            out += section.mid(i + 1, (close < 0 ? section.size() : close) - i - 1);
-            i = close < 0 ? int(section.size()) : close;
-        } else if (point >= 0 && i == point) {
-            if (!fracDigits.isEmpty())
-                out += fs.decimalSeparator;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (point < 0 || i < point) {
-                if (intSeen++ == 0)
-                    out += intText; // every integer digit goes at the first placeholder
-            } else {
-                if (fracSeen < fracDigits.size())
-                    out += fracDigits[fracSeen];
-                ++fracSeen;
-            }
-        } else if (c == QLatin1Char(',') && (point < 0 || i < point)) {
-            // a thousands marker, not a literal
-        } else {
-            out += c;
-        }
-    }
-    if (exponent >= 0) {
-        out += section[exponent];
-        if (exp10 < 0)
-            out += QLatin1Char('-');
-        else if (expPlus)
-            out += QLatin1Char('+');
-        out += pad(std::abs(exp10), expDigits);
-        int i = exponent + 2 + expDigits;
-        for (; i < section.size(); ++i)
-            out += section[i];
-    }
-    return out;
-}
-
-QStringList splitSections(const QString& pattern)
-{
-    QStringList sections;
-    QString current;
-    QChar quote;
-    for (QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            sections << current;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    sections << current;
-    return sections;
 }
 
 int twoDigitYear(int y)
@@ -365,24 +164,10 @@ QString floatToStr(double value)
 
 QString formatFloat(const QString& pattern, double value)
 {
-    if (pattern.isEmpty())
+    if (pattern.isEmpty() || !std::isfinite(value))
         return floatToStr(value);
-    if (!std::isfinite(value))
-        return floatToStr(value);
-    const QStringList sections = splitSections(pattern);
-    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
-        return formatSection(sections[1], -value, false);
-    if (sections.size() >= 3 && !sections[2].isEmpty()) {
-        // The zero section applies when the value shows as zero in the first section.
-        const QString first = formatSection(sections[0], std::fabs(value), false);
-        bool anyDigit = false;
-        for (QChar c : first)
-            if (c.isDigit() && c != QLatin1Char('0'))
-                anyDigit = true;
-        if (!anyDigit)
-            return formatSection(sections[2], 0, false);
-    }
-    return formatSection(sections[0], std::fabs(value), value < 0);
+    const FormatSettings& fs = formatSettings();
+    return text::formatFloat(pattern, value, {fs.decimalSeparator, fs.thousandSeparator});
 }
 
 QString formatText(const QString& pattern, const ValueList& args)
@@ -449,7 +234,7 @@ QString formatText(const QString& pattern, const ValueList& args)
         if (next >= int(args.size()))
             throw invalid(spec);
         const Value& arg = args[size_t(next++)];
-        QString text;
+        QString piece;
         switch (type.unicode()) {
         case 'd':
         case 'u': {
@@ -458,19 +243,19 @@ QString formatText(const QString& pattern, const ValueList& args)
             qint64 v = arg.rawInt();
             if (type == QLatin1Char('u') && v < 0)
                 v = qint64(quint32(v));
-            text = QString::number(v < 0 ? 0 - quint64(v) : quint64(v));   // the lowest has no positive twin
+            piece = QString::number(v < 0 ? 0 - quint64(v) : quint64(v));   // the lowest has no positive twin
             if (precision > 0)
-                text = text.rightJustified(precision, QLatin1Char('0'));
+                piece = piece.rightJustified(precision, QLatin1Char('0'));
             if (v < 0)
-                text.prepend(QLatin1Char('-'));
+                piece.prepend(QLatin1Char('-'));
             break;
         }
         case 'x':
             if (arg.kind() != Kind::Integer)
                 throw invalid(spec);
-            text = QString::number(quint64(arg.rawInt()), 16).toUpper();
+            piece = QString::number(quint64(arg.rawInt()), 16).toUpper();
             if (precision > 0)
-                text = text.rightJustified(precision, QLatin1Char('0'));
+                piece = piece.rightJustified(precision, QLatin1Char('0'));
             break;
         case 'e':
         case 'f':
@@ -486,39 +271,39 @@ QString formatText(const QString& pattern, const ValueList& args)
                 QString s = QString::fromLatin1(buf);
                 const int e = s.indexOf(QLatin1Char('E'));
                 const QString sign = s.mid(e + 1, 1);
-                text = s.left(e + 1) + sign + s.mid(e + 2).rightJustified(3, QLatin1Char('0'));
-                text.replace(QLatin1Char('.'), fs.decimalSeparator);
+                piece = s.left(e + 1) + sign + s.mid(e + 2).rightJustified(3, QLatin1Char('0'));
+                piece.replace(QLatin1Char('.'), fs.decimalSeparator);
             } else if (type == QLatin1Char('g')) {
-                text = floatToStr(v);
+                piece = floatToStr(v);
             } else {
-                auto parts = fixedDigits(v, precision < 0 ? 2 : precision);
-                QString whole = type == QLatin1Char('f') ? parts.first
-                                                         : groupThousands(parts.first, fs.thousandSeparator);
-                text = whole;
-                if (!parts.second.isEmpty())
-                    text += fs.decimalSeparator + parts.second;
-                if (v < 0 && (parts.first.count(QLatin1Char('0')) != parts.first.size()
-                              || parts.second.count(QLatin1Char('0')) != parts.second.size()))
-                    text.prepend(QLatin1Char('-'));
+                const text::Digits parts = text::fixedDigits(std::fabs(v), precision < 0 ? 2 : precision);
+                QString whole = type == QLatin1Char('f') ? parts.integer
+                                                         : text::groupThousands(parts.integer, fs.thousandSeparator);
+                piece = whole;
+                if (!parts.decimals.isEmpty())
+                    piece += fs.decimalSeparator + parts.decimals;
+                if (v < 0 && (parts.integer.count(QLatin1Char('0')) != parts.integer.size()
+                              || parts.decimals.count(QLatin1Char('0')) != parts.decimals.size()))
+                    piece.prepend(QLatin1Char('-'));
             }
             break;
         }
         case 's':
             if (arg.kind() != Kind::String && arg.kind() != Kind::Unassigned)
                 throw invalid(spec);
-            text = arg.displayText();
+            piece = arg.displayText();
             if (precision >= 0)
-                text = text.left(precision);
+                piece = piece.left(precision);
             break;
         case 'p':
-            text = QString::number(quint64(arg.rawInt()), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+            piece = QString::number(quint64(arg.rawInt()), 16).toUpper().rightJustified(8, QLatin1Char('0'));
             break;
         default:
             throw invalid(spec);
         }
-        if (width > text.size())
-            text = left ? text.leftJustified(width) : text.rightJustified(width);
-        out += text;
+        if (width > piece.size())
+            piece = left ? piece.leftJustified(width) : piece.rightJustified(width);
+        out += piece;
     }
     return out;
 }

@@ -9,6 +9,8 @@ begin
     ' ', FormatFloat('0.00', -0.001), ' ', FormatFloat('0.0E+00', 12345), ' ', FormatFloat('"Baht "#,##0', 1500));
   WriteLn(FormatFloat('0.00', 1.005), ' ', FormatFloat('0.00', 2.675), ' ', FormatFloat('#,##0', -1234567),
     ' ', FormatFloat('0.###', 1.5), ' ', FormatFloat('', 1.25), ' ', FormatFloat('0.00E+00', 5e-324));
+  // a negative value that shows as zero takes the zero section
+  WriteLn(FormatFloat('#,##0;(#,##0);-', -0.4), ' ', FormatFloat('#,##0;(#,##0);-', -0.6));
   WriteLn(Format('%d items, %s, %.2f, %5d|%-5d|', [3, 'abc', 2.345, 42, 42]));
   WriteLn(Format('%x %.3d %8.3f %e %n %%', [255, 7, 3.14159, 1234.5, 1234567.891]));
   WriteLn(Format('%1:s %0:s %s', ['a', 'b']), ' ', Format('%*d', [5, 1]));
