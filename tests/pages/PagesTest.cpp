@@ -13,7 +13,7 @@
 #include "data/WXDMuGlobals.h"
 #include "dataset/Error.h"
 #include "lookup/VNSelectU.h"
-#include "support/DataModuleTest.h"
+#include "support/MainWindowTest.h"
 #include "support/ExpectThrow.h"
 #include "ui/ScriptedPrompts.h"
 #include "ui_start_f.h"
@@ -37,38 +37,13 @@
 #include <memory>
 
 using dataset::ClientDataSet;
-using testsupport::DataModuleTest;
+using testsupport::MainWindowTest;
 
-namespace {
-
-const QString visit = "691212091530";      // the demo's open visit, of patient 000012345
-const QDateTime startTime(QDate(2026, 12, 12), QTime(9, 20, 5));
-
-// Picks the demo's nurse in the user pick of the start-up.
-int pickPorntip(QDialog& dialog)
-{
-    auto* list = dialog.findChild<QComboBox*>("dxPickEdit1");
-    list->setCurrentIndex(list->findText("porntip|", Qt::MatchStartsWith));
-    dialog.accept();
-    return dialog.result();
-}
-
-} // namespace
-
-class RecordPages : public DataModuleTest {
+class RecordPages : public MainWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        DataModuleTest::SetUpTestSuite();
-        db().execFile("db/demo.sql");
-    }
-
     void SetUp() override
     {
-        ResetProgramValues();
-        m_savedTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", dir.path().toUtf8());
-        m_savedOpeners = startWindowOpeners();
+        MainWindowTest::SetUp();
         // the tick-list windows only say that they were opened
         using Opener = StartWindowOpeners::Window StartWindowOpeners::*;
         const std::pair<Opener, QString> windows[] = {
@@ -92,34 +67,6 @@ protected:
                   "delete from sys_var where sys_name = 'vn_online_for_wxhos';"
                   "insert into sys_var (sys_name, sys_value) values ('vn_online_for_wxhos', '" + visit + "')");
     }
-    void TearDown() override
-    {
-        startWindowOpeners() = m_savedOpeners;
-        qputenv("TMPDIR", m_savedTemp);
-    }
-
-    // The main window as the start-up leaves it, shown, on the SPECIAL PP page.
-    std::unique_ptr<Tstart_f> startWindow()
-    {
-        auto w = std::make_unique<Tstart_f>();
-        w->FormShow();
-        w->recheck->stop();
-        prompts.onModal(pickPorntip);
-        w->check_WXH();
-        w->Timer1Timer();
-        w->Timer_startTimer();
-        w->Timer_settingTimer();
-        w->Timer_loadTimer();
-        w->show();
-        prompts.clear();
-        return w;
-    }
-
-    static QString counter(const QString& name)
-    {
-        return db().scalar("select serial_no from serial where name = '" + name + "'").value_or("NULL");
-    }
-    static QStringList rows(const QString& sql) { return db().rows(sql); }
 
     template <typename Button = QAbstractButton>
     static Button* button(QWidget* page, const char* name)
@@ -128,17 +75,6 @@ protected:
         EXPECT_NE(b, nullptr) << name;
         return b;
     }
-    static void show(Tstart_f& w, QWidget* sheet) { w.ui->cxPageControl1->setCurrentWidget(sheet); }
-
-    base::ClockOverride clock{startTime};
-    QTemporaryDir dir;
-    QStringList opened;
-    prompts::ScriptedPrompts prompts;
-    prompts::ScopedPrompts scope{prompts};
-
-private:
-    QByteArray m_savedTemp;
-    StartWindowOpeners m_savedOpeners;
 };
 
 // ---- SPECIAL PP ---------------------------------------------------------------------------------------------------

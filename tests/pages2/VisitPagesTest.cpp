@@ -20,7 +20,7 @@
 #include "data/WXDMuGlobals.h"
 #include "data/WXDMuUtils.h"
 #include "lookup/FindAllItemDialogU.h"
-#include "support/DataModuleTest.h"
+#include "support/MainWindowTest.h"
 #include "ui/ScriptedPrompts.h"
 #include "ui_start_f.h"
 #include "widgets/BoundEditors.h"
@@ -41,37 +41,13 @@
 #include <memory>
 
 using dataset::ClientDataSet;
-using testsupport::DataModuleTest;
+using testsupport::MainWindowTest;
 
-namespace {
-
-const QString visit = "691212091530";      // the demo's open visit, of patient 000012345 (outpatient)
-const QDateTime startTime(QDate(2026, 12, 12), QTime(9, 20, 5));
-
-int pickPorntip(QDialog& dialog)
-{
-    auto* list = dialog.findChild<QComboBox*>("dxPickEdit1");
-    list->setCurrentIndex(list->findText("porntip|", Qt::MatchStartsWith));
-    dialog.accept();
-    return dialog.result();
-}
-
-} // namespace
-
-class VisitPages : public DataModuleTest {
+class VisitPages : public MainWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        DataModuleTest::SetUpTestSuite();
-        db().execFile("db/demo.sql");
-    }
-
     void SetUp() override
     {
-        ResetProgramValues();
-        m_savedTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", dir.path().toUtf8());
-        m_savedOpeners = startWindowOpeners();
+        MainWindowTest::SetUp();
         StartWindowOpeners& open = startWindowOpeners();
         using Opener = StartWindowOpeners::VisitWindow StartWindowOpeners::*;
         const std::pair<Opener, QString> windows[] = {{&StartWindowOpeners::rabies_36_f, "rabies_36_f"},
@@ -100,44 +76,8 @@ protected:
     void TearDown() override
     {
         delete FindAllItemDialog;
-        startWindowOpeners() = m_savedOpeners;
-        qputenv("TMPDIR", m_savedTemp);
+        MainWindowTest::TearDown();
     }
-
-    // The main window as the start-up leaves it, shown, on the SPECIAL PP page.
-    std::unique_ptr<Tstart_f> startWindow()
-    {
-        auto w = std::make_unique<Tstart_f>();
-        w->FormShow();
-        w->recheck->stop();
-        prompts.onModal(pickPorntip);
-        w->check_WXH();
-        w->Timer1Timer();
-        w->Timer_startTimer();
-        w->Timer_settingTimer();
-        w->Timer_loadTimer();
-        w->show();
-        prompts.clear();
-        return w;
-    }
-
-    static QString counter(const QString& name)
-    {
-        return db().scalar("select serial_no from serial where name = '" + name + "'").value_or("NULL");
-    }
-    static QStringList rows(const QString& sql) { return db().rows(sql); }
-    static void show(Tstart_f& w, QWidget* sheet) { w.ui->cxPageControl1->setCurrentWidget(sheet); }
-
-    base::ClockOverride clock{startTime};
-    QTemporaryDir dir;
-    QStringList opened;
-    prompts::ScriptedPrompts prompts;
-    prompts::ScopedPrompts scope{prompts};
-    // The openers of the program, as the test found them.
-    StartWindowOpeners m_savedOpeners;
-
-private:
-    QByteArray m_savedTemp;
 };
 
 // ---- anonymous clinic -----------------------------------------------------------------------------------------
