@@ -139,13 +139,15 @@ TEST_F(ReportScriptsTest, ErrorsNameTheTemplateAndTheEvent)
     const Case cases[] = {
         {"run-time error",
          "procedure DoubledOnCalc(var Value: Variant);\nbegin\n  Value := DBPipeline['nofield'];\nend;",
-         "Report \"visits\", Doubled.OnCalc: Report:5:22: Pipeline DBPipeline has no field nofield"},
+         "Report \"visits\", Doubled.OnCalc: program DoubledOnCalc, line 3, column 22: Pipeline DBPipeline has no "
+         "field nofield"},
         {"unknown component",
          "procedure DoubledOnCalc(var Value: Variant);\nbegin\n  Value := Nothing.Caption;\nend;",
-         "Report \"visits\", Doubled.OnCalc: Report:5:12: Unknown identifier 'Nothing'"},
+         "Report \"visits\", Doubled.OnCalc: program DoubledOnCalc, line 3, column 12: Unknown identifier 'Nothing'"},
         {"syntax",
          "procedure DoubledOnCalc(var Value: Variant);\nbegin\n  Value := ;\nend;",
-         "Report \"visits\": its event programs cannot be run: Report:5:12: expected an expression but found ';'"},
+         "Report \"visits\": its event programs cannot be run: program DoubledOnCalc, line 3, column 12: expected an "
+         "expression but found ';'"},
         {"routine missing",
          "procedure Other(var Value: Variant);\nbegin\nend;",
          "Report \"visits\": its event programs cannot be run: the program of Doubled.OnCalc declares no routine "

@@ -188,7 +188,8 @@ TEST(TemplateLoader, ReadsEventProgramsFromObjectsAndFromTheProgramStream)
 
     module.properties.back().value = dfm::Value::binary("not a stream");
     EXPECT_EQ(templateFromTree(root, "events").warnings,
-              QStringList({"The programs of code module raCodeModule1 cannot be read; its events do not run"}));
+              QStringList({"Report template \"events\": the programs of code module raCodeModule1 cannot be read "
+                           "(byte 0: list item expected); its events do not run"}));
 }
 
 TEST(TemplateLoader, SkipsWhatItDoesNotKnowWithAWarning)

@@ -2,8 +2,13 @@
 
 #include "report/FunctionRegistry.h"
 #include "script/Interpreter.h"
+#include "script/Lexer.h"
+#include "script/Operators.h"
 #include "script/Parser.h"
 #include "script/ScriptError.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace bridge {
 
@@ -21,19 +26,68 @@ QVariantList variants(const script::ValueList& values)
     return list;
 }
 
-// A component, band or group of the running report (or the report itself): its properties by name.
-class ReportObject : public script::HostObject {
+const char* const kFontStyles[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+
+// An object of the running report that scripts reach by its name.
+class ScopeObject : public script::HostObject {
 public:
-    ReportObject(report::ReportScope& scope, QString name)
+    ScopeObject(report::ReportScope& scope, QString name)
         : m_scope(scope)
         , m_name(std::move(name))
     {
     }
+
+protected:
+    report::ReportScope& m_scope;
+    QString m_name;                                     // for a font: its component's
+};
+
+// A component's font: Label1.Font.Size, Label1.Font.Style := [fsBold].
+class FontObject : public ScopeObject {
+public:
+    using ScopeObject::ScopeObject;
+    QString className() const override { return QStringLiteral("TFont"); }
+    std::optional<Value> get(const QString& name) override
+    {
+        const QVariant v = m_scope.property(m_name, QStringLiteral("Font.") + name);
+        if (!script::sameName(name, QLatin1String("Style")))
+            return Value::fromVariant(v);
+        std::vector<qint64> items;
+        for (qint64 i = 0; i < qint64(std::size(kFontStyles)); ++i)
+            if (v.toStringList().contains(QLatin1String(kFontStyles[i]), Qt::CaseInsensitive))
+                items.push_back(i);
+        return script::makeSet(std::move(items));
+    }
+    bool set(const QString& name, const Value& value) override
+    {
+        if (!script::sameName(name, QLatin1String("Style"))) {
+            m_scope.setProperty(m_name, QStringLiteral("Font.") + name, value.toVariant());
+            return true;
+        }
+        const script::SetData* items = value.setData();
+        if (!items)
+            throw script::ScriptError(QStringLiteral("Font.Style takes a set such as [fsBold]"),
+                                      QStringLiteral("EConvertError"));
+        QStringList style;
+        for (qint64 i : items->items)
+            if (i >= 0 && i < qint64(std::size(kFontStyles)))
+                style << QString::fromLatin1(kFontStyles[i]);
+        m_scope.setProperty(m_name, QStringLiteral("Font.Style"), style);
+        return true;
+    }
+};
+
+// A component, band or group of the running report (or the report itself): its properties by name.
+class ReportObject : public ScopeObject {
+public:
+    using ScopeObject::ScopeObject;
     QString className() const override { return QStringLiteral("TppComponent"); }
     std::optional<Value> get(const QString& name) override
     {
         if (script::sameName(name, QLatin1String("Name")) || script::sameName(name, QLatin1String("UserName")))
             return Value(m_name);
+        if (script::sameName(name, QLatin1String("Font")))
+            return Value(std::shared_ptr<script::HostObject>(std::make_shared<FontObject>(m_scope, m_name)));
         return Value::fromVariant(m_scope.property(m_name, name));
     }
     bool set(const QString& name, const Value& value) override
@@ -41,20 +95,12 @@ public:
         m_scope.setProperty(m_name, name, value.toVariant());
         return true;
     }
-
-private:
-    report::ReportScope& m_scope;
-    QString m_name;
 };
 
 // A pipeline: DBPipeline['hn'] (also DBPipeline.FieldValues['hn']) is a field of its current row.
-class PipelineObject : public script::HostObject {
+class PipelineObject : public ScopeObject {
 public:
-    PipelineObject(report::ReportScope& scope, QString name)
-        : m_scope(scope)
-        , m_name(std::move(name))
-    {
-    }
+    using ScopeObject::ScopeObject;
     QString className() const override { return QStringLiteral("TppDBPipeline"); }
     std::optional<Value> get(const QString& name) override
     {
@@ -69,10 +115,12 @@ public:
         const QVariant v = m_scope.fieldValue(m_name, index[0].toString());
         return v.isValid() ? Value::fromVariant(v) : Value::null();
     }
-
-private:
-    report::ReportScope& m_scope;
-    QString m_name;
+    std::optional<Value> call(const QString& name, Arguments& args) override
+    {
+        if (!script::sameName(name, QLatin1String("GetFieldValue")) || args.size() != 1)
+            return std::nullopt;
+        return getIndexed({}, args);
+    }
 };
 
 } // namespace
@@ -80,16 +128,120 @@ private:
 ReportScripts::ReportScripts() = default;
 ReportScripts::~ReportScripts() = default;
 
+namespace {
+
+QString withLineFeeds(QString source)
+{
+    return source.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// Blanks [from, to) of `text` but its line breaks, so that what stays keeps its lines and columns.
+void blank(QString& text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to && i < text.size(); ++i)
+        if (text[i] != u'\n')
+            text[i] = u' ';
+}
+
+// The module's Variables and Constants programs are kept as a procedure named after the program (procedure
+// Variables; var Total: Double; begin end;) whose declarations belong to the whole module: the header and the
+// body are blanked, the declarations stay where they are. Any other text is left to the compiler.
+QString moduleDeclarations(const QString& source, const QString& name)
+{
+    std::vector<script::Token> tokens;
+    try {
+        script::Lexer lexer(source, name);
+        for (script::Token t = lexer.next(); t.kind != script::Tok::EndOfFile; t = lexer.next())
+            tokens.push_back(std::move(t));
+    } catch (const script::ScriptError&) {
+        return source;
+    }
+    using script::Tok;
+    if (tokens.size() < 3 || tokens[0].kind != Tok::Procedure || !script::sameName(tokens[1].text, name))
+        return source;
+    std::vector<qsizetype> lineStarts{0};
+    for (qsizetype i = 0; i < source.size(); ++i)
+        if (source[i] == u'\n')
+            lineStarts.push_back(i + 1);
+    auto offset = [&](const script::Token& t) { return lineStarts[size_t(t.line - 1)] + t.column - 1; };
+
+    size_t i = 2;
+    if (tokens[i].kind == Tok::LParen)
+        while (i < tokens.size() && tokens[i].kind != Tok::RParen)
+            ++i;
+    while (i < tokens.size() && tokens[i].kind != Tok::Semicolon)
+        ++i;
+    if (i >= tokens.size())
+        return source;
+    const qsizetype headerEnd = offset(tokens[i]) + 1;
+    // The procedure's own begin is the first one at the top that no routine declared inside it claims.
+    int nested = 0;
+    int depth = 0;
+    for (++i; i < tokens.size(); ++i) {
+        const Tok k = tokens[i].kind;
+        if (depth > 0) {
+            if (k == Tok::Begin || k == Tok::Try || k == Tok::Case || k == Tok::Record || k == Tok::Class)
+                ++depth;
+            else if (k == Tok::End)
+                --depth;
+        } else if (k == Tok::Procedure || k == Tok::Function) {
+            const Tok before = tokens[i - 1].kind;
+            if (before != Tok::Equal && before != Tok::Colon)   // a procedural type, not a routine
+                ++nested;
+        } else if (k == Tok::Record || k == Tok::Class) {
+            depth = 1;
+        } else if (k == Tok::Begin) {
+            if (nested == 0) {
+                QString declarations = source;
+                blank(declarations, 0, headerEnd);
+                blank(declarations, offset(tokens[i]), declarations.size());
+                return declarations;
+            }
+            --nested;
+            depth = 1;
+        }
+    }
+    return source;
+}
+
+} // namespace
+
 void ReportScripts::begin(const std::vector<report::EventProgram>& programs, report::ReportScope& scope)
 {
     m_scope = &scope;
     m_interpreter.reset();
-    // The shared declarations must stand before the routines that use them.
-    QStringList globals, routines;
+    m_placed.clear();
+    // What the others use stands first: the module's constants, its variables, its other declarations and
+    // routines, and then the event routines.
+    auto rank = [](const report::EventProgram& p) {
+        if (!p.event.isEmpty())
+            return 3;
+        if (script::sameName(p.name, QLatin1String("Constants")))
+            return 0;
+        return script::sameName(p.name, QLatin1String("Variables")) ? 1 : 2;
+    };
+    std::vector<const report::EventProgram*> ordered;
     for (const report::EventProgram& p : programs)
-        (p.event.isEmpty() ? globals : routines) << p.source;
-    const QString source = (globals + routines).join(QStringLiteral("\n"));
-    auto program = script::compile(source, QStringLiteral("Report"), this);
+        ordered.push_back(&p);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const auto* a, const auto* b) { return rank(*a) < rank(*b); });
+    QStringList texts;
+    int line = 1;
+    for (const report::EventProgram* p : ordered) {
+        QString text = withLineFeeds(p->source);
+        if (rank(*p) < 2)
+            text = moduleDeclarations(text, p->name);
+        const int lines = int(text.count(u'\n')) + 1;
+        m_placed.push_back({p->name, line, lines});
+        line += lines;
+        texts << text;
+    }
+    std::shared_ptr<const script::Program> program;
+    try {
+        program = script::compile(texts.join(u'\n'), QStringLiteral("Report"), this);
+    } catch (const script::ScriptError& e) {
+        rethrowInProgram(e);
+    }
     for (const report::EventProgram& p : programs)
         if (!p.event.isEmpty() && !program->findRoutine(p.name))
             throw script::ScriptError(QStringLiteral("the program of %1.%2 declares no routine '%3'")
@@ -104,9 +256,27 @@ void ReportScripts::run(const report::EventProgram& program, QVariantList& argum
     values.reserve(size_t(arguments.size()));
     for (const QVariant& a : arguments)
         values.push_back(Value::fromVariant(a));
-    m_interpreter->call(program.name, values);
+    try {
+        m_interpreter->call(program.name, values);
+    } catch (const script::ScriptError& e) {
+        rethrowInProgram(e);
+    }
     for (qsizetype i = 0; i < arguments.size() && size_t(i) < values.size(); ++i)
         arguments[i] = values[size_t(i)].toVariant();
+}
+
+void ReportScripts::rethrowInProgram(const script::ScriptError& e) const
+{
+    if (e.hasPosition() && e.source() == u"Report")
+        for (const Placed& p : m_placed)
+            if (e.line() >= p.firstLine && e.line() < p.firstLine + p.lines)
+                throw script::ScriptError(QStringLiteral("program %1, line %2, column %3: %4")
+                                              .arg(p.program)
+                                              .arg(e.line() - p.firstLine + 1)
+                                              .arg(e.column())
+                                              .arg(e.message()),
+                                          e.className());
+    throw e;
 }
 
 void ReportScripts::end()
@@ -141,6 +311,12 @@ bool ReportScripts::getValue(const QString& name, Arguments& args, Value& result
     if (m_scope->hasObject(name)) {
         result = Value(std::shared_ptr<script::HostObject>(std::make_shared<ReportObject>(*m_scope, name)));
         return true;
+    }
+    for (qint64 i = 0; i < qint64(std::size(kFontStyles)); ++i) {
+        if (script::sameName(name, QLatin1String(kFontStyles[i]))) {
+            result = Value(i);
+            return true;
+        }
     }
     return false;
 }

@@ -1,17 +1,21 @@
 // The report engine's event programs in the script language: the template's programs are compiled as one
-// script (the global declarations first, then the event routines), and each event calls its routine. Names the
-// script does not declare are the report's: the custom functions of the registry (before the library's own
-// routines of the same name), the pipelines (DBPipeline['hn']) and the components, bands and groups with
-// their properties (Label1.Caption, Detail.Visible, Report.PageNo).
+// script (the module's constants and variables first, then its other declarations, then the event routines),
+// and each event calls its routine. The variables live as long as the run, so every program of the module
+// shares them. Names the script does not declare are the report's: the custom functions of the registry
+// (before the library's own routines of the same name), the pipelines (DBPipeline['hn']) and the components,
+// bands and groups with their properties (Label1.Caption, Label1.Font.Bold, Detail.Visible, Report.PageNo).
+// Errors name the program and the line and column within it.
 #pragma once
 
 #include "report/ScriptHost.h"
 #include "script/HostBridge.h"
 
 #include <memory>
+#include <vector>
 
 namespace script {
 class Interpreter;
+class ScriptError;
 }
 
 namespace bridge {
@@ -32,6 +36,15 @@ private:
     bool getValue(const QString& name, script::Arguments& args, script::Value& result) override;
     bool overridesLibrary(const QString& name) const override;
 
+    // The script error placed in the program it arose in.
+    [[noreturn]] void rethrowInProgram(const script::ScriptError& e) const;
+
+    struct Placed {
+        QString program;
+        int firstLine;                                  // of the program in the compiled text
+        int lines;
+    };
+    std::vector<Placed> m_placed;
     report::ReportScope* m_scope = nullptr;
     std::unique_ptr<script::Interpreter> m_interpreter;
 };

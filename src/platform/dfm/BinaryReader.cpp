@@ -31,6 +31,24 @@ public:
         return object();
     }
 
+    std::vector<Object> itemList()
+    {
+        std::vector<Object> items;
+        while (!endOfList()) {
+            if (Tag(byte()) != Tag::List)
+                failAt(m_pos - 1, QStringLiteral("list item expected"));
+            const qsizetype classAt = m_pos;
+            const Value className = value();
+            if (className.type() != ValueType::String || className.toString().isEmpty())
+                failAt(classAt, QStringLiteral("class name expected"));
+            Object obj;
+            obj.className = className.toString();
+            obj.properties = properties();
+            items.push_back(std::move(obj));
+        }
+        return items;
+    }
+
 private:
     [[noreturn]] void failAt(qsizetype offset, const QString& message) const
     {
@@ -94,6 +112,18 @@ private:
 
     Object object();
     Value value();
+    // (propertyName value)* 0
+    std::vector<Property> properties()
+    {
+        std::vector<Property> list;
+        while (!endOfList()) {
+            Property p;
+            p.name = shortString();
+            p.value = value();
+            list.push_back(std::move(p));
+        }
+        return list;
+    }
     double extended();
     qint64 integerValue();
 
@@ -121,12 +151,7 @@ Object Reader::object()
     if (obj.className.isEmpty())
         failAt(classAt, QStringLiteral("empty class name"));
     obj.name = shortString();
-    while (!endOfList()) {
-        Property p;
-        p.name = shortString();
-        p.value = value();
-        obj.properties.push_back(std::move(p));
-    }
+    obj.properties = properties();
     while (!endOfList())
         obj.children.push_back(object());
     --m_depth;
@@ -236,6 +261,11 @@ Value Reader::value()
 Object readBinary(QByteArrayView bytes, const QString& source)
 {
     return Reader(bytes, source).stream();
+}
+
+std::vector<Object> readItemList(QByteArrayView bytes, const QString& source)
+{
+    return Reader(bytes, source).itemList();
 }
 
 } // namespace dfm

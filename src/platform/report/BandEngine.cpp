@@ -247,6 +247,7 @@ private:
         QVariantList none;
         fire(Target{nullptr, nullptr, &g, false}, g.scriptName(), event, none);
     }
+    void fireGlobal(QStringView event);
     void fireReport(const QString& event)
     {
         QVariantList none;
@@ -368,6 +369,9 @@ void Engine::indexBand(std::optional<Band>& band, int section)
     m_names.insert(band->name.toLower(), Target{nullptr, &*band, nullptr, false});
     if (!band->userName.isEmpty())
         m_names.insert(band->userName.toLower(), Target{nullptr, &*band, nullptr, false});
+    // A name a template gives wins over a kind's name, and the report's own bands over a child report's.
+    else if (!band->defaultName.isEmpty() && !m_names.contains(band->defaultName.toLower()))
+        m_names.insert(band->defaultName.toLower(), Target{nullptr, &*band, nullptr, false});
     indexComponents(band->components, section);
 }
 
@@ -413,7 +417,7 @@ void Engine::bindEvents()
     }
     for (int i = 0; i < int(m_t.programs.size()); ++i) {
         const EventProgram& p = m_t.programs[size_t(i)];
-        if (p.event.isEmpty())
+        if (p.event.isEmpty() || p.component.compare(u"Global", Qt::CaseInsensitive) == 0)
             continue;
         const QString object = p.component.toLower();
         const void* key = nullptr;
@@ -447,6 +451,30 @@ bool Engine::fire(const Target& target, const QString& objectName, const QString
                         .arg(m_t.name, objectName, event, QString::fromUtf8(e.what())));
     }
     return true;
+}
+
+// The code module's own events (OnCreate before the first page, OnDestroy after the last): a program named
+// GlobalOnCreate among the declarations, or a handler of the event for "Global".
+void Engine::fireGlobal(QStringView event)
+{
+    if (!m_host)
+        return;
+    const QString routine = QStringLiteral("Global") + event.toString();
+    for (const EventProgram& p : m_t.programs) {
+        const bool declared = p.event.isEmpty() && p.name.compare(routine, Qt::CaseInsensitive) == 0;
+        const bool handler = p.component.compare(u"Global", Qt::CaseInsensitive) == 0
+                          && p.event.compare(event, Qt::CaseInsensitive) == 0;
+        if (!declared && !handler)
+            continue;
+        QVariantList none;
+        try {
+            m_host->run(p, none);
+        } catch (const std::exception& e) {
+            throw Error(QStringLiteral("Report \"%1\", Global.%2: %3")
+                            .arg(m_t.name, event, QString::fromUtf8(e.what())));
+        }
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -614,8 +642,11 @@ void Engine::calcVariables(CalcTiming timing, const QString& group, int section)
         if ((timing == CalcTiming::GroupStart || timing == CalcTiming::GroupEnd)
             && c->calcComponent.compare(group, Qt::CaseInsensitive) != 0)
             continue;
-        QVariantList args{c->value};
-        if (fire(*c, QStringLiteral("OnCalc"), args))
+        // The program may set its Value parameter or the variable itself (Variable1.AsInteger := ...); an
+        // untouched parameter leaves what the program gave the variable.
+        const QVariant before = c->value;
+        QVariantList args{before};
+        if (fire(*c, QStringLiteral("OnCalc"), args) && args.value(0) != before)
             c->value = valueOfType(args.value(0), c->valueType);
     }
 }
@@ -1231,6 +1262,7 @@ Document Engine::run()
                 host->end();
         }
     } end{m_host};
+    fireGlobal(u"OnCreate");
 
     // Report.BeforePrint runs once (it may ask the user and refill pipelines); a template that wants the
     // page count in its scripts runs twice over the same components, and the second run sees the count of
@@ -1263,6 +1295,7 @@ Document Engine::run()
     }
     resolveDeferred();
     fireReport(QStringLiteral("AfterPrint"));
+    fireGlobal(u"OnDestroy");
     m_flow.reset();
     m_doc.warnings = m_t.warnings + m_warnings;
     return std::move(m_doc);

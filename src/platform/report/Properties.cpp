@@ -2,6 +2,7 @@
 
 #include "report/Error.h"
 #include "report/FunctionRegistry.h"
+#include "text/DateFormat.h"
 
 #include <cmath>
 
@@ -53,6 +54,25 @@ void setFontStyle(FontSpec& f, const QStringList& style)
 
 const char* const kAlignments[] = {"taLeftJustified", "taCentered", "taRightJustified"};
 
+// A variable's value as scripts read and write it in one type (Variable1.AsInteger).
+std::optional<ValueType> typedAccess(const Component& c, const QString& p)
+{
+    if (c.kind != ComponentKind::Variable || !p.startsWith(u"As", Qt::CaseInsensitive))
+        return std::nullopt;
+    static const std::pair<QStringView, ValueType> types[] = {
+        {u"AsString", ValueType::String},     {u"AsInteger", ValueType::Integer},
+        {u"AsDouble", ValueType::Double},     {u"AsFloat", ValueType::Double},
+        {u"AsExtended", ValueType::Double},   {u"AsSingle", ValueType::Double},
+        {u"AsCurrency", ValueType::Currency}, {u"AsBoolean", ValueType::Boolean},
+        {u"AsDateTime", ValueType::DateTime}, {u"AsDate", ValueType::Date},
+        {u"AsTime", ValueType::Time},
+    };
+    for (const auto& [name, type] : types)
+        if (is(p, name))
+            return type;
+    return std::nullopt;
+}
+
 } // namespace
 
 QVariant componentProperty(const Component& c, const QString& p)
@@ -65,6 +85,11 @@ QVariant componentProperty(const Component& c, const QString& p)
         return c.visible;
     if (is(p, u"Value"))
         return c.value;
+    if (const auto type = typedAccess(c, p)) {
+        if (*type == ValueType::String && c.value.typeId() == QMetaType::QDateTime)
+            return text::formatDateTime(u"c", c.value.toDateTime());
+        return valueOfType(c.value, *type);
+    }
     if (is(p, u"DataField"))
         return c.field;
     if (is(p, u"DataPipelineName"))
@@ -132,7 +157,7 @@ void setComponentProperty(Component& c, const QString& p, const QVariant& v)
         c.text = v.toStringList().join(u'\n');
     else if (is(p, u"Visible"))
         c.visible = v.toBool();
-    else if (is(p, u"Value"))
+    else if (is(p, u"Value") || typedAccess(c, p))
         c.value = valueOfType(v, c.valueType);
     else if (is(p, u"DataField"))
         c.field = v.toString();

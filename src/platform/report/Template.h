@@ -127,8 +127,12 @@ struct Band {
     bool printOnLastPage = true;
     int bottomOffset = 0;                               // space kept below stretched components
     std::vector<Component> components;
+    QString defaultName;                                // what scripts call it without a UserName (GroupHeader1)
 
-    const QString& scriptName() const { return userName.isEmpty() ? name : userName; }
+    const QString& scriptName() const
+    {
+        return !userName.isEmpty() ? userName : !defaultName.isEmpty() ? defaultName : name;
+    }
 };
 
 struct Group {

@@ -232,6 +232,11 @@ void Loader::band(const dfm::Object& o, BandKind kind, std::optional<Band>& targ
     b.printOnFirstPage = r.flag("PrintOnFirstPage", true);
     b.printOnLastPage = r.flag("PrintOnLastPage", true);
     b.bottomOffset = r.integer("mmBottomOffset");
+    // Scripts know a band by its kind (TppDetailBand: Detail, TppPageStyle: PageStyle); group bands get
+    // their group's number from group().
+    b.defaultName = o.className.mid(o.className.startsWith(u"Tpp", Qt::CaseInsensitive) ? 3 : 0);
+    if (b.defaultName.endsWith(u"Band", Qt::CaseInsensitive))
+        b.defaultName.chop(4);
     components(o, b.components);
     target = std::move(b);
 }
@@ -256,6 +261,9 @@ void Loader::group(const dfm::Object& o, Section& s)
         else if (!ignoredClass(child.className))
             skip(child, QStringLiteral("Group part"));
     }
+    for (std::optional<Band>* b : {&g.header, &g.footer})
+        if (*b)
+            (*b)->defaultName += QString::number(s.groups.size() + 1);
     s.groups.push_back(std::move(g));
 }
 
@@ -490,15 +498,23 @@ bool Loader::component(const dfm::Object& o, Component& c)
 
 void Loader::program(const dfm::Object& o)
 {
+    // Program objects written through their holder carry the holder's prefix on every property.
     const Reader r(o);
+    auto text = [&](const char* name) {
+        const QString plain = r.text(name);
+        return plain.isEmpty() ? r.text(("raProgram." + QByteArray(name)).constData()) : plain;
+    };
     EventProgram p;
-    p.component = r.text("ComponentName");
-    p.event = r.text("EventName");
-    p.name = r.text("ProgramName", o.name);
-    p.source = r.text("Source");
+    p.component = text("ComponentName");
+    p.event = text("EventName");
+    p.name = text("ProgramName");
+    if (p.name.isEmpty())
+        p.name = o.name;
+    p.source = text("Source");
     if (p.source.isEmpty())
-        if (const dfm::Value* lines = r.value("Source.Strings"))
-            p.source = lines->toStringList().join(u'\n');
+        for (const char* lines : {"Source.Strings", "raProgram.Source.Strings"})
+            if (const dfm::Value* v = r.value(lines); v && p.source.isEmpty())
+                p.source = v->toStringList().join(u'\n');
     if (!p.source.isEmpty())
         m_t.programs.push_back(std::move(p));
     for (const dfm::Object& child : o.children)
@@ -509,18 +525,28 @@ void Loader::codeModule(const dfm::Object& o)
 {
     for (const dfm::Object& child : o.children)
         program(child);
-    // The programs may also be kept as one embedded stream of objects.
-    if (const dfm::Value* stream = o.value(u"ProgramStream")) {
-        QByteArray bytes = stream->bytes();
-        if (!bytes.startsWith("TPF0"))
-            bytes.prepend("TPF0");
+    const dfm::Value* stream = o.value(u"ProgramStream");
+    if (!stream)
+        return;
+    // The stream is a list of program items; some writers keep an object stream without its signature instead.
+    const QByteArray bytes = stream->bytes();
+    std::vector<dfm::Object> items;
+    try {
+        items = dfm::readItemList(bytes);
+    } catch (const dfm::ParseError& e) {
         try {
-            program(dfm::readBinary(bytes));
+            items.push_back(dfm::readBinary(bytes.startsWith("TPF0") ? bytes : "TPF0" + bytes));
         } catch (const dfm::ParseError&) {
-            m_t.warnings << QStringLiteral("The programs of code module %1 cannot be read; its events do not run")
-                                .arg(o.name);
+            m_t.warnings << QStringLiteral("Report template \"%1\": the programs of code module %2 cannot be read "
+                                           "(byte %3: %4); its events do not run")
+                                .arg(m_t.name, o.name)
+                                .arg(e.column())
+                                .arg(e.message());
+            return;
         }
     }
+    for (const dfm::Object& item : items)
+        program(item);
 }
 
 const dfm::Object* findReport(const dfm::Object& o)
