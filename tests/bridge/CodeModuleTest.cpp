@@ -74,6 +74,68 @@ report::Document print(const QByteArray& text, Form form, const QString& name = 
     return report::generate(load(text, form, name), rows.pipes, &scripts);
 }
 
+// A program's text as the notation writes strings: 'line'#13#10'line'.
+QString quoted(const QString& source)
+{
+    QStringList parts;
+    for (const QString& line : source.split(u'\n'))
+        parts << u'\'' + QString(line).replace(u'\'', QStringLiteral("''")) + u'\'';
+    return parts.join(QStringLiteral("#13#10"));
+}
+
+struct Program {
+    QString component;                                  // empty: a declaration of the module
+    QString event;
+    QString name;
+    QString source;
+};
+
+// A code module as real files write it: program objects whose properties carry the holder's prefix.
+QString codeModule(const QList<Program>& programs)
+{
+    QString out = QStringLiteral("  object raCodeModule1: TraCodeModule\n");
+    int n = 1;
+    for (const Program& p : programs) {
+        out += QStringLiteral("    object raProgramInfo%1: TraProgramInfo\n").arg(n++);
+        out += QStringLiteral("      raClassName = '%1'\n")
+                   .arg(p.event.isEmpty() ? QStringLiteral("TraProgram") : QStringLiteral("TraEventHandler"));
+        out += QStringLiteral("      raProgram.ProgramName = '%1'\n").arg(p.name);
+        out += QStringLiteral("      raProgram.Source = %1\n").arg(quoted(p.source));
+        if (!p.event.isEmpty())
+            out += QStringLiteral("      raProgram.ComponentName = '%1'\n      raProgram.EventName = '%2'\n")
+                       .arg(p.component, p.event);
+        out += QStringLiteral("    end\n");
+    }
+    return out + QStringLiteral("  end\n");
+}
+
+// A template of `body` (bands and groups) over Main, with a code module of `programs`.
+QByteArray withModule(const QString& body, const QList<Program>& programs)
+{
+    return (QStringLiteral("object rpt: TppReport\n  DataPipelineName = 'Main'\n") + body + codeModule(programs)
+            + QStringLiteral("end\n"))
+        .toUtf8();
+}
+
+// A label of the notation with only what differs from the defaults.
+QString label(const QString& name, const QString& caption, int top = 0)
+{
+    return QStringLiteral("    object %1: TppLabel\n      UserName = '%1'\n      Caption = '%2'\n"
+                          "      mmHeight = 5000\n      mmTop = %3\n      mmWidth = 80000\n    end\n")
+        .arg(name, caption)
+        .arg(top);
+}
+
+// A variable of `type` (dtInteger ...), likewise.
+QString variable(const QString& name, const char* type, int left = 0, const QString& format = {})
+{
+    return QStringLiteral("    object %1: TppVariable\n      UserName = '%1'\n      DataType = %2\n%3"
+                          "      mmHeight = 5000\n      mmLeft = %4\n      mmWidth = 30000\n    end\n")
+        .arg(name, QLatin1String(type),
+             format.isEmpty() ? QString() : QStringLiteral("      DisplayFormat = '%1'\n").arg(format))
+        .arg(left);
+}
+
 // Each text of the first page with where it lands: "text @ left,top" in whole points.
 QStringList placed(const report::Document& doc)
 {
@@ -126,6 +188,201 @@ TEST(CodeModule, AModuleThatCannotBeReadIsNamedInTheWarnings)
             << doc.warnings[0].toStdString();
         EXPECT_TRUE(doc.warnings[0].endsWith("unexpected end of data); its events do not run"))
             << doc.warnings[0].toStdString();
+    }
+}
+
+// Every band of the report answers to its kind's name; a child report's detail band does not take the name
+// from the report's own.
+TEST(CodeModule, BandsAnswerToTheirKindsNames)
+{
+    const QString body = QStringLiteral(R"(  object t: TppTitleBand
+    mmHeight = 6000
+%1    object sub: TppSubReport
+      mmTop = 6000
+      mmHeight = 5000
+      mmWidth = 80000
+      object child: TppChildReport
+        DataPipelineName = 'Items'
+        object cd: TppDetailBand
+          mmHeight = 5000
+          object it: TppDBText
+            DataField = 'item'
+            mmHeight = 5000
+            mmWidth = 30000
+          end
+        end
+      end
+    end
+  end
+  object h: TppHeaderBand
+    mmHeight = 6000
+%2  end
+  object d: TppDetailBand
+    mmHeight = 6000
+%3  end
+  object f: TppFooterBand
+    mmHeight = 6000
+%4  end
+  object s: TppSummaryBand
+    mmHeight = 6000
+%5  end
+  object g: TppGroup
+    BreakName = 'grp'
+    object gh: TppGroupHeaderBand
+      mmHeight = 6000
+%6    end
+    object gf: TppGroupFooterBand
+      mmHeight = 6000
+%7    end
+  end
+)")
+                             .arg(label("LTitle", "-"), label("LHeader", "-"), label("LDetail", "-"),
+                                  label("LFooter", "-"), label("LSummary", "-"), label("LGroupHeader1", "-"),
+                                  label("LGroupFooter1", "-"));
+    QList<Program> programs{{{}, {}, "Variables", "procedure Variables;\nvar\n  Rows: Integer;\nbegin\nend;"}};
+    for (const char* band : {"Title", "Header", "Footer", "GroupHeader1", "GroupFooter1"})
+        programs.append({band, "BeforePrint", QStringLiteral("%1BeforePrint").arg(band),
+                         QStringLiteral("procedure %1BeforePrint;\nbegin\n  L%1.Caption := '%1 ' + Main['grp'];\nend;")
+                             .arg(band)});
+    programs.append({"Detail", "BeforePrint", "DetailBeforePrint",
+                     "procedure DetailBeforePrint;\nbegin\n  Rows := Rows + 1;\n"
+                     "  LDetail.Caption := Main['name'] + ' is row ' + IntToStr(Rows);\nend;"});
+    programs.append({"Summary", "BeforePrint", "SummaryBeforePrint",
+                     "procedure SummaryBeforePrint;\nbegin\n  LSummary.Caption := IntToStr(Rows) + ' rows';\nend;"});
+    for (Form form : {Form::Text, Form::Binary}) {
+        SCOPED_TRACE(form == Form::Text ? "text" : "binary");
+        const report::Document doc = print(withModule(body, programs), form);
+        ASSERT_EQ(doc.pages.size(), 1u);
+        QStringList texts = report::pageTexts(doc.pages[0]);
+        texts.sort();
+        EXPECT_EQ(texts, QStringList({"3 rows", "Footer B", "GroupFooter1 A", "GroupFooter1 B", "GroupHeader1 A",
+                                      "GroupHeader1 B", "Header A", "Title A", "item-01", "item-02", "item-03",
+                                      "item-04", "item-05", "item-06", "item-07", "item-08", "row-1 is row 1",
+                                      "row-2 is row 2", "row-3 is row 3"}));
+        EXPECT_EQ(doc.warnings, QStringList());
+    }
+}
+
+// What scripts read and write: a variable's typed values, a component's font, place and visibility, and the
+// fields of a pipeline's current row.
+TEST(CodeModule, ComponentsOfferWhatTheirEventsTouch)
+{
+    const QString body = QStringLiteral("  object t: TppTitleBand\n    mmHeight = 30000\n")
+                       + variable("VInt", "dtInteger") + variable("VDbl", "dtDouble", 40000, "0.00")
+                       + variable("VDate", "dtDateTime", 80000, "dd/mm/yyyy") + variable("VBool", "dtBoolean", 120000)
+                       + label("Out", "-", 6000) + label("Big", "big", 12000) + label("Hidden", "hidden", 18000)
+                       + QStringLiteral("  end\n");
+    const QString source = QStringLiteral(
+        "procedure TitleBeforePrint;\nbegin\n"
+        "  VInt.AsInteger := 41;\n"
+        "  VInt.Value := VInt.AsInteger + 1;\n"
+        "  VDbl.AsDouble := 2.5;\n"
+        "  VDbl.AsDouble := VDbl.AsDouble * 3;\n"
+        "  VDate.AsDateTime := EncodeDate(2024, 2, 29);\n"
+        "  VBool.AsBoolean := VInt.AsInteger > 40;\n"
+        "  VInt.AsString := VInt.AsString + '0';\n"
+        "  Out.Caption := FloatToStr(VDbl.Value) + ' ' + FormatDateTime('yyyy-mm-dd', VDate.AsDateTime) + ' '\n"
+        "    + VInt.AsString + ' ' + BoolToStr(VBool.AsBoolean, True) + ' ' + IntToStr(Round(VDbl.AsInteger));\n"
+        "  Big.Font.Size := Big.Font.Size + 4;\n"
+        "  Big.Font.Style := [fsBold, fsItalic];\n"
+        "  Big.Font.Color := clRed;\n"
+        "  if (fsBold in Big.Font.Style) and not (fsUnderline in Big.Font.Style) then\n"
+        "    Big.Caption := Big.Caption + ' ' + Main['name'] + ' ' + Main.GetFieldValue('grp');\n"
+        "  Big.Left := Big.Left + 20;\n"
+        "  Big.Width := 100;\n"
+        "  Hidden.Visible := False;\n"
+        "end;");
+    for (Form form : {Form::Text, Form::Binary}) {
+        SCOPED_TRACE(form == Form::Text ? "text" : "binary");
+        const report::Document doc = print(withModule(body, {{"Title", "BeforePrint", "TitleBeforePrint", source}}), form);
+        EXPECT_EQ(placed(doc), QStringList({"420 @ 18,18", "7.50 @ 131,18", "29/02/2024 @ 245,18", "True @ 358,18",
+                                            "7.5 2024-02-29 420 True 8 @ 18,35", "big row-1 A @ 75,52"}));
+        const auto* big = std::get_if<report::TextItem>(&doc.pages.at(0).items.back());
+        ASSERT_TRUE(big);
+        EXPECT_NEAR(big->rect.width(), 100 * 72 / 25.4, 0.01);
+        const report::FontSpec& font = doc.fonts.at(size_t(big->font));
+        EXPECT_EQ(font.size, 14);
+        EXPECT_TRUE(font.bold && font.italic && !font.underline);
+        EXPECT_EQ(big->color, qRgb(255, 0, 0));
+        EXPECT_EQ(doc.warnings, QStringList());
+    }
+}
+
+// The module's own events run once: OnCreate before the first page (here it starts a count that a routine of
+// the module carries on), OnDestroy after the last. Constants stand before the variables that use them.
+TEST(CodeModule, TheModulesDeclarationsAndGlobalEvents)
+{
+    static QStringList notes;
+    report::functionRegistry().add(report::FunctionCategory::String, "procedure TestNote(s: string);",
+                                   [](QVariantList& v) { notes << v[0].toString(); });
+    const QString body = QStringLiteral("  object d: TppDetailBand\n    mmHeight = 6000\n")
+                       + variable("Counted", "dtInteger") + QStringLiteral("  end\n");
+    const QList<Program> common{
+        {{}, {}, "Variables", "procedure Variables;\nvar\n  Count: Integer;\n  Seen: array[1..Slots] of String;\nbegin\nend;"},
+        {{}, {}, "Constants", "procedure Constants;\nconst\n  Start = 100;\n  Slots = 5;\nbegin\nend;"},
+        {{}, {}, "NextCount", "function NextCount: Integer;\nbegin\n  Count := Count + 1;\n  Result := Count;\nend;"},
+        {"Counted", "OnCalc", "CountedOnCalc",
+         "procedure CountedOnCalc(var Value: Variant);\nbegin\n  Value := NextCount;\n"
+         "  Seen[Count - Start] := Main['name'];\nend;"},
+    };
+    struct Way {
+        const char* name;
+        Program create, destroy;
+    };
+    const Way ways[] = {
+        {"declared as programs",
+         {{}, {}, "GlobalOnCreate", "procedure GlobalOnCreate;\nbegin\n  Count := Start;\n  TestNote('create');\nend;"},
+         {{}, {}, "GlobalOnDestroy",
+          "procedure GlobalOnDestroy;\nbegin\n  TestNote('destroy ' + IntToStr(Count) + ' ' + Seen[3]);\nend;"}},
+        {"as handlers of Global",
+         {"Global", "OnCreate", "GlobalOnCreate",
+          "procedure GlobalOnCreate;\nbegin\n  Count := Start;\n  TestNote('create');\nend;"},
+         {"Global", "OnDestroy", "GlobalOnDestroy",
+          "procedure GlobalOnDestroy;\nbegin\n  TestNote('destroy ' + IntToStr(Count) + ' ' + Seen[3]);\nend;"}},
+    };
+    for (const Way& way : ways) {
+        for (Form form : {Form::Text, Form::Binary}) {
+            SCOPED_TRACE(std::string(way.name) + (form == Form::Text ? " (text)" : " (binary)"));
+            notes.clear();
+            const report::Document doc = print(withModule(body, common + QList<Program>{way.destroy, way.create}), form);
+            EXPECT_EQ(report::pageTexts(doc.pages.at(0)), QStringList({"101", "102", "103"}));
+            EXPECT_EQ(notes, QStringList({"create", "destroy 103 row-3"}));
+            EXPECT_EQ(doc.warnings, QStringList());
+        }
+    }
+}
+
+// A failing program is named with the line and column in its own text, wherever in the module it stands.
+TEST(CodeModule, FailuresNameTheProgramTheLineAndTheColumn)
+{
+    const QString body = QStringLiteral("  object d: TppDetailBand\n    mmHeight = 6000\n%1  end\n").arg(label("L", "-"));
+    const Program onPrint{"L", "OnPrint", "LOnPrint", "procedure LOnPrint;\nbegin\n  L.Caption := Helper(Main['name']);\nend;"};
+    struct Case {
+        const char* name;
+        QList<Program> programs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"in a routine of the module",
+         {{{}, {}, "Variables", "procedure Variables;\nvar\n  N: Integer;\nbegin\nend;"},
+          {{}, {}, "Helpers", "function Helper(s: String): String;\nbegin\n  N := N + 1;\n  Result := s + Main['nofield'];\nend;"},
+          onPrint},
+         "Report \"ward\", L.OnPrint: program Helpers, line 4, column 21: Pipeline Main has no field nofield"},
+        {"in the module's variables",
+         {{{}, {}, "Variables", "procedure Variables;\nvar\n  N: Integer\nbegin\nend;"},
+          {{}, {}, "Helpers", "function Helper(s: String): String;\nbegin\n  Result := s;\nend;"}, onPrint},
+         "Report \"ward\": its event programs cannot be run: program Variables, line 4, column 1: expected ';' but "
+         "found 'begin'"},
+        {"in the module's OnCreate",
+         {{{}, {}, "Helpers", "function Helper(s: String): String;\nbegin\n  Result := s;\nend;"},
+          {{}, {}, "GlobalOnCreate", "procedure GlobalOnCreate;\nbegin\n  Helper(IntToStr(1 div 0));\nend;"}, onPrint},
+         "Report \"ward\", Global.OnCreate: program GlobalOnCreate, line 3, column 21: Division by zero"},
+    };
+    for (const Case& c : cases) {
+        for (Form form : {Form::Text, Form::Binary}) {
+            SCOPED_TRACE(std::string(c.name) + (form == Form::Text ? " (text)" : " (binary)"));
+            EXPECT_THROW_MSG(print(withModule(body, c.programs), form, "ward"), report::Error, c.message);
+        }
     }
 }
 

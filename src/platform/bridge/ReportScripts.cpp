@@ -8,6 +8,7 @@
 #include "script/ScriptError.h"
 
 #include <algorithm>
+#include <utility>
 #include <iterator>
 
 namespace bridge {
@@ -226,11 +227,15 @@ void ReportScripts::begin(const std::vector<report::EventProgram>& programs, rep
     std::stable_sort(ordered.begin(), ordered.end(),
                      [&](const auto* a, const auto* b) { return rank(*a) < rank(*b); });
     QStringList texts;
+    std::vector<std::pair<size_t, QString>> lifted;     // (index in texts, the program as written)
     int line = 1;
     for (const report::EventProgram* p : ordered) {
         QString text = withLineFeeds(p->source);
-        if (rank(*p) < 2)
-            text = moduleDeclarations(text, p->name);
+        if (rank(*p) < 2) {
+            QString declarations = moduleDeclarations(text, p->name);
+            if (declarations != text)
+                lifted.emplace_back(size_t(texts.size()), std::exchange(text, declarations));
+        }
         const int lines = int(text.count(u'\n')) + 1;
         m_placed.push_back({p->name, line, lines});
         line += lines;
@@ -240,6 +245,18 @@ void ReportScripts::begin(const std::vector<report::EventProgram>& programs, rep
     try {
         program = script::compile(texts.join(u'\n'), QStringLiteral("Report"), this);
     } catch (const script::ScriptError& e) {
+        // Without its procedure's body, a declaration that lacks its end shows its error in the next program;
+        // the declarations as written (after those they may use) show it where it is.
+        for (const auto& [index, written] : lifted) {
+            const QString before = QStringList(texts.mid(0, qsizetype(index))).join(u'\n');
+            const int offset = index == 0 ? 0 : int(before.count(u'\n')) + 1;
+            try {
+                script::compile(index == 0 ? written : before + u'\n' + written, QStringLiteral("Report"), this);
+            } catch (const script::ScriptError& own) {
+                if (own.hasPosition() && own.line() > offset)
+                    rethrowInProgram(own);
+            }
+        }
         rethrowInProgram(e);
     }
     for (const report::EventProgram& p : programs)
