@@ -27,6 +27,7 @@ public:
     explicit ReportPreview(const Document& doc, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
+    const Document& document() const { return m_doc; }
     int currentPage() const;                            // from 0
     void showPage(int index);
     double zoom() const;
