@@ -226,6 +226,38 @@ TEST(DfmReader, BinaryStreamWrittenByHand)
     EXPECT_EQ(form.children[0].name, QStringLiteral("OK"));
 }
 
+// A list of objects of mixed classes in one binary property: each item is a list marker, its class name as a
+// string value, its properties, 0; the list ends with 0.
+TEST(DfmReader, ItemListsOfMixedClasses)
+{
+    QByteArray s;
+    auto str = [&s](const QByteArray& text) { s += char(text.size()) + text; };
+    auto i32 = [&s](qint32 n) { char b[4]; qToLittleEndian(n, b); s.append(b, 4); };
+    s += char(1), s += char(6), str("TraEventHandler");
+    str("ProgramName"), s += char(6), str("Label1OnGetText");
+    str("Source"), s += char(20), i32(kThai.toUtf8().size()), s += kThai.toUtf8();
+    s += char(0);
+    s += char(1), s += char(12), i32(10), s += "TraProgram";  // a long string, no properties
+    s += char(0), s += char(0);
+
+    const std::vector<Object> items = readItemList(s);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].className, QStringLiteral("TraEventHandler"));
+    EXPECT_TRUE(items[0].name.isEmpty());
+    EXPECT_EQ(items[0].stringValue(u"ProgramName"), QStringLiteral("Label1OnGetText"));
+    EXPECT_EQ(items[0].stringValue(u"Source"), kThai);
+    EXPECT_EQ(items[1].className, QStringLiteral("TraProgram"));
+    EXPECT_TRUE(items[1].properties.empty());
+    EXPECT_TRUE(readItemList(QByteArray(1, '\0')).empty());
+
+    EXPECT_THROW_MSG(readItemList(QByteArray::fromHex("0200"), QStringLiteral("programs")), ParseError,
+                     "programs: byte 0: list item expected");
+    EXPECT_THROW_MSG(readItemList(QByteArray::fromHex("01020500")), ParseError,
+                     "form definition: byte 1: class name expected");
+    for (qsizetype n = 0; n < s.size(); ++n)
+        EXPECT_THROW(readItemList(s.left(n)), ParseError) << n;
+}
+
 TEST(DfmReader, BinaryStreamsGiveTheSameTreeInEveryStringEncoding)
 {
     const Object form = readText(QString::fromUtf8(kForm));
