@@ -352,6 +352,23 @@ TEST(CodeModule, TheModulesDeclarationsAndGlobalEvents)
     }
 }
 
+// A two-pass report runs its programs in both passes over the module's one set of variables: what the first
+// pass added up is still there in the second unless the programs ask which pass it is.
+TEST(CodeModule, TwoPassesShareTheModulesVariables)
+{
+    const QString body = QStringLiteral("  PassSetting = psTwoPass\n  object d: TppDetailBand\n    mmHeight = 6000\n")
+                       + variable("Counted", "dtInteger") + QStringLiteral("  end\n");
+    const QList<Program> programs{
+        {{}, {}, "Variables", "procedure Variables;\nvar\n  All, Second: Integer;\nbegin\nend;"},
+        {"Counted", "OnCalc", "CountedOnCalc",
+         "procedure CountedOnCalc(var Value: Variant);\nbegin\n  All := All + 1;\n"
+         "  if Report.SecondPass and not Report.FirstPass then\n    Second := Second + 1;\n"
+         "  Value := All * 10 + Second;\nend;"},
+    };
+    EXPECT_EQ(report::pageTexts(print(withModule(body, programs), Form::Text).pages.at(0)),
+              QStringList({"41", "52", "63"}));
+}
+
 // A failing program is named with the line and column in its own text, wherever in the module it stands.
 TEST(CodeModule, FailuresNameTheProgramTheLineAndTheColumn)
 {

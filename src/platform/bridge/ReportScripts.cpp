@@ -8,8 +8,8 @@
 #include "script/ScriptError.h"
 
 #include <algorithm>
-#include <utility>
 #include <iterator>
+#include <utility>
 
 namespace bridge {
 

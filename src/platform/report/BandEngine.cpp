@@ -496,6 +496,11 @@ QVariant Engine::property(const QString& object, const QString& p) const
             return m_printTime;
         if (p.compare(u"DocumentName", Qt::CaseInsensitive) == 0)
             return m_t.documentName;
+        // A two-pass template's programs run in both passes; what they add up they keep for the second.
+        if (p.compare(u"FirstPass", Qt::CaseInsensitive) == 0)
+            return m_firstPass;
+        if (p.compare(u"SecondPass", Qt::CaseInsensitive) == 0)
+            return m_source.twoPass && !m_firstPass;
         throw Error(QStringLiteral("Report has no property %1").arg(p));
     }
     const auto it = m_names.constFind(object.toLower());

@@ -15,7 +15,8 @@ namespace report {
 class FunctionRegistry;
 
 // One program of the template's code module. A program with an empty component and event is a global
-// declaration (variables, constants, routines) that the event programs share.
+// declaration (variables, constants, routines) that the event programs share; the engine runs the one named
+// GlobalOnCreate (or the handler of Global.OnCreate) before the first page and GlobalOnDestroy after the last.
 struct EventProgram {
     QString component;                                  // the component's, band's or group's name, or "Report"
     QString event;                                      // OnCalc, OnGetText, OnPrint, BeforePrint, ...
