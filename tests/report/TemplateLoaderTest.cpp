@@ -192,6 +192,39 @@ TEST(TemplateLoader, ReadsEventProgramsFromObjectsAndFromTheProgramStream)
                            "(byte 0: list item expected); its events do not run"}));
 }
 
+// Scripts call a band without a UserName by its kind, and a group's bands by the group's number.
+TEST(TemplateLoader, BandsWithoutAUserNameAreNamedByTheirKind)
+{
+    const Template t = templateOf(R"(object ppReport1: TppReport
+  object ppTitleBand1: TppTitleBand
+  end
+  object ppDetailBand1: TppDetailBand
+    UserName = 'Rows'
+  end
+  object ppSummaryBand1: TppSummaryBand
+  end
+  object ppGroup1: TppGroup
+    object ppGroupHeaderBand1: TppGroupHeaderBand
+    end
+  end
+  object ppGroup2: TppGroup
+    object ppGroupHeaderBand2: TppGroupHeaderBand
+    end
+    object ppGroupFooterBand2: TppGroupFooterBand
+    end
+  end
+end
+)");
+    const Section& s = t.sections.at(0);
+    EXPECT_EQ(s.title->scriptName(), "Title");
+    EXPECT_EQ(s.detail->scriptName(), "Rows");
+    EXPECT_EQ(s.summary->scriptName(), "Summary");
+    ASSERT_EQ(s.groups.size(), 2u);
+    EXPECT_EQ(s.groups[0].header->scriptName(), "GroupHeader1");
+    EXPECT_EQ(s.groups[1].header->scriptName(), "GroupHeader2");
+    EXPECT_EQ(s.groups[1].footer->scriptName(), "GroupFooter2");
+}
+
 TEST(TemplateLoader, SkipsWhatItDoesNotKnowWithAWarning)
 {
     const Template t = templateOf(R"(object ppReport1: TppReport
