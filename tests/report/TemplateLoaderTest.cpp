@@ -170,9 +170,14 @@ TEST(TemplateLoader, ReadsEventProgramsFromObjectsAndFromTheProgramStream)
     global.className = "TraProgram";
     global.properties = {{"ProgramName", dfm::Value::string("Globals")},
                          {"Source", dfm::Value::string("var Count: Integer;")}};
+    dfm::Object unknown;
+    unknown.name = "raProgramInfo4";
+    unknown.className = "TraProgramInfo";
+    unknown.properties = {{"raProgram.ProgramName", dfm::Value::string("Later")},
+                          {"raProgram.Code", dfm::Value::string("procedure Later; begin end;")}};
     dfm::Object programs;
     programs.className = "TraProgramList";
-    programs.children = {handler, global};
+    programs.children = {handler, global, unknown};
 
     dfm::Object root = dfm::read(QByteArray(kOnCalc));
     dfm::Object& module = root.children.back();
@@ -185,6 +190,8 @@ TEST(TemplateLoader, ReadsEventProgramsFromObjectsAndFromTheProgramStream)
     EXPECT_EQ(t.programs[1].name, "TotalOnGetText");
     EXPECT_EQ(t.programs[2].name, "Globals");
     EXPECT_TRUE(t.programs[2].component.isEmpty() && t.programs[2].event.isEmpty());
+    EXPECT_EQ(t.warnings, QStringList({"Report template \"events\": program Later (TraProgramInfo) of the code module "
+                                       "holds no text that can be read; it was left out"}));
 
     module.properties.back().value = dfm::Value::binary("not a stream");
     EXPECT_EQ(templateFromTree(root, "events").warnings,

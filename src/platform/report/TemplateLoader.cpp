@@ -517,6 +517,10 @@ void Loader::program(const dfm::Object& o)
                 p.source = v->toStringList().join(u'\n');
     if (!p.source.isEmpty())
         m_t.programs.push_back(std::move(p));
+    else if (o.children.empty())                        // not a list of programs either: say what was missed
+        m_t.warnings << QStringLiteral("Report template \"%1\": program %2 (%3) of the code module holds no text "
+                                       "that can be read; it was left out")
+                            .arg(m_t.name, p.name, o.className);
     for (const dfm::Object& child : o.children)
         program(child);
 }
