@@ -369,6 +369,20 @@ TEST(CodeModule, TwoPassesShareTheModulesVariables)
               QStringList({"41", "52", "63"}));
 }
 
+// A variable computed at a group's end names the group by its object name, also when the group has a UserName.
+TEST(CodeModule, VariablesCalculatedAtTheGroupsEnd)
+{
+    const QString body = QStringLiteral("  object d: TppDetailBand\n    mmHeight = 6000\n  end\n"
+                                        "  object ppGroup1: TppGroup\n    UserName = 'ByGroup'\n    BreakName = 'grp'\n"
+                                        "    object gf: TppGroupFooterBand\n      mmHeight = 6000\n"
+                                        "    object v: TppVariable\n      UserName = 'Groups'\n      DataType = dtInteger\n"
+                                        "      CalcComponent = ppGroup1\n      CalcType = veGroupEnd\n"
+                                        "      mmHeight = 5000\n      mmWidth = 30000\n    end\n    end\n  end\n");
+    const Program onCalc{"Groups", "OnCalc", "GroupsOnCalc",
+                         "procedure GroupsOnCalc(var Value: Variant);\nbegin\n  Value := Value + 1;\nend;"};
+    EXPECT_EQ(report::pageTexts(print(withModule(body, {onCalc}), Form::Text).pages.at(0)), QStringList({"1", "2"}));
+}
+
 // A failing program is named with the line and column in its own text, wherever in the module it stands.
 TEST(CodeModule, FailuresNameTheProgramTheLineAndTheColumn)
 {

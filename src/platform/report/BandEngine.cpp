@@ -272,6 +272,7 @@ private:
     QVariant field(const QString& pipeline, const QString& field, const void* cacheKey) const;
     QVariant breakValue(Group& g);
     void accumulate(const QString& pipeline);
+    bool sameGroup(const QString& reference, const QString& group) const;
     void calcVariables(CalcTiming timing, const QString& group, int section);
     void resetValues(CalcTiming timing, const QString& group);
     QVariant calcValue(const CalcState& state) const;
@@ -637,6 +638,16 @@ QVariant Engine::calcValue(const CalcState& s) const
     return {};
 }
 
+// Templates refer to a group by its object name (CalcComponent = ppGroup1) though it may have a UserName.
+bool Engine::sameGroup(const QString& reference, const QString& group) const
+{
+    if (reference.compare(group, Qt::CaseInsensitive) == 0)
+        return true;
+    const auto a = m_names.constFind(reference.toLower());
+    const auto b = m_names.constFind(group.toLower());
+    return a != m_names.constEnd() && b != m_names.constEnd() && a->group && a->group == b->group;
+}
+
 void Engine::calcVariables(CalcTiming timing, const QString& group, int section)
 {
     for (Component* c : m_variables) {
@@ -644,8 +655,7 @@ void Engine::calcVariables(CalcTiming timing, const QString& group, int section)
             continue;
         if (timing == CalcTiming::Traversal && m_sectionOf[c] != section)
             continue;
-        if ((timing == CalcTiming::GroupStart || timing == CalcTiming::GroupEnd)
-            && c->calcComponent.compare(group, Qt::CaseInsensitive) != 0)
+        if ((timing == CalcTiming::GroupStart || timing == CalcTiming::GroupEnd) && !sameGroup(c->calcComponent, group))
             continue;
         // The program may set its Value parameter or the variable itself (Variable1.AsInteger := ...); an
         // untouched parameter leaves what the program gave the variable.
