@@ -308,6 +308,57 @@ TEST(CodeModule, ComponentsOfferWhatTheirEventsTouch)
     }
 }
 
+// A memo's lines change in place; a shape's brush and pen take colours.
+TEST(CodeModule, MemoLinesAndShapeColours)
+{
+    const QString body = QStringLiteral(R"(  object t: TppTitleBand
+    mmHeight = 40000
+    object m1: TppMemo
+      UserName = 'Notes'
+      Lines.Strings = (
+        'a'
+        'b')
+      mmHeight = 10000
+      mmWidth = 50000
+    end
+    object m2: TppMemo
+      UserName = 'Other'
+      mmHeight = 15000
+      mmLeft = 60000
+      mmWidth = 50000
+    end
+    object sh: TppShape
+      UserName = 'Box'
+      mmHeight = 10000
+      mmTop = 20000
+      mmWidth = 20000
+    end
+  end
+)");
+    const QString source = QStringLiteral(
+        "procedure TitleBeforePrint;\nbegin\n"
+        "  Notes.Lines.Add(Notes.Lines[0] + IntToStr(Notes.Lines.Count));\n"
+        "  Notes.Lines.Delete(0);\n"
+        "  Notes.Lines[0] := 'B';\n"
+        "  Other.Lines.Text := 'x'#13#10'y'#13#10;\n"
+        "  Other.Lines.Add(IntToStr(Other.Lines.Count));\n"
+        "  Box.Brush.Color := clRed;\n"
+        "  Box.Pen.Color := clBlue;\n"
+        "end;");
+    for (Form form : {Form::Text, Form::Binary}) {
+        SCOPED_TRACE(form == Form::Text ? "text" : "binary");
+        const report::Document doc = print(withModule(body, {{"Title", "BeforePrint", "TitleBeforePrint", source}}), form);
+        EXPECT_EQ(report::pageTexts(doc.pages.at(0)), QStringList({"B", "a2", "x", "y", "2"}));
+        const report::BoxItem* box = nullptr;
+        for (const report::PageItem& item : doc.pages.at(0).items)
+            if (const auto* b = std::get_if<report::BoxItem>(&item))
+                box = b;
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->fillColor, qRgb(255, 0, 0));
+        EXPECT_EQ(box->penColor, qRgb(0, 0, 255));
+    }
+}
+
 // The module's own events run once: OnCreate before the first page (here it starts a count that a routine of
 // the module carries on), OnDestroy after the last. Constants stand before the variables that use them.
 TEST(CodeModule, TheModulesDeclarationsAndGlobalEvents)
@@ -408,6 +459,9 @@ TEST(CodeModule, FailuresNameTheProgramTheLineAndTheColumn)
          {{{}, {}, "Helpers", "function Helper(s: String): String;\nbegin\n  Result := s;\nend;"},
           {{}, {}, "GlobalOnCreate", "procedure GlobalOnCreate;\nbegin\n  Helper(IntToStr(1 div 0));\nend;"}, onPrint},
          "Report \"ward\", Global.OnCreate: program GlobalOnCreate, line 3, column 21: Division by zero"},
+        {"a line the label does not have",
+         {{"L", "OnPrint", "LOnPrint", "procedure LOnPrint;\nbegin\n  L.Caption := L.Lines[1];\nend;"}},
+         "Report \"ward\", L.OnPrint: program LOnPrint, line 3, column 23: List index out of bounds (1)"},
     };
     for (const Case& c : cases) {
         for (Form form : {Form::Text, Form::Binary}) {

@@ -43,15 +43,20 @@ protected:
     QString m_name;                                     // for a font: its component's
 };
 
-// A component's font: Label1.Font.Size, Label1.Font.Style := [fsBold].
-class FontObject : public ScopeObject {
+// A part of a component with properties of its own: Label1.Font.Size, Label1.Font.Style := [fsBold],
+// Shape1.Brush.Color, Line1.Pen.Color.
+class PartObject : public ScopeObject {
 public:
-    using ScopeObject::ScopeObject;
-    QString className() const override { return QStringLiteral("TFont"); }
+    PartObject(report::ReportScope& scope, QString owner, QString part)
+        : ScopeObject(scope, std::move(owner))
+        , m_part(std::move(part))
+    {
+    }
+    QString className() const override { return u'T' + m_part; }
     std::optional<Value> get(const QString& name) override
     {
-        const QVariant v = m_scope.property(m_name, QStringLiteral("Font.") + name);
-        if (!script::sameName(name, QLatin1String("Style")))
+        const QVariant v = m_scope.property(m_name, m_part + u'.' + name);
+        if (!isStyle(name))
             return Value::fromVariant(v);
         std::vector<qint64> items;
         for (qint64 i = 0; i < qint64(std::size(kFontStyles)); ++i)
@@ -61,8 +66,8 @@ public:
     }
     bool set(const QString& name, const Value& value) override
     {
-        if (!script::sameName(name, QLatin1String("Style"))) {
-            m_scope.setProperty(m_name, QStringLiteral("Font.") + name, value.toVariant());
+        if (!isStyle(name)) {
+            m_scope.setProperty(m_name, m_part + u'.' + name, value.toVariant());
             return true;
         }
         const script::SetData* items = value.setData();
@@ -76,6 +81,92 @@ public:
         m_scope.setProperty(m_name, QStringLiteral("Font.Style"), style);
         return true;
     }
+
+private:
+    bool isStyle(const QString& name) const
+    {
+        return script::sameName(m_part, QLatin1String("Font")) && script::sameName(name, QLatin1String("Style"));
+    }
+
+    QString m_part;
+};
+
+// A memo's lines as a list scripts change in place: Memo1.Lines.Clear, Memo1.Lines.Add('...'),
+// Memo1.Lines.Text, Memo1.Lines[0], Memo1.Lines.Count.
+class LinesObject : public ScopeObject {
+public:
+    using ScopeObject::ScopeObject;
+    QString className() const override { return QStringLiteral("TStrings"); }
+    std::optional<Value> get(const QString& name) override
+    {
+        if (script::sameName(name, QLatin1String("Count")))
+            return Value(qint64(lines().size()));
+        if (script::sameName(name, QLatin1String("Text")))
+            return Value(lines().isEmpty() ? QString() : lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        if (script::sameName(name, QLatin1String("Clear"))) {
+            store({});
+            return Value();
+        }
+        return std::nullopt;
+    }
+    bool set(const QString& name, const Value& value) override
+    {
+        if (!script::sameName(name, QLatin1String("Text")))
+            return false;
+        QString text = value.toString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        store(text.isEmpty() ? QStringList() : text.split(u'\n'));
+        return true;
+    }
+    std::optional<Value> call(const QString& name, Arguments& args) override
+    {
+        QStringList list = lines();
+        if (script::sameName(name, QLatin1String("Add")) && args.size() == 1) {
+            list << args[0].toString();
+            store(list);
+            return Value(qint64(list.size() - 1));
+        }
+        if (script::sameName(name, QLatin1String("Clear")) && args.empty()) {
+            store({});
+            return Value();
+        }
+        if (script::sameName(name, QLatin1String("Delete")) && args.size() == 1) {
+            list.removeAt(index(args[0], list));
+            store(list);
+            return Value();
+        }
+        return std::nullopt;
+    }
+    std::optional<Value> getIndexed(const QString& name, const Arguments& index) override
+    {
+        if ((!name.isEmpty() && !script::sameName(name, QLatin1String("Strings"))) || index.size() != 1)
+            return std::nullopt;
+        const QStringList list = lines();
+        return Value(list[this->index(index[0], list)]);
+    }
+    bool setIndexed(const QString& name, const Arguments& index, const Value& value) override
+    {
+        if ((!name.isEmpty() && !script::sameName(name, QLatin1String("Strings"))) || index.size() != 1)
+            return false;
+        QStringList list = lines();
+        list[this->index(index[0], list)] = value.toString();
+        store(list);
+        return true;
+    }
+
+private:
+    QStringList lines() const { return m_scope.property(m_name, QStringLiteral("Lines")).toStringList(); }
+    void store(const QStringList& list) { m_scope.setProperty(m_name, QStringLiteral("Lines"), list); }
+    static qsizetype index(const Value& at, const QStringList& list)
+    {
+        const qint64 i = at.toInt();
+        if (i < 0 || i >= list.size())
+            throw script::ScriptError(QStringLiteral("List index out of bounds (%1)").arg(i),
+                                      QStringLiteral("EStringListError"));
+        return qsizetype(i);
+    }
 };
 
 // A component, band or group of the running report (or the report itself): its properties by name.
@@ -87,8 +178,12 @@ public:
     {
         if (script::sameName(name, QLatin1String("Name")) || script::sameName(name, QLatin1String("UserName")))
             return Value(m_name);
-        if (script::sameName(name, QLatin1String("Font")))
-            return Value(std::shared_ptr<script::HostObject>(std::make_shared<FontObject>(m_scope, m_name)));
+        for (const char* part : {"Font", "Brush", "Pen"})
+            if (script::sameName(name, QLatin1String(part)))
+                return Value(std::shared_ptr<script::HostObject>(
+                    std::make_shared<PartObject>(m_scope, m_name, QString::fromLatin1(part))));
+        if (script::sameName(name, QLatin1String("Lines")))
+            return Value(std::shared_ptr<script::HostObject>(std::make_shared<LinesObject>(m_scope, m_name)));
         return Value::fromVariant(m_scope.property(m_name, name));
     }
     bool set(const QString& name, const Value& value) override
