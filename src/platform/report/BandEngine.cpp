@@ -7,6 +7,7 @@
 #include "report/FunctionRegistry.h"
 #include "report/PageFlow.h"
 #include "report/Properties.h"
+#include "report/RichText.h"
 #include "report/ScriptHost.h"
 #include "report/Template.h"
 #include "report/TextMetrics.h"
@@ -174,7 +175,8 @@ bool isZero(const QVariant& v)
 
 bool isMemo(ComponentKind k)
 {
-    return k == ComponentKind::Memo || k == ComponentKind::DBMemo || k == ComponentKind::RichText;
+    return k == ComponentKind::Memo || k == ComponentKind::DBMemo || k == ComponentKind::RichText
+        || k == ComponentKind::DBRichText;
 }
 
 bool isPageValue(SystemValue v)
@@ -287,6 +289,7 @@ private:
     double renderText(Component& c, const QString& text, double x, double y, double w, double h,
                       BandLayout& layout);
     void renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
+    void renderBarcode(Component& c, const QString& data, const QRectF& box, std::vector<PageItem>& items);
     void renderShape(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
     void renderImage(const Component& c, const QImage& image, double x, double y, double w, double h,
                      std::vector<PageItem>& out);
@@ -348,7 +351,8 @@ void Engine::indexComponents(std::vector<Component>& components, int section)
             m_names.insert(c.userName.toLower(), Target{&c, nullptr, nullptr, false});
         m_sectionOf[&c] = section;
         const bool data = c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo
-                       || c.kind == ComponentKind::DBImage || c.kind == ComponentKind::DBCalc;
+                       || c.kind == ComponentKind::DBImage || c.kind == ComponentKind::DBCalc
+                       || c.kind == ComponentKind::DBRichText || c.kind == ComponentKind::DBBarCode;
         if (data && c.pipeline.isEmpty())
             c.pipeline = m_t.sections[size_t(section)].pipeline;
         if (c.kind == ComponentKind::DBCalc)
@@ -666,6 +670,8 @@ QVariant Engine::componentValue(const Component& c) const
     switch (c.kind) {
     case ComponentKind::DBText:
     case ComponentKind::DBMemo:
+    case ComponentKind::DBRichText:
+    case ComponentKind::DBBarCode:
         return field(c.pipeline, c.field, &c);
     case ComponentKind::Variable:
         return c.value;
@@ -686,8 +692,15 @@ QString Engine::valueText(const Component& c) const
     case ComponentKind::Memo:
     case ComponentKind::RichText:
         return c.text;
+    case ComponentKind::DBRichText: {
+        const QVariant v = componentValue(c);
+        return richTextToPlain(v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+    }
+    case ComponentKind::BarCode:
+        return c.text;
     case ComponentKind::DBText:
     case ComponentKind::DBMemo:
+    case ComponentKind::DBBarCode:
     case ComponentKind::Variable:
     case ComponentKind::DBCalc: {
         const QVariant v = componentValue(c);
@@ -786,6 +799,7 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
         case ComponentKind::Memo:
         case ComponentKind::DBMemo:
         case ComponentKind::RichText:
+        case ComponentKind::DBRichText:
         case ComponentKind::Variable:
         case ComponentKind::DBCalc:
         case ComponentKind::SystemVariable:
@@ -828,6 +842,10 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
         case ComponentKind::SubReport:
             height = renderSubReport(c, x, y, layout);
             break;
+        case ComponentKind::BarCode:
+        case ComponentKind::DBBarCode:
+            renderBarcode(c, componentText(c), QRectF(x, y, w, h), items);
+            break;
         }
         const double moved = shift + height - h;
         if (moved != 0)
@@ -849,8 +867,10 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
     const int flags = alignmentFlags(c.alignment);
     double height = h;
     const bool wraps = c.wordWrap || isMemo(c.kind);
+    // A text wider than a box that does not grow is cut at the box, as it is on the screen of the designer.
+    auto clipped = [&](const QString& line) { return !c.autoSize && !m_metrics.fits(line, c.font, w); };
     if (!wraps && !text.contains(u'\n') && !text.contains(u'\r')) {
-        items.emplace_back(TextItem{QRectF(x, y, w, h), text, font, c.fontColor, flags});
+        items.emplace_back(TextItem{QRectF(x, y, w, h), text, font, c.fontColor, flags, clipped(text)});
     } else {
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
         const QStringList lines = wraps ? m_metrics.wrap(text, c.font, w) : text.split(lineBreak);
@@ -862,7 +882,8 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
             const double top = y + double(i) * lineHeight;
             if (i > 0 && grows)
                 layout.out.breaks.push_back(top);
-            items.emplace_back(TextItem{QRectF(x, top, w, lineHeight), lines[i], font, c.fontColor, flags});
+            items.emplace_back(TextItem{QRectF(x, top, w, lineHeight), lines[i], font, c.fontColor, flags,
+                                        !wraps && clipped(lines[i])});
         }
         if (grows)
             height = std::max(h, double(shown) * lineHeight);
@@ -871,6 +892,17 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
         std::get<BoxItem>(items[background]).rect.setHeight(height);
     renderBorder(c, x, y, w, height, items);
     return height;
+}
+
+void Engine::renderBarcode(Component& c, const QString& data, const QRectF& box, std::vector<PageItem>& items)
+{
+    if (data.isEmpty())
+        return;
+    try {
+        drawBarcode(c.barcode, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
+    } catch (const Error& e) {
+        warn(QStringLiteral("Barcode %1 cannot show \"%2\": %3").arg(c.name, data, e.message()));
+    }
 }
 
 void Engine::renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out)
