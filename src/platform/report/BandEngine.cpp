@@ -290,6 +290,7 @@ private:
                       BandLayout& layout);
     void renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
     void renderBarcode(Component& c, const QString& data, const QRectF& box, std::vector<PageItem>& items);
+    double renderCrossTab(Component& c, double x, double y, BandLayout& layout);
     void renderShape(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
     void renderImage(const Component& c, const QImage& image, double x, double y, double w, double h,
                      std::vector<PageItem>& out);
@@ -846,6 +847,9 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
         case ComponentKind::DBBarCode:
             renderBarcode(c, componentText(c), QRectF(x, y, w, h), items);
             break;
+        case ComponentKind::CrossTab:
+            height = renderCrossTab(c, x, y, layout);
+            break;
         }
         const double moved = shift + height - h;
         if (moved != 0)
@@ -903,6 +907,30 @@ void Engine::renderBarcode(Component& c, const QString& data, const QRectF& box,
     } catch (const Error& e) {
         warn(QStringLiteral("Barcode %1 cannot show \"%2\": %3").arg(c.name, data, e.message()));
     }
+}
+
+double Engine::renderCrossTab(Component& c, double x, double y, BandLayout& layout)
+{
+    const QString pipeline = c.pipeline.isEmpty() ? m_t.sections[size_t(m_sectionOf[&c])].pipeline : c.pipeline;
+    Cursor* cursor = m_pipes.find(pipeline);
+    if (!cursor) {
+        warn(QStringLiteral("Crosstab %1 reads pipeline %2, which is not bound to any data").arg(c.name, pipeline));
+        return toPoints(c.height);
+    }
+    if (runOf(cursor)) {
+        warn(QStringLiteral("Crosstab %1 reads pipeline %2 while its rows are being printed; it was left out")
+                 .arg(c.name, pipeline));
+        return toPoints(c.height);
+    }
+    QStringList missing;
+    const CrossTabGrid grid = crossTabulate(c.crossTab, *cursor, missing);
+    ++m_generation[cursor];                             // the cursor has moved under the cached bindings
+    for (const QString& field : missing)
+        warn(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, field));
+    BandOutput table = layoutCrossTab(grid, c.font, fontIndex(c.font), c.fontColor, m_metrics);
+    const double height = table.height;
+    appendBand(layout.out, std::move(table), x, y);
+    return height;
 }
 
 void Engine::renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "report/Barcode.h"
+#include "report/CrossTab.h"
 #include "report/PageModel.h"
 #include "report/ScriptHost.h"
 
@@ -20,7 +21,7 @@ namespace report {
 
 enum class ComponentKind {
     Label, DBText, Memo, DBMemo, RichText, DBRichText, Variable, SystemVariable, DBCalc,
-    Line, Shape, Image, DBImage, Region, SubReport, BarCode, DBBarCode,
+    Line, Shape, Image, DBImage, Region, SubReport, BarCode, DBBarCode, CrossTab,
 };
 
 enum class Alignment { Left, Center, Right };
@@ -104,6 +105,8 @@ struct Component {
 
     // Barcodes: the code and its options; `text` holds a fixed barcode's data
     BarcodeOptions barcode;
+
+    CrossTabSpec crossTab;                              // its pipeline is `pipeline`
 
     // Images
     QImage picture;
