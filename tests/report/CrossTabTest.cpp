@@ -1,6 +1,8 @@
 // Crosstabs and rich text from a field, as templates hold them.
 #include "ReportTestSupport.h"
 
+#include "dfm/BinaryWriter.h"
+#include "dfm/Reader.h"
 #include "report/CrossTab.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +64,7 @@ TEST(CrossTab, PrintsFromItsTemplateBelowTheBandsTextsAndGrowsTheBand)
     MemoryCursor data = charges();
     PipelineSet pipes;
     pipes.bind("plCharges", &data);
-    const Template t = templateOf(R"(object rpt: TppReport
+    const char* const text = R"(object rpt: TppReport
   object title: TppTitleBand
     mmHeight = 10000
     object heading: TppLabel
@@ -94,9 +96,13 @@ TEST(CrossTab, PrintsFromItsTemplateBelowTheBandsTextsAndGrowsTheBand)
       mmWidth = 50000
     end
   end
-end)");
+end)";
+    const Template t = templateOf(text);
     EXPECT_TRUE(t.warnings.isEmpty()) << t.warnings.join('\n').toStdString();
     const Document doc = generate(t, pipes);
+    // The binary form of the same template prints the same page.
+    const QByteArray binary = dfm::writeBinary(dfm::read(QByteArray(text)), dfm::StringEncoding::Cp874);
+    EXPECT_EQ(pageTexts(generate(loadTemplate(binary, "binary"), pipes)), pageTexts(doc));
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join('\n').toStdString();
     const Page& page = doc.pages[0];
