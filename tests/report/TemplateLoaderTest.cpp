@@ -242,20 +242,17 @@ TEST(TemplateLoader, SkipsWhatItDoesNotKnowWithAWarning)
   end
   object ppDetailBand1: TppDetailBand
     mmHeight = 5000
-    object ppBarCode1: TppBarCode
-      Data = '123'
+    object ppChart1: TppTeeChart
+      mmHeight = 1000
     end
     object ppLabel1: TppLabel
       Caption = 'kept'
-    end
-    object ppCrossTab1: TppCrossTab
     end
   end
 end
 )");
     EXPECT_EQ(t.warnings, QStringList({"Report part ppPageStyle1 (TppPageStyle) is not supported and was left out",
-                                       "Component ppBarCode1 (TppBarCode) is not supported and was left out",
-                                       "Component ppCrossTab1 (TppCrossTab) is not supported and was left out"}));
+                                       "Component ppChart1 (TppTeeChart) is not supported and was left out"}));
     ASSERT_EQ(t.sections[0].detail->components.size(), 1u);
     MemoryCursor none;
     PipelineSet pipes;

@@ -7,6 +7,7 @@
 #include "report/FunctionRegistry.h"
 #include "report/PageFlow.h"
 #include "report/Properties.h"
+#include "report/RichText.h"
 #include "report/ScriptHost.h"
 #include "report/Template.h"
 #include "report/TextMetrics.h"
@@ -174,7 +175,8 @@ bool isZero(const QVariant& v)
 
 bool isMemo(ComponentKind k)
 {
-    return k == ComponentKind::Memo || k == ComponentKind::DBMemo || k == ComponentKind::RichText;
+    return k == ComponentKind::Memo || k == ComponentKind::DBMemo || k == ComponentKind::RichText
+        || k == ComponentKind::DBRichText;
 }
 
 bool isPageValue(SystemValue v)
@@ -289,6 +291,8 @@ private:
     double renderText(Component& c, const QString& text, double x, double y, double w, double h,
                       BandLayout& layout);
     void renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
+    void renderBarcode(Component& c, const QString& data, const QRectF& box, std::vector<PageItem>& items);
+    double renderCrossTab(Component& c, double x, double y, BandLayout& layout);
     void renderShape(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
     void renderImage(const Component& c, const QImage& image, double x, double y, double w, double h,
                      std::vector<PageItem>& out);
@@ -350,7 +354,8 @@ void Engine::indexComponents(std::vector<Component>& components, int section)
             m_names.insert(c.userName.toLower(), Target{&c, nullptr, nullptr, false});
         m_sectionOf[&c] = section;
         const bool data = c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo
-                       || c.kind == ComponentKind::DBImage || c.kind == ComponentKind::DBCalc;
+                       || c.kind == ComponentKind::DBImage || c.kind == ComponentKind::DBCalc
+                       || c.kind == ComponentKind::DBRichText || c.kind == ComponentKind::DBBarCode;
         if (data && c.pipeline.isEmpty())
             c.pipeline = m_t.sections[size_t(section)].pipeline;
         if (c.kind == ComponentKind::DBCalc)
@@ -712,6 +717,8 @@ QVariant Engine::componentValue(const Component& c) const
     switch (c.kind) {
     case ComponentKind::DBText:
     case ComponentKind::DBMemo:
+    case ComponentKind::DBRichText:
+    case ComponentKind::DBBarCode:
         return field(c.pipeline, c.field, &c);
     case ComponentKind::Variable:
         return c.value;
@@ -732,8 +739,15 @@ QString Engine::valueText(const Component& c) const
     case ComponentKind::Memo:
     case ComponentKind::RichText:
         return c.text;
+    case ComponentKind::DBRichText: {
+        const QVariant v = componentValue(c);
+        return richTextToPlain(v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+    }
+    case ComponentKind::BarCode:
+        return c.text;
     case ComponentKind::DBText:
     case ComponentKind::DBMemo:
+    case ComponentKind::DBBarCode:
     case ComponentKind::Variable:
     case ComponentKind::DBCalc: {
         const QVariant v = componentValue(c);
@@ -832,6 +846,7 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
         case ComponentKind::Memo:
         case ComponentKind::DBMemo:
         case ComponentKind::RichText:
+        case ComponentKind::DBRichText:
         case ComponentKind::Variable:
         case ComponentKind::DBCalc:
         case ComponentKind::SystemVariable:
@@ -874,6 +889,13 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
         case ComponentKind::SubReport:
             height = renderSubReport(c, x, y, layout);
             break;
+        case ComponentKind::BarCode:
+        case ComponentKind::DBBarCode:
+            renderBarcode(c, componentText(c), QRectF(x, y, w, h), items);
+            break;
+        case ComponentKind::CrossTab:
+            height = renderCrossTab(c, x, y, layout);
+            break;
         }
         const double moved = shift + height - h;
         if (moved != 0)
@@ -895,8 +917,10 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
     const int flags = alignmentFlags(c.alignment);
     double height = h;
     const bool wraps = c.wordWrap || isMemo(c.kind);
+    // A text wider than a box that does not grow is cut at the box, as it is on the screen of the designer.
+    auto clipped = [&](const QString& line) { return !c.autoSize && !m_metrics.fits(line, c.font, w); };
     if (!wraps && !text.contains(u'\n') && !text.contains(u'\r')) {
-        items.emplace_back(TextItem{QRectF(x, y, w, h), text, font, c.fontColor, flags});
+        items.emplace_back(TextItem{QRectF(x, y, w, h), text, font, c.fontColor, flags, clipped(text)});
     } else {
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
         const QStringList lines = wraps ? m_metrics.wrap(text, c.font, w) : text.split(lineBreak);
@@ -908,7 +932,8 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
             const double top = y + double(i) * lineHeight;
             if (i > 0 && grows)
                 layout.out.breaks.push_back(top);
-            items.emplace_back(TextItem{QRectF(x, top, w, lineHeight), lines[i], font, c.fontColor, flags});
+            items.emplace_back(TextItem{QRectF(x, top, w, lineHeight), lines[i], font, c.fontColor, flags,
+                                        !wraps && clipped(lines[i])});
         }
         if (grows)
             height = std::max(h, double(shown) * lineHeight);
@@ -916,6 +941,41 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
     if (filled)
         std::get<BoxItem>(items[background]).rect.setHeight(height);
     renderBorder(c, x, y, w, height, items);
+    return height;
+}
+
+void Engine::renderBarcode(Component& c, const QString& data, const QRectF& box, std::vector<PageItem>& items)
+{
+    if (data.isEmpty())
+        return;
+    try {
+        drawBarcode(c.barcode, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
+    } catch (const Error& e) {
+        warn(QStringLiteral("Barcode %1 cannot show \"%2\": %3").arg(c.name, data, e.message()));
+    }
+}
+
+double Engine::renderCrossTab(Component& c, double x, double y, BandLayout& layout)
+{
+    const QString pipeline = c.pipeline.isEmpty() ? m_t.sections[size_t(m_sectionOf[&c])].pipeline : c.pipeline;
+    Cursor* cursor = m_pipes.find(pipeline);
+    if (!cursor) {
+        warn(QStringLiteral("Crosstab %1 reads pipeline %2, which is not bound to any data").arg(c.name, pipeline));
+        return toPoints(c.height);
+    }
+    if (runOf(cursor)) {
+        warn(QStringLiteral("Crosstab %1 reads pipeline %2 while its rows are being printed; it was left out")
+                 .arg(c.name, pipeline));
+        return toPoints(c.height);
+    }
+    QStringList missing;
+    const CrossTabGrid grid = crossTabulate(c.crossTab, *cursor, missing);
+    ++m_generation[cursor];                             // the cursor has moved under the cached bindings
+    for (const QString& field : missing)
+        warn(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, field));
+    BandOutput table = layoutCrossTab(grid, c.font, fontIndex(c.font), c.fontColor, m_metrics);
+    const double height = table.height;
+    appendBand(layout.out, std::move(table), x, y);
     return height;
 }
 

@@ -28,13 +28,15 @@ struct FontSpec {
 };
 
 // One line of text. `flags` holds the horizontal alignment (Qt::AlignLeft, AlignHCenter, AlignRight); the text
-// sits at the top of `rect` and is never wrapped or clipped by the painter (the engine has broken the lines).
+// sits at the top of `rect` and is never wrapped by the painter (the engine has broken the lines). With `clip`
+// the painter cuts it to `rect`: a text wider than a box that does not grow stays inside it.
 struct TextItem {
     QRectF rect;
     QString text;
     int font = 0;                                       // index into Document::fonts
     QRgb color = 0xff000000;
     int flags = 0;
+    bool clip = false;
 };
 
 struct LineItem {

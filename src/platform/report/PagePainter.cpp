@@ -62,7 +62,9 @@ void PagePainter::paint(const Page& page, QPainter& painter)
                                painter.setPen(QColor::fromRgba(t.color));
                            }
                            painter.drawText(rect(t.rect),
-                                            t.flags | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, t.text);
+                                            t.flags | Qt::AlignTop | Qt::TextSingleLine
+                                                | (t.clip ? 0 : Qt::TextDontClip),
+                                            t.text);
                        },
                        [&](const LineItem& l) {
                            painter.setPen(penOf(l.color, l.width * ky, l.style));

@@ -4,6 +4,8 @@
 // Lengths are in thousandths of a millimetre, as templates store them.
 #pragma once
 
+#include "report/Barcode.h"
+#include "report/CrossTab.h"
 #include "report/PageModel.h"
 #include "report/ScriptHost.h"
 
@@ -18,8 +20,8 @@
 namespace report {
 
 enum class ComponentKind {
-    Label, DBText, Memo, DBMemo, RichText, Variable, SystemVariable, DBCalc,
-    Line, Shape, Image, DBImage, Region, SubReport,
+    Label, DBText, Memo, DBMemo, RichText, DBRichText, Variable, SystemVariable, DBCalc,
+    Line, Shape, Image, DBImage, Region, SubReport, BarCode, DBBarCode, CrossTab,
 };
 
 enum class Alignment { Left, Center, Right };
@@ -70,6 +72,7 @@ struct Component {
     QRgb background = 0;                                // alpha 0: transparent
     Alignment alignment = Alignment::Left;
     bool wordWrap = false;
+    bool autoSize = false;                              // as wide as its text: never cut to its box
     bool stretch = false;                               // grows with its text or its subreport (dynamic bands)
     QString text;                                       // Label caption; Memo and RichText lines
     QString pipeline;                                   // data components; empty: the section's pipeline
@@ -99,6 +102,11 @@ struct Component {
     bool parentHeight = false;
     bool stretchWithParent = false;
     Border border;
+
+    // Barcodes: the code and its options; `text` holds a fixed barcode's data
+    BarcodeOptions barcode;
+
+    CrossTabSpec crossTab;                              // its pipeline is `pipeline`
 
     // Images
     QImage picture;

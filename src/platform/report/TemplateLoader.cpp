@@ -139,6 +139,8 @@ private:
     void group(const dfm::Object& o, Section& s);
     void components(const dfm::Object& parent, std::vector<Component>& out);
     bool component(const dfm::Object& o, Component& c);
+    void readBarcode(const dfm::Object& o, const Reader& r, Component& c);
+    void readCrossTab(const dfm::Object& o, CrossTabSpec& spec);
     void codeModule(const dfm::Object& o);
     void program(const dfm::Object& o);
     void skip(const dfm::Object& o, const QString& where);
@@ -288,6 +290,11 @@ const std::pair<const char*, ComponentKind> kComponentClasses[] = {
     {"TppShape", ComponentKind::Shape},       {"TppImage", ComponentKind::Image},
     {"TppDBImage", ComponentKind::DBImage},   {"TppRegion", ComponentKind::Region},
     {"TppSubReport", ComponentKind::SubReport},
+    {"TppDBRichText", ComponentKind::DBRichText},
+    {"TppBarCode", ComponentKind::BarCode},   {"TppDBBarCode", ComponentKind::DBBarCode},
+    {"Tpp2DBarCode", ComponentKind::BarCode}, {"TppDB2DBarCode", ComponentKind::DBBarCode},
+    {"TppQRCode", ComponentKind::BarCode},    {"TppDBQRCode", ComponentKind::DBBarCode},
+    {"TppCrossTab", ComponentKind::CrossTab},
 };
 
 template <typename E, size_t N>
@@ -347,6 +354,62 @@ const std::pair<const char*, Alignment> kAlignments[] = {
     {"taLeftJustify", Alignment::Left},   {"taCenter", Alignment::Center}, {"taRightJustify", Alignment::Right},
 };
 
+const std::pair<const char*, int> kBarcodeOrientations[] = {
+    {"orLeftToRight", 0}, {"orTopToBottom", 90}, {"orRightToLeft", 180}, {"orBottomToTop", 270},
+};
+
+void Loader::readBarcode(const dfm::Object& o, const Reader& r, Component& c)
+{
+    const bool twoD = !o.className.contains(QLatin1String("BarCode"), Qt::CaseInsensitive)
+                   || o.className.contains(QLatin1String("2D"), Qt::CaseInsensitive);
+    const QString type = r.text("BarCodeType", twoD ? QStringLiteral("bcQRCode") : QStringLiteral("bcCode39"));
+    if (const std::optional<BarcodeKind> kind = barcodeKind(type)) {
+        c.barcode.kind = *kind;
+    } else {
+        c.barcode.kind = twoD ? BarcodeKind::QrCode : BarcodeKind::Code39;
+        m_t.warnings << QStringLiteral("Barcode %1 is of type %2, which is not supported; it prints as %3")
+                            .arg(o.name, type, twoD ? QStringLiteral("QR code") : QStringLiteral("Code 39"));
+    }
+    c.barcode.humanReadable = r.flag("PrintHumanReadable", true);
+    c.barcode.checkDigit = r.flag("CalcCheckDigit");
+    c.barcode.color = r.color("BarColor", c.barcode.color);
+    for (const auto& [name, degrees] : kBarcodeOrientations)
+        if (is(r.text("Orientation"), name))
+            c.barcode.rotation = degrees;
+    c.text = r.text("Data");
+    c.background = 0;                                   // the paper shows between the bars
+}
+
+const std::pair<const char*, CrossTabCalc> kCrossTabCalcs[] = {
+    {"dcSum", CrossTabCalc::Sum},         {"dcCount", CrossTabCalc::Count}, {"dcMinimum", CrossTabCalc::Min},
+    {"dcMin", CrossTabCalc::Min},         {"dcMaximum", CrossTabCalc::Max}, {"dcMax", CrossTabCalc::Max},
+    {"dcAverage", CrossTabCalc::Average},
+};
+
+// The row, column and value definitions lie below the crosstab, in the order they nest.
+void Loader::readCrossTab(const dfm::Object& o, CrossTabSpec& spec)
+{
+    for (const dfm::Object& child : o.children) {
+        const Reader r(child);
+        QString field = r.text("FieldAlias");
+        if (field.isEmpty())
+            field = r.text("FieldName", r.text("DataField"));
+        if (child.className.contains(QLatin1String("RowDef"), Qt::CaseInsensitive))
+            spec.rowFields << field;
+        else if (child.className.contains(QLatin1String("ColumnDef"), Qt::CaseInsensitive))
+            spec.columnFields << field;
+        else if (child.className.contains(QLatin1String("ValueDef"), Qt::CaseInsensitive))
+            spec.values.push_back({field, r.text("Caption"),
+                                   choose(r.text("CalcType", r.text("DBCalcType")), kCrossTabCalcs, CrossTabCalc::Sum),
+                                   r.text("DisplayFormat")});
+        else
+            readCrossTab(child, spec);
+    }
+    if (spec.rowFields.isEmpty() && spec.columnFields.isEmpty() && spec.values.empty())
+        m_t.warnings << QStringLiteral("Crosstab %1 has no row, column or value definitions; it prints its row count")
+                            .arg(o.name);
+}
+
 bool Loader::component(const dfm::Object& o, Component& c)
 {
     bool known = false;
@@ -387,6 +450,7 @@ bool Loader::component(const dfm::Object& o, Component& c)
     c.background = paintsBackground && !r.flag("Transparent") ? r.color("Color", qRgb(255, 255, 255)) : 0;
     c.alignment = choose(r.text("TextAlignment", r.text("Alignment")), kAlignments, Alignment::Left);
     c.wordWrap = r.flag("WordWrap");
+    c.autoSize = r.flag("AutoSize");
     c.stretch = r.flag("Stretch");
     c.pipeline = r.pipeline();
     c.field = r.text("DataField");
@@ -423,6 +487,14 @@ bool Loader::component(const dfm::Object& o, Component& c)
                       : QString();
         break;
     }
+    case ComponentKind::BarCode:
+    case ComponentKind::DBBarCode:
+        readBarcode(o, r, c);
+        break;
+    case ComponentKind::CrossTab:
+        readCrossTab(o, c.crossTab);
+        c.background = 0;
+        break;
     case ComponentKind::SystemVariable:
         c.systemValue = choose(r.text("VarType"), kSystemValues, SystemValue::PageNo);
         if (r.value("VarType") && !listed(r.text("VarType"), kSystemValues))

@@ -9,8 +9,17 @@ namespace report {
 void installFontSubstitutes()
 {
     static const bool installed = [] {
-        // Windows families and the Thai families of this system that are closest in look.
+        // Windows families and the families of this system closest to them: the Liberation fonts share the
+        // widths of the Latin ones, so captions keep the room they were designed for; Thai names go to the
+        // Thai families closest in look.
         const std::pair<const char*, const char*> substitutes[] = {
+            {"Arial", "Liberation Sans"},
+            {"Helvetica", "Liberation Sans"},
+            {"Arial Narrow", "Liberation Sans Narrow"},
+            {"Times New Roman", "Liberation Serif"},
+            {"Times", "Liberation Serif"},
+            {"Courier New", "Liberation Mono"},
+            {"Courier", "Liberation Mono"},
             {"Tahoma", "Loma"},
             {"MS Sans Serif", "Loma"},
             {"Microsoft Sans Serif", "Loma"},
@@ -21,6 +30,14 @@ void installFontSubstitutes()
             {"Cordia New", "Umpush"},
             {"CordiaUPC", "Umpush"},
             {"EucrosiaUPC", "Norasi"},
+            {"DilleniaUPC", "Norasi"},
+            {"KodchiangUPC", "Norasi"},
+            {"JasmineUPC", "Kinnari"},
+            {"LilyUPC", "Kinnari"},
+            {"FreesiaUPC", "Garuda"},
+            {"IrisUPC", "Garuda"},
+            {"TH Niramit AS", "Laksaman"},
+            {"TH Chakra Petch", "Laksaman"},
             {"TH SarabunPSK", "Laksaman"},
             {"TH Sarabun New", "Laksaman"},
             {"TH Sarabun", "Laksaman"},
@@ -41,6 +58,9 @@ QFont qtFont(const FontSpec& spec, double dpi)
     f.setUnderline(spec.underline);
     f.setStrikeOut(spec.strikeOut);
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Latin text is laid out glyph by glyph: a ligature (ff, fi, fl) would reach the PDF's text layer as one
+    // character that neither search nor copy finds. Thai still gets the shaping it needs.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -53,13 +73,27 @@ TextMetrics::TextMetrics()
     m_device.setDotsPerMeterY(dotsPerMeter);
 }
 
+const TextMetrics::Measured& TextMetrics::measured(const FontSpec& spec)
+{
+    for (const Measured& m : m_fonts)
+        if (m.spec == spec)
+            return m;
+    QFont f = qtFont(spec, 72);
+    const double widest = QFontMetricsF(f, &m_device).maxWidth();
+    m_fonts.push_back({spec, std::move(f), widest});
+    return m_fonts.back();
+}
+
 const QFont& TextMetrics::font(const FontSpec& spec)
 {
-    for (const auto& [s, f] : m_fonts)
-        if (s == spec)
-            return f;
-    m_fonts.emplace_back(spec, qtFont(spec, 72));
-    return m_fonts.back().second;
+    return measured(spec).font;
+}
+
+bool TextMetrics::fits(const QString& text, const FontSpec& spec, double width)
+{
+    if (double(text.size()) * measured(spec).widestGlyph <= width)
+        return true;
+    return this->width(text, spec) <= width + 0.01;
 }
 
 double TextMetrics::lineHeight(const FontSpec& spec)

@@ -12,8 +12,9 @@
 
 namespace report {
 
-// Installs substitutes for the Windows font names that templates carry (Tahoma, MS Sans Serif, Angsana New,
-// Cordia New, TH SarabunPSK ...) so that Thai prints in the Thai families of this system. Safe to call often.
+// Installs substitutes for the Windows font names that templates carry: Arial, Times New Roman, Courier New and
+// their kin print in the Liberation families of the same widths, Tahoma, MS Sans Serif, Angsana New, Cordia New,
+// TH SarabunPSK ... in the Thai families of this system. Safe to call often.
 void installFontSubstitutes();
 
 // The Qt font of a spec for a device of `dpi` dots per inch on which one unit is one point (PagePainter scales
@@ -26,6 +27,8 @@ public:
 
     double lineHeight(const FontSpec& font);
     double width(const QString& text, const FontSpec& font);
+    // Whether `text` on one line is no wider than `width` points; measures only texts that might not fit.
+    bool fits(const QString& text, const FontSpec& font, double width);
     // The lines of `text` no wider than `width` points: at its own line breaks, between words (Thai words
     // included), and inside a word longer than a line. An empty text is one empty line.
     QStringList wrap(const QString& text, const FontSpec& font, double width);
@@ -34,7 +37,14 @@ private:
     const QFont& font(const FontSpec& spec);
 
     QImage m_device;
-    std::vector<std::pair<FontSpec, QFont>> m_fonts;
+    struct Measured {
+        FontSpec spec;
+        QFont font;
+        double widestGlyph;
+    };
+    const Measured& measured(const FontSpec& spec);
+
+    std::vector<Measured> m_fonts;
 };
 
 } // namespace report
