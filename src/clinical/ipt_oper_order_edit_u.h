@@ -26,7 +26,8 @@ public:
     void FormShow();
     // "บันทึกรายละเอียดกิจกรรม": finds or makes the sheet of the chosen date and ward (head and lines) and
     // shows its lines, the first one put into edit. Without a date or a ward nothing is made and the user is
-    // told. A head or line that the image server refuses is shown and ends the preparing.
+    // told. A new sheet is written whole: when the image server refuses its head or a line, nothing of it is
+    // stored, the refusal is shown and the next preparing starts the sheet again.
     void cxButton3Click();
     // "บันทึก": writes the changed counts, tells "บันทึกเสร็จแล้ว ! " and closes. Counts the image server
     // refuses are shown instead, and the window stays open with them.
@@ -51,8 +52,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // False when the image server refused the lines (already shown).
-    bool addLines(int headKey, const QDate& date, const QString& ward);
+    // Puts one new line per activity of the ward into ipt_oper_order_cds, posted and not yet written.
+    void addLines(int headKey, const QDate& date, const QString& ward);
 
     std::optional<int> m_headKey;
 };

@@ -180,6 +180,29 @@ TEST_F(IptOper, RefusedCountsAreShownAndKeptUntilTheyGoIn)
               QStringLiteral("6"));
 }
 
+TEST_F(IptOper, ASheetWithARefusedLineIsNotStoredAndIsMadeWholeTheNextTime)
+{
+    image().exec(QStringLiteral(
+        "create trigger refuse_a2 before insert on ipt_oper_order_wx for each row "
+        "if new.ipt_oper_code = 'A2' then signal sqlstate '45000' set message_text = 'line refused'; end if"));
+    auto w = preparedSheet();
+    image().exec(QStringLiteral("drop trigger refuse_a2"));
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().first().contains(QStringLiteral("line refused")));
+    EXPECT_FALSE(w->headKey().has_value());
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_head_wx")), QStringLiteral("0"));
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_order_wx")), QStringLiteral("0"));
+    w->cxButton2Click(); // nothing of the refused sheet is written by the save either
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_order_wx")), QStringLiteral("0"));
+
+    auto again = preparedSheet();
+    ASSERT_TRUE(again->headKey().has_value());
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_head_wx")), QStringLiteral("1"));
+    EXPECT_EQ(image().scalar(QStringLiteral("select group_concat(ipt_oper_code order by 1) from ipt_oper_order_wx"
+                                            " where ipt_oper_head_id = %1").arg(*again->headKey())),
+              QStringLiteral("A1,A2,A3"));
+}
+
 TEST_F(IptOper, UnreachableImageServerFailsThePreparingWithItsMessage)
 {
     mysql::ConnectOptions options = module().WXDBConnection.options();
