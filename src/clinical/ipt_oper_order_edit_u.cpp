@@ -32,7 +32,7 @@ widgets::GridColumn painted(widgets::GridColumn column)
 } // namespace
 
 Tipt_oper_order_edit_f::Tipt_oper_order_edit_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tipt_oper_order_edit_f>())
 {
     ui->setupUi(this);
@@ -66,12 +66,6 @@ Tipt_oper_order_edit_f::Tipt_oper_order_edit_f(QWidget* parent)
 }
 
 Tipt_oper_order_edit_f::~Tipt_oper_order_edit_f() = default;
-
-void Tipt_oper_order_edit_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
 
 void Tipt_oper_order_edit_f::FormShow()
 {

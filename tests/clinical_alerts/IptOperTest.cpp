@@ -255,3 +255,20 @@ TEST_F(IptOper, SettingsEditTheActivitiesOfEveryWard)
               QStringList({QStringLiteral("A1|ทำแผล|50|01"), QStringLiteral("A2|ให้ออกซิเจน|15.5|01"),
                            QStringLiteral("B1|ฉีดยา|20|02"), QStringLiteral("B2|ให้เลือด|NULL|02")}));
 }
+
+TEST_F(IptOper, ShownAgainTheSettingsKeepTheirUnsavedEdits)
+{
+    Tipt_oper_setting_f settings;
+    settings.show();
+    dataset::ClientDataSet& ds = settings.ipt_oper_code_cds;
+    ASSERT_TRUE(ds.locate(QStringLiteral("ipt_oper_code"), {QStringLiteral("A2")}));
+    ds.edit();
+    ds.fieldByName(u"price").setAsFloat(15.5);
+    ds.post();
+    settings.hide(); // restored from minimised: the window system shows it again
+    settings.show();
+    EXPECT_EQ(ds.changeCount(), 1);
+    settings.cxButton5Click();
+    EXPECT_EQ(image().scalar(QStringLiteral("select price from ipt_oper_code_wx where ipt_oper_code = 'A2'")),
+              QStringLiteral("15.5"));
+}
