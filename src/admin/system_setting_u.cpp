@@ -6,6 +6,7 @@
 #include "ui/Guarded.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QShowEvent>
 
 const Tsystem_setting_f::Switch Tsystem_setting_f::switches[8] = {
@@ -45,11 +46,28 @@ void Tsystem_setting_f::showEvent(QShowEvent* event)
 
 void Tsystem_setting_f::FormShow()
 {
+    QStringList unread;
     for (const Switch& s : switches) {
         QCheckBox* b = box(s.key);
-        b->setCheckState(GetSysVar(QLatin1String(s.key)) == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked);
+        bool read = false;
+        const QString value = GetSysVar(QLatin1String(s.key), &read);
+        if (!read) {
+            // shown unticked it would be saved as off over what is stored: it stays undecided and is not written
+            b->setCheckState(Qt::PartiallyChecked);
+            b->setEnabled(false);
+            b->setText(QStringLiteral("อ่านค่าไม่ได้"));
+            const auto* group = qobject_cast<QGroupBox*>(b->parentWidget());
+            unread << (group ? group->title() : QLatin1String(s.key));
+            continue;
+        }
+        b->setEnabled(true);
+        b->setCheckState(value == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked);
         b->setTristate(false); // a click must not lead back to the undecided state
     }
+    if (!unread.isEmpty())
+        prompts::userPrompts().showMessage(
+            QStringLiteral("อ่านค่าการตั้งค่าต่อไปนี้ไม่ได้ จะไม่บันทึกทับค่าเดิม\n") + unread.join(QLatin1Char('\n')),
+            prompts::Icon::Warning);
 }
 
 void Tsystem_setting_f::PropertiesChange(QCheckBox* box)
@@ -63,9 +81,11 @@ void Tsystem_setting_f::PropertiesChange(QCheckBox* box)
 
 void Tsystem_setting_f::cxButton2Click()
 {
-    for (const Switch& s : switches)
-        SetSysVar(QLatin1String(s.key),
-                  box(s.key)->checkState() == Qt::Checked ? QStringLiteral("Y") : QLatin1String(s.offValue));
+    for (const Switch& s : switches) {
+        const Qt::CheckState state = box(s.key)->checkState();
+        if (state != Qt::PartiallyChecked) // a switch that was never read keeps what is stored
+            SetSysVar(QLatin1String(s.key), state == Qt::Checked ? QStringLiteral("Y") : QLatin1String(s.offValue));
+    }
     accept();
 }
 

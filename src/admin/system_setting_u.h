@@ -28,13 +28,14 @@ public:
     ~Tsystem_setting_f() override;
 
     // Ticks each box exactly when its switch holds "Y" (GetSysVar, which creates a missing switch empty and
-    // shows its own message when the read fails, leaving that box unticked).
+    // shows its own message when the read fails). A switch that could not be read stays undecided and disabled,
+    // is named in one message afterwards, and is not written by "บันทึก".
     void FormShow();
     // Caption and colour of a box follow its state: "เปิดใช่งาน" in the normal colour when ticked,
     // "ปิดใช่งาน" in red otherwise.
     void PropertiesChange(QCheckBox* box);
-    // "บันทึก": writes all eight switches in order ("Y" or the switch's off value) and closes. A failed write
-    // throws: the switches before it stay written and the window stays open.
+    // "บันทึก": writes the switches that were read, in order ("Y" or the switch's off value), and closes. A
+    // failed write throws: the switches before it stay written and the window stays open.
     void cxButton2Click();
     // "ปิด": closes without writing.
     void cxButton1Click();

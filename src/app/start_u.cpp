@@ -443,31 +443,41 @@ void Tstart_f::Timer_loadTimer()
         return;
     }
     m_loadWaitsForVisit = false;
-    if (!CurrentVN.isEmpty()) {
-        LoadDataSet(pp_special_type_cds,
-                    QStringLiteral("select pp_special_type_id,pp_special_type_name,hos_guid from pp_special_type"));
-        ppSpecialSelect = QStringLiteral("select * from pp_special where vn=") + SqlStr(CurrentVN);
-        LoadDataSet(pp_special_cds, ppSpecialSelect);
-        if (!pp_special_cds.isEmpty()) {
-            pp_special_cds.first();
-            pp_special_cds.edit();
-            pp_special_cds.fieldByName(u"hn").setAsString(CurrentHN);
-        }
-        specialPPPage()->visitLoaded();
-    }
-    communityServiceSelect = QStringLiteral("select * from ovst_community_service  where vn=") + SqlStr(CurrentVN);
-    LoadDataSet(ovst_community_service_cds, communityServiceSelect);
-    if (ovst_community_service_cds.isEmpty())
-        ovst_community_service_cds.append();
-    else
-        ovst_community_service_cds.edit();
-    communityServicePage()->visitLoaded();
+    // each page loads on its own: a table the HIS lacks shows its error and leaves only its own page off
+    if (!CurrentVN.isEmpty())
+        prompts::Guarded([this] {
+            LoadDataSet(pp_special_type_cds,
+                        QStringLiteral("select pp_special_type_id,pp_special_type_name,hos_guid from pp_special_type"));
+            ppSpecialSelect = QStringLiteral("select * from pp_special where vn=") + SqlStr(CurrentVN);
+            LoadDataSet(pp_special_cds, ppSpecialSelect);
+            if (!pp_special_cds.isEmpty()) {
+                pp_special_cds.first();
+                pp_special_cds.edit();
+                pp_special_cds.fieldByName(u"hn").setAsString(CurrentHN);
+            }
+            specialPPPage()->visitLoaded();
+        });
+    prompts::Guarded([this] {
+        communityServiceSelect = QStringLiteral("select * from ovst_community_service  where vn=") + SqlStr(CurrentVN);
+        LoadDataSet(ovst_community_service_cds, communityServiceSelect);
+        if (ovst_community_service_cds.isEmpty())
+            ovst_community_service_cds.append();
+        else
+            ovst_community_service_cds.edit();
+        communityServicePage()->visitLoaded();
+    });
 }
 
 // ---- closing, keys and commands -----------------------------------------------------------------------------------
 
 void Tstart_f::closeEvent(QCloseEvent* event)
 {
+    bool mayClose = false; // a save that throws keeps the window and its rows
+    prompts::Guarded([this, &mayClose] { mayClose = MayCloseMain(*this); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     prompts::Guarded([this] { FormClose(); });
     event->accept();
 }

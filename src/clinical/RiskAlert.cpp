@@ -63,14 +63,8 @@ std::optional<QColor> storedColour(const QVariant& value)
 }
 
 AlertDialog::AlertDialog(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
 {
-}
-
-void AlertDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void AlertDialog::FormShow()

@@ -3,10 +3,10 @@
 // levels, and the window part that holds the visit, loads when shown and closes.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "ui/UserPrompts.h"
 
 #include <QColor>
-#include <QDialog>
 #include <QString>
 #include <QVariant>
 
@@ -33,21 +33,21 @@ void buildLegend(QWidget* panel);
 // or a "#RRGGBB" text. nullopt for NULL, an empty text and anything else.
 std::optional<QColor> storedColour(const QVariant& value);
 
-// The window part of an alert: the opener sets fvn and fhn and shows it modally; load() runs when it is shown.
-class AlertDialog : public QDialog {
+// The window part of an alert: the opener sets fvn and fhn and shows it modally; load() runs when it is first
+// shown (a window restored from minimised neither reloads nor writes its results again).
+class AlertDialog : public ShowingDialog {
     Q_OBJECT
 public:
     QString fvn;    // the visit; empty: nothing is loaded
     QString fhn;    // its patient
 
     // Runs load(); a database error is shown and ends the loading at that step.
-    void FormShow();
+    void FormShow() override;
     // "ปิด": closes the window.
     void Button1Click();
 
 protected:
     explicit AlertDialog(QWidget* parent);
-    void showEvent(QShowEvent* event) override;
     virtual void load() = 0;
 };
 

@@ -1,5 +1,7 @@
-// The modal windows of the registers: their FormShow runs once, when the window is first shown (after the
-// opener has set the window's fields), and what it throws is shown as a handler's error.
+// Windows that load what their opener names: FormShow runs once, when the window is first shown (after the
+// opener has set the window's fields), and what it throws is shown as a handler's error. Later show events
+// (the window restored from minimised, or hidden and shown again) load nothing, so typed text and unsaved
+// edits stay and nothing is written twice.
 #pragma once
 
 #include <QDialog>

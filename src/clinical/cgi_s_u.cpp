@@ -10,10 +10,9 @@
 
 #include "ui_cgi_s_f.h"
 
-#include <utility>
 
 Tcgi_s_f::Tcgi_s_f(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : ShowingDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::Tcgi_s_f>())
 {
     ui->setupUi(this);
@@ -50,13 +49,6 @@ Tcgi_s_f::~Tcgi_s_f() = default;
 QString Tcgi_s_f::selectSql() const
 {
     return QStringLiteral("select * from cgi where vn=") + SqlStr(fvn);
-}
-
-void Tcgi_s_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!std::exchange(m_shown, true))
-        prompts::Guarded([this] { FormShow(); });
 }
 
 void Tcgi_s_f::FormShow()

@@ -3,10 +3,10 @@
 // that row; the opener gives the visit.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class Tcgi_s_f;
 }
 
-class Tcgi_s_f : public QDialog {
+class Tcgi_s_f : public ShowingDialog {
     Q_OBJECT
 public:
     explicit Tcgi_s_f(QWidget* parent = prompts::mainWindow());
@@ -29,19 +29,15 @@ public:
 
     // At the first showing: the header, then the visit's row put into edit with a new update time, or a new row
     // with a key above every stored one and the visit's date, patient and diagnoses.
-    void FormShow();
+    void FormShow() override;
     // "บันทึก": writes the row and closes. A row the server refuses ends the handler with its message; the
     // window stays open and keeps the row.
     void cxButton2Click();
     // "ลบรายการ": after "Confirm delete !" (OK), deletes the stored row (a new one is dropped) and closes.
     void cxButton3Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QString selectSql() const;
 
     std::unique_ptr<Ui::Tcgi_s_f> ui;
-    bool m_shown = false;
 };

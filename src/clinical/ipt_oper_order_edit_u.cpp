@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "clinical/ClinicalData.h"
 #include "clinical/ipt_oper_setting_u.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuUtils.h"
@@ -31,7 +32,7 @@ widgets::GridColumn painted(widgets::GridColumn column)
 } // namespace
 
 Tipt_oper_order_edit_f::Tipt_oper_order_edit_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tipt_oper_order_edit_f>())
 {
     ui->setupUi(this);
@@ -65,12 +66,6 @@ Tipt_oper_order_edit_f::Tipt_oper_order_edit_f(QWidget* parent)
 }
 
 Tipt_oper_order_edit_f::~Tipt_oper_order_edit_f() = default;
-
-void Tipt_oper_order_edit_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
 
 void Tipt_oper_order_edit_f::FormShow()
 {
@@ -110,13 +105,19 @@ void Tipt_oper_order_edit_f::cxButton3Click()
         ipt_oper_head_cds.fieldByName(u"ipt_oper_head_detail").setAsString(QString());
         ipt_oper_head_cds.fieldByName(u"hos_guid").setAsString(GetNewGUID());
         ipt_oper_head_cds.post();
-        // lines under a head that was not written would belong to no sheet
-        if (!SavedOrShown(SaveImageServerDataSet(ipt_oper_head_cds, headSql)))
+        addLines(key, *date, ward);
+        // A head stored without all its lines would be found by the next preparing, which never adds lines to
+        // a sheet: the head and its lines are written together or not at all.
+        SaveTransaction save(SaveTransaction::Server::ImageServer);
+        save.apply(ipt_oper_head_cds, headSql);
+        save.apply(ipt_oper_order_cds, linesSql(key));
+        if (!save.commit()) {
+            ipt_oper_head_cds.close();
+            ipt_oper_order_cds.close(); // no line is left to save under a sheet that does not exist
             return;
+        }
         ipt_oper_head_cds.close();
         m_headKey = key;
-        if (!addLines(key, *date, ward))
-            return;
     }
 
     LoadImageServerDataSet(ipt_oper_order_cds, linesSql(*m_headKey));
@@ -128,33 +129,23 @@ void Tipt_oper_order_edit_f::cxButton3Click()
     }
 }
 
-bool Tipt_oper_order_edit_f::addLines(int headKey, const QDate& date, const QString& ward)
+void Tipt_oper_order_edit_f::addLines(int headKey, const QDate& date, const QString& ward)
 {
     LoadImageServerDataSet(ipt_oper_code_cds,
                            QStringLiteral("select * from ipt_oper_code_wx  where ward=") + SqlStr(ward)
                                + QLatin1Char(' '));
+    LoadImageServerDataSet(ipt_oper_order_cds, linesSql(headKey)); // a new sheet: no line yet
     for (ipt_oper_code_cds.first(); !ipt_oper_code_cds.eof(); ipt_oper_code_cds.next()) {
-        const QString code = ipt_oper_code_cds.fieldByName(u"ipt_oper_code").asString();
-        LoadImageServerDataSet(ipt_oper_order_cds, linesSql(headKey) + QStringLiteral(" and ipt_oper_code=")
-                                                       + SqlStr(code) + QStringLiteral("   "));
-        if (!ipt_oper_order_cds.isEmpty())
-            continue;
         ipt_oper_order_cds.append();
         ipt_oper_order_cds.fieldByName(u"ipt_oper_order_id")
             .setAsString(QString::number(GetSerialNumber(QStringLiteral("ipt_oper_order_id"))));
         ipt_oper_order_cds.fieldByName(u"ipt_oper_head_id").setAsString(QString::number(headKey));
-        ipt_oper_order_cds.fieldByName(u"ipt_oper_code").setAsString(code);
+        ipt_oper_order_cds.fieldByName(u"ipt_oper_code").setValue(ipt_oper_code_cds.fieldByName(u"ipt_oper_code").value());
         ipt_oper_order_cds.fieldByName(u"ipt_oper_date").setValue(date);
         ipt_oper_order_cds.fieldByName(u"ward").setAsString(ward);
         ipt_oper_order_cds.fieldByName(u"ipt_oper_name").setValue(ipt_oper_code_cds.fieldByName(u"name").value());
         ipt_oper_order_cds.post();
-        const QString lineSql = QStringLiteral("select * from ipt_oper_order_wx where ipt_oper_head_id =")
-            + QString::number(headKey) + QStringLiteral("  and ipt_oper_code=") + SqlStr(code) + QLatin1Char(' ');
-        if (!SavedOrShown(SaveImageServerDataSet(ipt_oper_order_cds, lineSql)))
-            return false;
-        ipt_oper_order_cds.close();
     }
-    return true;
 }
 
 void Tipt_oper_order_edit_f::cxButton2Click()

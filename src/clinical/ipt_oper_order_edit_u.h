@@ -4,10 +4,10 @@
 // once per ward and day and shown again afterwards.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <memory>
 #include <optional>
@@ -16,17 +16,18 @@ namespace Ui {
 class Tipt_oper_order_edit_f;
 }
 
-class Tipt_oper_order_edit_f : public QDialog {
+class Tipt_oper_order_edit_f : public ShowingDialog {
     Q_OBJECT
 public:
     explicit Tipt_oper_order_edit_f(QWidget* parent = prompts::mainWindow());
     ~Tipt_oper_order_edit_f() override;
 
     // Loads the ward list. Runs when the window is shown.
-    void FormShow();
+    void FormShow() override;
     // "บันทึกรายละเอียดกิจกรรม": finds or makes the sheet of the chosen date and ward (head and lines) and
     // shows its lines, the first one put into edit. Without a date or a ward nothing is made and the user is
-    // told. A head or line that the image server refuses is shown and ends the preparing.
+    // told. A new sheet is written whole: when the image server refuses its head or a line, nothing of it is
+    // stored, the refusal is shown and the next preparing starts the sheet again.
     void cxButton3Click();
     // "บันทึก": writes the changed counts, tells "บันทึกเสร็จแล้ว ! " and closes. Counts the image server
     // refuses are shown instead, and the window stays open with them.
@@ -47,12 +48,9 @@ public:
     dataset::ClientDataSet ward_cds;
     std::unique_ptr<Ui::Tipt_oper_order_edit_f> ui;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    // False when the image server refused the lines (already shown).
-    bool addLines(int headKey, const QDate& date, const QString& ward);
+    // Puts one new line per activity of the ward into ipt_oper_order_cds, posted and not yet written.
+    void addLines(int headKey, const QDate& date, const QString& ward);
 
     std::optional<int> m_headKey;
 };

@@ -14,7 +14,7 @@ const QString activitiesSql = QStringLiteral("select * from ipt_oper_code_wx ");
 } // namespace
 
 Tipt_oper_setting_f::Tipt_oper_setting_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tipt_oper_setting_f>())
 {
     ui->setupUi(this);
@@ -35,12 +35,6 @@ Tipt_oper_setting_f::Tipt_oper_setting_f(QWidget* parent)
 }
 
 Tipt_oper_setting_f::~Tipt_oper_setting_f() = default;
-
-void Tipt_oper_setting_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
 
 void Tipt_oper_setting_f::FormShow()
 {

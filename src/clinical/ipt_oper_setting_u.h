@@ -2,10 +2,10 @@
 // price, ward) on the image server, edited in the grid.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -13,14 +13,14 @@ namespace Ui {
 class Tipt_oper_setting_f;
 }
 
-class Tipt_oper_setting_f : public QDialog {
+class Tipt_oper_setting_f : public ShowingDialog {
     Q_OBJECT
 public:
     explicit Tipt_oper_setting_f(QWidget* parent = prompts::mainWindow());
     ~Tipt_oper_setting_f() override;
 
     // Loads the wards (HIS database) and the activities (image server). Runs when the window is shown.
-    void FormShow();
+    void FormShow() override;
     // "บันทึก": writes the added, changed and deleted activities, tells "Save Success .." and closes. Rows the
     // image server refuses are shown instead, and the window stays open with them.
     void cxButton5Click();
@@ -30,9 +30,6 @@ public:
     dataset::ClientDataSet ipt_oper_code_cds;
     dataset::ClientDataSet ward_cds;
     std::unique_ptr<Ui::Tipt_oper_setting_f> ui;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void load();

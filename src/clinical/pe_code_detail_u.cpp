@@ -9,7 +9,7 @@
 #include "ui_pe_code_detail_f.h"
 
 Tpe_code_detail_f::Tpe_code_detail_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tpe_code_detail_f>())
 {
     ui->setupUi(this);
@@ -23,12 +23,6 @@ Tpe_code_detail_f::Tpe_code_detail_f(QWidget* parent)
 }
 
 Tpe_code_detail_f::~Tpe_code_detail_f() = default;
-
-void Tpe_code_detail_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
 
 void Tpe_code_detail_f::FormShow()
 {

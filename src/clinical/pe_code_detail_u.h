@@ -3,10 +3,10 @@
 // save or delete that the database refuses is shown and the editor stays open with the text.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class Tpe_code_detail_f;
 }
 
-class Tpe_code_detail_f : public QDialog {
+class Tpe_code_detail_f : public ShowingDialog {
     Q_OBJECT
 public:
     explicit Tpe_code_detail_f(QWidget* parent = prompts::mainWindow());
@@ -24,7 +24,7 @@ public:
 
     // Loads the doctors and the text of fcode (a new row when there is none), stamping hos_guid with the
     // time of opening. Runs when the window is shown.
-    void FormShow();
+    void FormShow() override;
     // "บันทึก": saves the text and closes.
     void cxButton1Click();
     // "ลบรายการ": asks "ยืนยันการลบ !!"; on OK deletes the stored text (a new one is only dropped). Closes
@@ -36,9 +36,6 @@ public:
     dataset::ClientDataSet pe_code_cds;
     dataset::ClientDataSet doctor_cds;
     std::unique_ptr<Ui::Tpe_code_detail_f> ui;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void load();

@@ -10,7 +10,7 @@
 #include "ui_pe_code_edit_f.h"
 
 Tpe_code_edit_f::Tpe_code_edit_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tpe_code_edit_f>())
 {
     ui->setupUi(this);
@@ -31,12 +31,6 @@ Tpe_code_edit_f::Tpe_code_edit_f(QWidget* parent)
 }
 
 Tpe_code_edit_f::~Tpe_code_edit_f() = default;
-
-void Tpe_code_edit_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
 
 void Tpe_code_edit_f::FormShow()
 {

@@ -3,10 +3,10 @@
 // editor closes.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class Tpe_code_edit_f;
 }
 
-class Tpe_code_edit_f : public QDialog {
+class Tpe_code_edit_f : public ShowingDialog {
     Q_OBJECT
 public:
     // Loads the doctor list (FormCreate); an error there is shown and leaves the list empty.
@@ -22,7 +22,7 @@ public:
     ~Tpe_code_edit_f() override;
 
     // Loads every text, the newest code first. Runs when the window is shown.
-    void FormShow();
+    void FormShow() override;
     // "เพิ่ม pe ใหม่": the editor for a new code. Other programs write pe_code too, so the counter "pe_code" is
     // first raised to the largest code in the table: a new code is never one that exists.
     void cxButton1Click();
@@ -34,9 +34,6 @@ public:
     dataset::ClientDataSet pe_code_cds;
     dataset::ClientDataSet doctor_cds;
     std::unique_ptr<Ui::Tpe_code_edit_f> ui;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void load();

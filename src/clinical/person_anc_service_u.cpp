@@ -174,13 +174,24 @@ void Tperson_anc_service_f::cxButton2Click()
 
     // The patient comes from the person's citizen ID. An empty ID would match every patient without one, so
     // it finds no patient at all.
-    const QString cid = GetSQLValueText(QStringLiteral("select cid from person where person_id = ")
-                                        + QString::number(FPersonID));
-    const QString hn = cid.trimmed().isEmpty()
-                           ? QString()
-                           : GetSQLValueText(QStringLiteral("select hn from patient where cid = ") + SqlStr(cid));
-    if (hn.isEmpty()) {
+    const QString person = QStringLiteral(" from person where person_id = ") + QString::number(FPersonID);
+    const QString cid = GetSQLValueText(QStringLiteral("select cid") + person);
+    const QStringList patients =
+        cid.trimmed().isEmpty()
+            ? QStringList()
+            : GetSQLStringList(QStringLiteral("select hn from patient where cid = ") + SqlStr(cid)
+                               + QStringLiteral(" order by hn"));
+    if (patients.isEmpty()) {
         refuse(QStringLiteral("Invalid HN"));
+        return;
+    }
+    // The register knows the woman by the HN of the visit she was opened from. When the citizen ID names other
+    // patients (a card number registered twice), the care would be tied to a stranger's visits.
+    const QString ownHn = GetSQLValueText(QStringLiteral("select patient_hn") + person);
+    const QString hn = ownHn.isEmpty() && patients.size() == 1 ? patients.first() : ownHn;
+    if (!patients.contains(hn)) {
+        refuse(QStringLiteral("เลขบัตรประชาชน ") + cid + QStringLiteral(" ไม่ตรงกับ HN ") + ownHn
+               + QStringLiteral(" ของผู้รับบริการ"));
         return;
     }
 
@@ -258,6 +269,12 @@ void Tperson_anc_service_f::writeCare(const QString& hn, const std::optional<Vis
         }
         ovst.close();
         LoadDataSet(ovst, visitSql(visit->vn));
+        // a VN of another patient (taken meanwhile, or a visit moved to another HN) must not receive her care
+        if (!ovst.isEmpty() && ovst.fieldByName(u"hn").asString() != hn) {
+            ovst.close();
+            refuse(QStringLiteral("Please send again"));
+            return;
+        }
         if (ovst.isEmpty()) {
             ovst.append();
             ovst.fieldByName(u"vn").setAsString(visit->vn);

@@ -154,7 +154,7 @@ Tperson_wbc_service_f::Tperson_wbc_service_f(QWidget* parent)
     connect(ui->cxButton1, &QPushButton::clicked, this, prompts::guard([this] { cxButton1Click(); }));
     connect(ui->cxButton6, &QPushButton::clicked, this, prompts::guard([this] { cxButton6Click(); }));
     connect(ui->cxButton7, &QPushButton::clicked, this, prompts::guard([this] { cxButton7Click(); }));
-    showPatientSearch = [](QLineEdit* edit) { ShowPatientSearch(edit); };
+    showPatientSearch = [](QLineEdit* edit) { return ShowPatientSearch(edit); };
 
     for (const LookupList& l : lookupLists)
         LoadDataSet(*(this->*l.list), QString::fromUtf8(l.sql));
@@ -252,11 +252,12 @@ bool Tperson_wbc_service_f::eventFilter(QObject* watched, QEvent* event)
 
 QString Tperson_wbc_service_f::serviceSql() const
 {
-    return QStringLiteral("select * from person_wbc_service  where person_wbc_id=") + SqlStr(WbcRegisterID)
-           + QStringLiteral(" and service_date=") + SqlStr(WbcServiceDate.isValid()
-                                                            ? FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"),
-                                                                               WbcServiceDate.toDate().startOfDay())
-                                                            : QString());
+    const QString sql = QStringLiteral("select * from person_wbc_service  where person_wbc_id=") + SqlStr(WbcRegisterID);
+    // an admission without its date: the service made for it has no date either and is found by its visit
+    if (!WbcServiceDate.isValid() || WbcServiceDate.isNull())
+        return sql + QStringLiteral(" and service_date is null and vn=") + SqlStr(fvn);
+    return sql + QStringLiteral(" and service_date=")
+           + SqlStr(FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), WbcServiceDate.toDate().startOfDay()));
 }
 
 QString Tperson_wbc_service_f::vaccineSql() const
@@ -467,7 +468,9 @@ void Tperson_wbc_service_f::takeParent(const char* role)
         prompts::userPrompts().showMessage(notRegistered);
         return;
     }
-    showPatientSearch(ui->TempHNEdit);
+    // the box still holds the HN of the last search, which is the other parent's
+    if (!showPatientSearch(ui->TempHNEdit))
+        return;
     const QString hn = SqlStr(ui->TempHNEdit->text());
     const QVariant personId = GetSQLValue(QStringLiteral("select person_id  from person  where patient_hn = ") + hn);
     if (!personId.isValid()) { // an HN that is no person must not wipe the parent already recorded

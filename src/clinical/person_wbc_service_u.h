@@ -40,9 +40,9 @@ public:
     QString WbcServiceID;
     QVariant WbcServiceDate;
 
-    // The patient search run on an edit box: it leaves the chosen HN in the box, or the box as it was when the
-    // user cancels. The default drops the patient search under the box.
-    std::function<void(QLineEdit*)> showPatientSearch;
+    // The patient search run on an edit box: it leaves the chosen HN in the box and returns true, or returns
+    // false with the box as it was when the user cancels. The default drops the patient search under the box.
+    std::function<bool(QLineEdit*)> showPatientSearch;
 
     std::unique_ptr<dataset::ClientDataSet> person_cds;
     std::unique_ptr<dataset::ClientDataSet> person_labour_cds;
@@ -73,7 +73,8 @@ public:
     // "ปิด": closes without saving.
     void cxButton1Click();
     // "ค้น" beside the mother and the father: the patient search on TempHNEdit, then the parent's person id,
-    // name and citizen ID from the person register. An HN that is no person changes nothing.
+    // name and citizen ID from the person register. A cancelled search or an HN that is no person changes
+    // nothing.
     void cxButton6Click();
     void cxButton7Click();
     // The button of a "lotno" cell: the lot window for the current vaccine row.

@@ -15,7 +15,6 @@
 
 #include <QSignalBlocker>
 
-#include <utility>
 
 namespace {
 
@@ -26,7 +25,7 @@ const QString kPatientAssessments =
 } // namespace
 
 Tpsy_assessment_strain_list_f::Tpsy_assessment_strain_list_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tpsy_assessment_strain_list_f>())
 {
     ui->setupUi(this);
@@ -67,13 +66,6 @@ QString Tpsy_assessment_strain_list_f::ExportFileName(const QDate& day)
 {
     return FormatDateTimeEx(QStringLiteral("yyyy_mm_dd"), day.startOfDay())
            + QStringLiteral("_แบบประเมินความเครียด ST-5.xlsx");
-}
-
-void Tpsy_assessment_strain_list_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!std::exchange(m_shown, true))
-        prompts::Guarded([this] { FormShow(); });
 }
 
 void Tpsy_assessment_strain_list_f::FormShow()

@@ -3,11 +3,11 @@
 // dated today gets a new assessment window by itself.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QTimer>
 
 #include <functional>
@@ -17,7 +17,7 @@ namespace Ui {
 class Tpsy_assessment_strain_list_f;
 }
 
-class Tpsy_assessment_strain_list_f : public QDialog {
+class Tpsy_assessment_strain_list_f : public ShowingDialog {
     Q_OBJECT
 public:
     explicit Tpsy_assessment_strain_list_f(QWidget* parent = prompts::mainWindow());
@@ -38,7 +38,7 @@ public:
     static QString ExportFileName(const QDate& day);
 
     // At the first showing: the patient's boxes and the list; starts Timer1.
-    void FormShow();
+    void FormShow() override;
     // Opens a new assessment when the patient has none dated today (by the server's date).
     void Timer1Timer();
     // "ประเมินใหม่": the assessment window for a new assessment; the list is read again afterwards.
@@ -49,13 +49,9 @@ public:
     // which is then opened.
     void cxButton3Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void loadList();
     void openAssessment(bool current);
 
     std::unique_ptr<Ui::Tpsy_assessment_strain_list_f> ui;
-    bool m_shown = false;
 };

@@ -13,7 +13,6 @@
 #include <QScopedValueRollback>
 
 #include <numeric>
-#include <utility>
 
 namespace {
 
@@ -46,7 +45,7 @@ QString St5Band(int total)
 }
 
 Tpsy_assessment_strain_f::Tpsy_assessment_strain_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tpsy_assessment_strain_f>())
 {
     ui->setupUi(this);
@@ -118,13 +117,6 @@ void Tpsy_assessment_strain_f::setAnswer(int q, int position)
 {
     if (QAbstractButton* b = m_groups[q - 1]->button(position))
         b->setChecked(true);
-}
-
-void Tpsy_assessment_strain_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!std::exchange(m_shown, true))
-        prompts::Guarded([this] { FormShow(); });
 }
 
 void Tpsy_assessment_strain_f::FormShow()

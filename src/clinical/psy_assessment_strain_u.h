@@ -3,10 +3,10 @@
 // or for one of the list.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <array>
 #include <memory>
@@ -24,7 +24,7 @@ int St5Total(const St5Answers& answers);
 // 10 to 15 "ความเครียดมากที่สุด"; empty for any other number.
 QString St5Band(int total);
 
-class Tpsy_assessment_strain_f : public QDialog {
+class Tpsy_assessment_strain_f : public ShowingDialog {
     Q_OBJECT
 public:
     explicit Tpsy_assessment_strain_f(QWidget* parent = prompts::mainWindow());
@@ -50,7 +50,7 @@ public:
 
     // At the first showing: the patient's register row (a new one when the patient has none), the assessment
     // (a new one, or the stored one dated today) and its stored answers. Nothing is written before a save.
-    void FormShow();
+    void FormShow() override;
     // "ลบข้อมูล": after "กรุณายืนยันการลบข้อมูล ?" (OK), deletes the stored assessment and its answers and closes;
     // the register row stays.
     void cxButton1Click();
@@ -61,9 +61,6 @@ public:
 
     // The position chosen in question q (1 to 5), -1 for none.
     int answer(int q) const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     std::array<dataset::ClientDataSet*, 5> answerDataSets();
@@ -76,6 +73,5 @@ private:
 
     std::unique_ptr<Ui::Tpsy_assessment_strain_f> ui;
     std::array<QButtonGroup*, 5> m_groups{};
-    bool m_shown = false;
     bool m_loading = false;
 };

@@ -13,7 +13,6 @@
 
 #include <QSet>
 
-#include <utility>
 
 namespace {
 
@@ -25,7 +24,7 @@ const char* const kQuestionMark[4] = {"5", "2", "3", "4"};
 } // namespace
 
 Tsmi_v_f::Tsmi_v_f(QWidget* parent)
-    : QDialog(parent)
+    : ShowingDialog(parent)
     , ui(std::make_unique<Ui::Tsmi_v_f>())
 {
     ui->setupUi(this);
@@ -83,13 +82,6 @@ void Tsmi_v_f::FormCreate()
     for (int q = 0; q < 4; ++q)
         LoadDataSet(*types[q], QStringLiteral("select * from psych_smi_type  where active =")
                                    + SqlStr(QString::fromLatin1(kQuestionMark[q])) + QLatin1Char(' '));
-}
-
-void Tsmi_v_f::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!std::exchange(m_shown, true))
-        prompts::Guarded([this] { FormShow(); });
 }
 
 void Tsmi_v_f::FormShow()

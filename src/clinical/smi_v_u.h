@@ -3,10 +3,10 @@
 // psych_smi_detail row per ticked detail type of the questions.
 #pragma once
 
+#include "clinical/ShowingDialog.h"
 #include "dataset/ClientDataSet.h"
 #include "ui/UserPrompts.h"
 
-#include <QDialog>
 
 #include <array>
 #include <memory>
@@ -15,7 +15,7 @@ namespace Ui {
 class Tsmi_v_f;
 }
 
-class Tsmi_v_f : public QDialog {
+class Tsmi_v_f : public ShowingDialog {
     Q_OBJECT
 public:
     // Loads the detail types of the four questions (FormCreate).
@@ -42,14 +42,11 @@ public:
     void FormCreate();
     // At the first showing: the header, then the visit's screening put into edit with its stored types ticked,
     // or a new screening with a key above every stored one.
-    void FormShow();
+    void FormShow() override;
     // "บันทึก": when the answer is "มี", a detail row for every ticked type (a new row or a renewed note) and
     // none for an unticked one; then the screening; all in one transaction, and the window closes. A row the
     // server refuses ends the handler with its message, and nothing is written.
     void cxButton2Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     std::array<dataset::ClientDataSet*, 4> typeDataSets();
@@ -60,5 +57,4 @@ private:
     QString detailSql() const;
 
     std::unique_ptr<Ui::Tsmi_v_f> ui;
-    bool m_shown = false;
 };

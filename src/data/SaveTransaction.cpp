@@ -3,10 +3,21 @@
 #include "data/WXDMu.h"
 #include "dataset/ClientDataSet.h"
 #include "mysql/Connection.h"
+#include "mysql/Result.h"
 #include "ui/UserPrompts.h"
 
-SaveTransaction::SaveTransaction()
-    : m_transaction(std::make_unique<mysql::Transaction>(WXDM().WXDBConnection))
+namespace {
+
+mysql::Connection& connectionOf(SaveTransaction::Server server)
+{
+    return server == SaveTransaction::Server::ImageServer ? WXDM().ImageServerConnection : WXDM().WXDBConnection;
+}
+
+} // namespace
+
+SaveTransaction::SaveTransaction(Server server)
+    : m_server(server)
+    , m_transaction(std::make_unique<mysql::Transaction>(connectionOf(server)))
 {
 }
 
@@ -18,7 +29,10 @@ bool SaveTransaction::apply(dataset::ClientDataSet& ds, const QString& selectSql
     if (ds.changeCount() == 0)
         return true;
     dataset::ApplyResult result;
-    ApplySQLDelta(ds.delta(), selectSql, &result);
+    if (m_server == Server::ImageServer)
+        ApplyImageServerDelta(ds.delta(), selectSql, &result);
+    else
+        ApplySQLDelta(ds.delta(), selectSql, &result);
     const bool written = result.errorCount == 0;
     if (!written) {
         const QStringList lines = result.errorText().split(QLatin1Char('\n'));
@@ -32,7 +46,12 @@ bool SaveTransaction::apply(dataset::ClientDataSet& ds, const QString& selectSql
 
 void SaveTransaction::execute(const QString& sql)
 {
-    WXDM().WXDBConnection.execute(FixSQLQuotes(sql));
+    connectionOf(m_server).execute(FixSQLQuotes(sql));
+}
+
+int SaveTransaction::count(const QString& sql)
+{
+    return connectionOf(m_server).query(sql).rowCount();
 }
 
 bool SaveTransaction::commit()

@@ -19,9 +19,12 @@ class Transaction;
 
 class SaveTransaction {
 public:
-    // Begins the transaction on WXDM().WXDBConnection. Rows must be posted before: posting may draw counter
+    // The HIS database (WXDM().WXDBConnection) or the image server (WXDM().ImageServerConnection).
+    enum class Server { Main, ImageServer };
+
+    // Begins the transaction on the server's connection. Rows must be posted before: posting may draw counter
     // numbers, and the counter's table lock would end an open transaction.
-    SaveTransaction();
+    explicit SaveTransaction(Server server = Server::Main);
     // Rolls back when commit() has not succeeded (also when a handler ends with an exception).
     ~SaveTransaction();
     SaveTransaction(const SaveTransaction&) = delete;
@@ -35,6 +38,11 @@ public:
                const QString& label = {});
     // Runs a statement that changes data, in the quote convention, inside the unit of work.
     void execute(const QString& sql);
+    // Counts the rows of a SELECT (without the quote convention) inside the unit of work; a locking read
+    // ("for update") holds what it read until the commit or the rollback.
+    int count(const QString& sql);
+    // Makes the unit of work fail with `text` as one of its failures, as a refused row does.
+    void refuse(const QString& text) { m_errors << text; }
     // Whether every apply so far succeeded, and the failures so far, one line each.
     bool ok() const { return m_errors.isEmpty(); }
     QString failureText() const { return m_errors.join(QLatin1Char('\n')); }
@@ -49,6 +57,7 @@ private:
         dataset::ApplyResult result;
     };
 
+    Server m_server;
     std::unique_ptr<mysql::Transaction> m_transaction;
     QVector<Applied> m_applied;
     QStringList m_errors;

@@ -85,15 +85,19 @@ int GetSerialNumber(mysql::Connection& connection, const QString& name)
 
 // ---- shared variables -------------------------------------------------------------------------------------------
 
-QString GetSysVar(const QString& name)
+QString GetSysVar(const QString& name, bool* ok)
 {
     QString value;
+    if (ok)
+        *ok = false;
     try {
         dataset::ClientDataSet row;
         if (loadSysVar(row, name))
             value = row.fieldByName(u"sys_value").asString();
         else
             save(row, sysVarSelect(name), QStringLiteral("sys_var ") + name);
+        if (ok)
+            *ok = true;
     } catch (const std::exception& e) {
         prompts::userPrompts().showMessage(QStringLiteral("Error : Get Variable ") + name + QLatin1Char('\n')
                                                + QString::fromUtf8(e.what()),

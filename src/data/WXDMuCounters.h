@@ -27,8 +27,9 @@ int GetSerialNumberAboveLargest(const QString& counter, const QString& table, co
 
 // sys_value of the row `name` (empty for NULL). A missing row is created with only sys_name filled, and the
 // result is empty. Shows "Error : Get Variable " + name + a line break + the error on any failure and then
-// returns an empty text; never throws.
-QString GetSysVar(const QString& name);
+// returns an empty text; never throws. With `ok`, *ok tells whether the value was read, so that a caller can
+// tell a failed read from a switch that is empty.
+QString GetSysVar(const QString& name, bool* ok = nullptr);
 
 // Stores `value` in the row `name`, creating the row when it is missing. Throws when the row cannot be
 // written.

@@ -378,18 +378,19 @@ QTimer* TPatientSearchForm::CloseTimer() const
 
 // ---- the callers' routines --------------------------------------------------------------------------------------
 
-void ShowPatientSearch(QWidget* edit)
+bool ShowPatientSearch(QWidget* edit)
 {
     TPatientSearchForm form;
     form.ShowDialog(edit);
     const QString hn = form.chosenHN();
     if (hn.isEmpty() || !lookup::writeEditText(edit, hn))
-        return;
+        return false;
     if (auto* line = qobject_cast<QLineEdit*>(edit))
         line->setCursorPosition(static_cast<int>(form.currentCode().trimmed().size()));
     // The caller's own key handling takes it from here, as if the user had moved on in the box.
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QCoreApplication::sendEvent(edit, &right);
+    return true;
 }
 
 QString FieldOfColonList20(const QString& s, int n)

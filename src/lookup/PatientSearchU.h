@@ -114,8 +114,9 @@ private:
 extern TPatientSearchForm* PatientSearchForm;
 
 // Drops the search window under `edit`; after an OK whose HN has HNLength characters, `edit` holds the HN and
-// receives a Right-arrow key press. The window is freed whatever happened.
-void ShowPatientSearch(QWidget* edit);
+// receives a Right-arrow key press. The window is freed whatever happened. True when an HN was written; false
+// when the user cancelled (the box is as it was).
+bool ShowPatientSearch(QWidget* edit);
 
 // Field `n` (from 1) of a ":"-separated text of up to 20 fields: `s` itself for n = 1 and an empty text
 // otherwise when `s` holds no ":". With colons, a single blank unless `s` is not empty, `n` is 1 to 20 and

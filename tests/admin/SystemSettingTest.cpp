@@ -106,3 +106,41 @@ TEST_F(FeatureSwitches, AFailedWriteKeepsTheWindowOpenWithTheEarlierKeysWritten)
                                      "ulo_icf_status|Y", "ulo_opdscreen|NULL", "ulo_psychiatry|NULL",
                                      "ulo_special_pp|Y", "ulo_vaccine|Y"}));
 }
+
+TEST_F(FeatureSwitches, ASwitchThatCouldNotBeReadIsNamedAndNotWrittenBack)
+{
+    // every switch is on; the read of a missing one fails because its row cannot be created
+    db().exec("insert into sys_var (sys_name, sys_value) values ('ulo_special_pp', 'Y'), "
+              "('ulo_clinic_anonimus', 'Y'), ('ulo_icf_status', 'Y'), ('ulo_functional', 'Y'), ('ulo_vaccine', 'Y'), "
+              "('ulo_emergency', 'Y'), ('ulo_opdscreen', 'Y')");
+    db().exec("create trigger refuse_psychiatry before insert on sys_var for each row "
+              "if new.sys_name = 'ulo_psychiatry' then signal sqlstate '45000' set message_text = 'refused'; end if");
+    Tsystem_setting_f window;
+    window.FormShow();
+    db().exec("drop trigger refuse_psychiatry");
+    QCheckBox* psychiatry = window.box("ulo_psychiatry");
+    EXPECT_EQ(psychiatry->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(psychiatry->isEnabled());
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_TRUE(prompts.messages()[0].startsWith("Error : Get Variable ulo_psychiatry"));
+    EXPECT_EQ(prompts.messages()[1], "อ่านค่าการตั้งค่าต่อไปนี้ไม่ได้ จะไม่บันทึกทับค่าเดิม\nประเมินทางจิตเวช");
+
+    window.box("ulo_vaccine")->click();
+    window.ui->cxButton2->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(), (QStringList{"ulo_clinic_anonimus|Y", "ulo_emergency|Y", "ulo_functional|Y",
+                                     "ulo_icf_status|Y", "ulo_opdscreen|Y", "ulo_special_pp|Y", "ulo_vaccine|N"}));
+}
+
+TEST_F(FeatureSwitches, SwitchesStoredAsYSurviveASaveAfterTheReadFailedWhole)
+{
+    db().exec("insert into sys_var (sys_name, sys_value) values ('ulo_special_pp', 'Y'), ('ulo_emergency', 'Y')");
+    const QStringList before = stored();
+    Tsystem_setting_f window;
+    db().exec("rename table sys_var to sys_var_away");
+    window.FormShow();
+    db().exec("rename table sys_var_away to sys_var");
+    EXPECT_EQ(prompts.messages().size(), 9); // each read's own error, then the list
+    window.ui->cxButton2->click();
+    EXPECT_EQ(stored(), before);
+}

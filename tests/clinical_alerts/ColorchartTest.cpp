@@ -249,3 +249,22 @@ TEST_F(Colorchart2, RiskOfTheStoredFunctionInTheColourOfItsLevel)
     EXPECT_EQ(model->cellText(1, colour), QString());
     EXPECT_FALSE(model->flags(model->index(1, model->columnOf(QStringLiteral("age")))) & Qt::ItemIsEditable);
 }
+
+TEST_F(Colorchart, ShownAgainTheKidneyReportKeepsItsHeadingAndWritesNothingAgain)
+{
+    db().exec(QStringLiteral("delete from ovst_gfr"));
+    TFcolorchart w;
+    w.fvn = QStringLiteral("690620080000");
+    w.fhn = QStringLiteral("000000001");
+    w.show();
+    const QString heading = w.ui->Panel12->text();
+    EXPECT_EQ(heading, QStringLiteral("รายงานผลค่า GFR วันที่ 10/05/2569"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ovst_gfr")), QStringLiteral("1"));
+
+    // restored from minimised: the window system shows it again
+    db().exec(QStringLiteral("delete from ovst_gfr"));
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.ui->Panel12->text(), heading);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ovst_gfr")), QStringLiteral("0"));
+}

@@ -180,6 +180,29 @@ TEST_F(IptOper, RefusedCountsAreShownAndKeptUntilTheyGoIn)
               QStringLiteral("6"));
 }
 
+TEST_F(IptOper, ASheetWithARefusedLineIsNotStoredAndIsMadeWholeTheNextTime)
+{
+    image().exec(QStringLiteral(
+        "create trigger refuse_a2 before insert on ipt_oper_order_wx for each row "
+        "if new.ipt_oper_code = 'A2' then signal sqlstate '45000' set message_text = 'line refused'; end if"));
+    auto w = preparedSheet();
+    image().exec(QStringLiteral("drop trigger refuse_a2"));
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().first().contains(QStringLiteral("line refused")));
+    EXPECT_FALSE(w->headKey().has_value());
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_head_wx")), QStringLiteral("0"));
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_order_wx")), QStringLiteral("0"));
+    w->cxButton2Click(); // nothing of the refused sheet is written by the save either
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_order_wx")), QStringLiteral("0"));
+
+    auto again = preparedSheet();
+    ASSERT_TRUE(again->headKey().has_value());
+    EXPECT_EQ(image().scalar(QStringLiteral("select count(*) from ipt_oper_head_wx")), QStringLiteral("1"));
+    EXPECT_EQ(image().scalar(QStringLiteral("select group_concat(ipt_oper_code order by 1) from ipt_oper_order_wx"
+                                            " where ipt_oper_head_id = %1").arg(*again->headKey())),
+              QStringLiteral("A1,A2,A3"));
+}
+
 TEST_F(IptOper, UnreachableImageServerFailsThePreparingWithItsMessage)
 {
     mysql::ConnectOptions options = module().WXDBConnection.options();
@@ -231,4 +254,21 @@ TEST_F(IptOper, SettingsEditTheActivitiesOfEveryWard)
     EXPECT_EQ(image().rows(QStringLiteral("select ipt_oper_code, name, price, ward from ipt_oper_code_wx order by 1")),
               QStringList({QStringLiteral("A1|ทำแผล|50|01"), QStringLiteral("A2|ให้ออกซิเจน|15.5|01"),
                            QStringLiteral("B1|ฉีดยา|20|02"), QStringLiteral("B2|ให้เลือด|NULL|02")}));
+}
+
+TEST_F(IptOper, ShownAgainTheSettingsKeepTheirUnsavedEdits)
+{
+    Tipt_oper_setting_f settings;
+    settings.show();
+    dataset::ClientDataSet& ds = settings.ipt_oper_code_cds;
+    ASSERT_TRUE(ds.locate(QStringLiteral("ipt_oper_code"), {QStringLiteral("A2")}));
+    ds.edit();
+    ds.fieldByName(u"price").setAsFloat(15.5);
+    ds.post();
+    settings.hide(); // restored from minimised: the window system shows it again
+    settings.show();
+    EXPECT_EQ(ds.changeCount(), 1);
+    settings.cxButton5Click();
+    EXPECT_EQ(image().scalar(QStringLiteral("select price from ipt_oper_code_wx where ipt_oper_code = 'A2'")),
+              QStringLiteral("15.5"));
 }

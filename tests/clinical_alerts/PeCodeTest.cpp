@@ -191,3 +191,24 @@ TEST_F(PeCode, ToolWindowOpensTheListAndEditingAnEmptyListDoesNothing)
     tool.cxButton1Click();
     EXPECT_EQ(prompts.shown(), QStringList{QStringLiteral("modal:pe_code_edit_f")});
 }
+
+TEST_F(PeCode, ShownAgainTheWindowsKeepWhatWasTypedAndLoadNothingAgain)
+{
+    Tpe_code_detail_f editor;
+    editor.fcode = QStringLiteral("11");
+    editor.show();
+    type(editor.ui->cxDBTextEdit1, QStringLiteral("ฟังปอดปกติ"));
+    Tpe_code_edit_f list;
+    list.show();
+    db().exec(QStringLiteral("insert into pe_code (code, name) values (20, 'ไอ')"));
+
+    // restored from minimised: the window system shows them again
+    for (QDialog* w : {static_cast<QDialog*>(&editor), static_cast<QDialog*>(&list)}) {
+        w->hide();
+        w->show();
+    }
+    EXPECT_EQ(editor.ui->cxDBTextEdit1->text(), QStringLiteral("ฟังปอดปกติ"));
+    EXPECT_EQ(list.ui->cxGrid1DBTableView1->model()->rowCount(), 3);
+    editor.cxButton1Click();
+    EXPECT_EQ(db().scalar(QStringLiteral("select name from pe_code where code = 11")), QStringLiteral("ฟังปอดปกติ"));
+}

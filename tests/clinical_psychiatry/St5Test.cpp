@@ -153,6 +153,19 @@ TEST_F(St5, AnAssessmentOfTheListShowsItsAnswersAndIsSavedInPlace)
     EXPECT_EQ(db().scalar("select serial_no from serial where name = 'psy_assessment_strain_answer_id'"), "205");
 }
 
+TEST_F(St5, ANoteLongerThanItsColumnIsCutWhereItWentInAndTheSaveSucceeds)
+{
+    auto w = open();
+    choose(*w, 1, 1);
+    auto* note = w->findChild<widgets::DBMemo*>("cxDBMemo1");
+    note->moveCursor(QTextCursor::End);
+    note->insertPlainText(QString(10000, QChar(u'ก')));
+    EXPECT_EQ(note->toPlainText().size(), 250);
+    w->findChild<QPushButton*>("cxButton2")->click();
+    EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join('\n').toStdString();
+    EXPECT_EQ(db().scalar("select char_length(psy_assessment_strain_note) from psy_assessment_strain"), "250");
+}
+
 TEST_F(St5, DeleteRemovesTheAssessmentAndItsAnswersOnly)
 {
     storeAssessment();

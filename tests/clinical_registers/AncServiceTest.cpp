@@ -216,6 +216,19 @@ TEST_F(AncService, ACancelledPickerMakesAVisitNowUpToThirtyDaysBack)
     }
 }
 
+TEST_F(AncService, ACancelledPickerWhoseSecondIsTakenMakesTheVisitAtTheNextSecond)
+{
+    base::ClockOverride clock(now);
+    // the clock stands still here: the taken second must not be asked for again and again
+    db().exec("insert into ovst (vn, hn, vstdate, vsttime) values ('old', '000000201', '2026-12-11', '08:00:00');"
+              "insert into vn_lock (vn) values ('691212100000')");
+    picker = [] { return std::optional<QString>(); };
+    EXPECT_FALSE(openCare([](Tperson_anc_service_f& w) { save(w, {QDate(2026, 12, 11), QTime(8, 0)}); }));
+    EXPECT_EQ(db().scalar("select concat(vstdate, ' ', vsttime) from ovst where vn = '691212100001'"),
+              "2026-12-12 10:00:01");
+    EXPECT_EQ(careRows(), QStringList{"301|691212100001|2026-12-11|08:00:00"});
+}
+
 TEST_F(AncService, WithoutVisitLinkingTheCareRowIsSavedAlone)
 {
     base::ClockOverride clock(now);
@@ -241,6 +254,51 @@ TEST_F(AncService, APersonWithoutCitizenIdFindsNoPatient)
     EXPECT_EQ(scripted.messages(), QStringList{"Invalid HN"});
     EXPECT_TRUE(careRows().isEmpty());
     EXPECT_TRUE(visits().isEmpty());
+}
+
+TEST_F(AncService, ACitizenIdSharedByTwoPatientsIsCheckedAgainstTheWomansOwnHn)
+{
+    base::ClockOverride clock(now);
+    db().exec("insert into patient (hn, cid, pname, fname, lname) values"
+              " ('000000205', '3100000000205', 'นาง', 'บัตร', 'ซ้ำหนึ่ง'), ('000000206', '3100000000205', 'นาง', 'บัตร', 'ซ้ำสอง');"
+              "insert into person (person_id, patient_hn, cid) values (205, '000000206', '3100000000205'),"
+              " (207, '000000207', '3100000000205');"
+              "insert into person_anc (person_anc_id, person_id) values (305, 205), (307, 207)");
+    struct Case {
+        int person, anc;
+        const char* visitHn; // empty: refused
+    };
+    for (const Case& c : {Case{205, 305, "000000206"}, Case{207, 307, ""}}) {
+        SCOPED_TRACE(c.person);
+        SetUp();
+        scripted.clear();
+        EXPECT_FALSE(openCare([](Tperson_anc_service_f& w) { save(w, {QDate(2026, 12, 11), QTime(9, 0)}); },
+                              c.person, c.anc));
+        if (*c.visitHn) {
+            EXPECT_EQ(visits(), QStringList{QStringLiteral("691211090000|%1|2026-12-11|09:00:00|002|0").arg(c.visitHn)});
+            EXPECT_EQ(scripted.messages(), QStringList());
+        } else {
+            EXPECT_EQ(scripted.messages(),
+                      QStringList{"เลขบัตรประชาชน 3100000000205 ไม่ตรงกับ HN 000000207 ของผู้รับบริการ"});
+            EXPECT_TRUE(visits().isEmpty());
+            EXPECT_TRUE(careRows().isEmpty());
+        }
+    }
+}
+
+TEST_F(AncService, AVisitThatIsAnotherPatientsIsNotLinkedAndTheUserIsAskedToSendAgain)
+{
+    base::ClockOverride clock(now);
+    // the picker listed her visits; by the time one is linked its VN stands for another patient
+    db().exec("insert into ovst (vn, hn, vstdate, vsttime) values ('691212083000', '000000999', '2026-12-12', '08:30:00'),"
+              " ('691212084000', '000000201', '2026-12-12', '08:40:00')");
+    picker = [] { return std::optional<QString>("691212083000"); };
+    EXPECT_FALSE(openCare([](Tperson_anc_service_f& w) { save(w, {QDate(2026, 12, 12), QTime(9, 5)}); }));
+    EXPECT_EQ(scripted.messages(), QStringList{"Please send again"});
+    EXPECT_EQ(visits(), (QStringList{"691212083000|000000999|2026-12-12|08:30:00|NULL|NULL",
+                                     "691212084000|000000201|2026-12-12|08:40:00|NULL|NULL"}));
+    EXPECT_EQ(db().scalar("select count(*) from ovstdiag"), "0");
+    EXPECT_TRUE(careRows().isEmpty());
 }
 
 TEST_F(AncService, AFailedWriteKeepsTheWindowOpenAndWritesNoPart)

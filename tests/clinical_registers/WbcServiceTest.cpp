@@ -102,8 +102,10 @@ protected:
         window.fvn = vn;
         window.fhn = hn;
         window.showPatientSearch = [this](QLineEdit* edit) {
-            if (!searchAnswers.isEmpty())
-                edit->setText(searchAnswers.takeFirst());
+            const QString hn = searchAnswers.isEmpty() ? QString() : searchAnswers.takeFirst();
+            if (!hn.isEmpty()) // an empty answer is the user's cancel
+                edit->setText(hn);
+            return !hn.isEmpty();
         };
         return registers::showWindow(window, scripted, [&] { act(window); });
     }
@@ -253,6 +255,84 @@ TEST_F(WbcService, ParentsComeFromThePersonRegisterAndAnUnknownHnChangesNothing)
     EXPECT_EQ(db().rows("select mother_person_id, mother_name, mother_cid, father_person_id, father_name, father_cid"
                         " from person where person_id = 401"),
               QStringList{"402|นางแม่ ใจดี|3100000000402|403|นายพ่อ ใจดี|3100000000403"});
+}
+
+TEST_F(WbcService, ACancelledParentSearchChangesNothing)
+{
+    base::ClockOverride clock(firstDay);
+    db().exec("update person set mother_person_id = null, mother_name = null, mother_cid = null,"
+              " father_person_id = null, father_name = null, father_cid = null where person_id = 401");
+    searchAnswers = {"000000402", "", ""}; // the mother found, then both searches cancelled
+    openFirstBaby([&](Tperson_wbc_service_f& w) {
+        w.findChild<QPushButton*>("cxButton6")->click();
+        w.findChild<QPushButton*>("cxButton7")->click(); // the box still holds the mother's HN
+        w.findChild<QPushButton*>("cxButton6")->click();
+        EXPECT_EQ(w.findChild<QLineEdit*>("father_name")->text(), "");
+        EXPECT_EQ(scripted.messages(), QStringList());
+        w.findChild<QPushButton*>("cxButton2")->click();
+    });
+    EXPECT_EQ(db().rows("select mother_person_id, mother_name, ifnull(father_person_id, 'NULL'),"
+                        " ifnull(father_name, 'NULL'), ifnull(father_cid, 'NULL') from person where person_id = 401"),
+              QStringList{"402|นางแม่ ใจดี|NULL|NULL|NULL"});
+}
+
+TEST_F(WbcService, AnAdmissionWithoutItsDateFindsTheServiceItMadeAtTheNextOpening)
+{
+    base::ClockOverride clock(firstDay);
+    db().exec("insert into person (person_id, patient_hn, pname, fname, lname) values"
+              " (441, '000000441', 'ด.ญ.', 'ทารก', 'ไม่มีวันรับ');"
+              "insert into person_wbc (person_wbc_id, person_id) values (541, 441);"
+              // another admission of the same newborn, also without a date, has a service of its own
+              "insert into ipt (an, vn, hn, regdate) values ('690001270', '691214080000', '000000441', null),"
+              " ('690001271', '691215080000', '000000441', null);"
+              "insert into person_wbc_service (person_wbc_service_id, person_wbc_id, vn) values (9441, 541, '691215080000')");
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const bool open = openService("690001270", "691214080000", "000000441", [&](Tperson_wbc_service_f& w) {
+            if (opening == 0)
+                pick(w, 0, "wbc_vaccine_id", 1);
+            else
+                EXPECT_EQ(vaccineModel(w)->rowCount(), 1); // the vaccine of the first opening is listed
+            w.findChild<QPushButton*>("cxButton2")->click();
+        });
+        EXPECT_FALSE(open);
+    }
+    EXPECT_EQ(db().rows("select vn, ifnull(service_date, 'NULL') from person_wbc_service where person_wbc_id = 541"
+                        " order by vn"),
+              (QStringList{"691214080000|NULL", "691215080000|NULL"}));
+}
+
+TEST_F(WbcService, ALotWithoutExpiryStoresNoDateAndARowWithoutItsGuidBooksNoCharge)
+{
+    base::ClockOverride clock(firstDay);
+    // a vaccine row written by another program, without the guid that ties a row to its charge
+    db().exec("insert into person (person_id, patient_hn, pname, fname, lname) values"
+              " (451, '000000451', 'ด.ช.', 'ทารก', 'ล็อตไม่มีวันหมดอายุ');"
+              "insert into person_wbc (person_wbc_id, person_id) values (551, 451);"
+              "insert into ipt (an, vn, hn, regdate) values ('690001280', '691216080000', '000000451', '2026-12-16');"
+              "insert into ovst (vn, hn, vstdate, vsttime, pttype) values ('691216080000', '000000451', '2026-12-16',"
+              " '08:00:00', '89');"
+              "insert into person_wbc_service (person_wbc_service_id, person_wbc_id, service_date, vn) values"
+              " (9451, 551, '2026-12-16', '691216080000');"
+              "insert into person_wbc_vaccine_detail (person_wbc_vaccine_detail_id, person_wbc_service_id,"
+              " wbc_vaccine_id, doctor_code, opi_guid) values (9452, 9451, 1, 'D01', null)");
+    const bool open = openService("690001280", "691216080000", "000000451", [&](Tperson_wbc_service_f& w) {
+        onLotWindow([](Tperson_wbc_vaccine_detail_f& d) {
+            auto* lots = d.findChild<widgets::LookupComboBox*>("vaccine_lotno");
+            ASSERT_EQ(lots->count(), 2);
+            emit lots->activated(0); // L001, expiring 2027-06-30
+            emit lots->activated(1); // L003, whose expiry nobody recorded
+            d.findChild<QPushButton*>("cxButton2")->click();
+        });
+        pressLotButton(w, 0);
+        EXPECT_EQ(vaccineModel(w)->cellText(0, vaccineModel(w)->columnOf("vaccine_expire_date")), "");
+        w.findChild<QPushButton*>("cxButton2")->click();
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(db().rows("select vaccine_lotno, ifnull(vaccine_expire_date, 'NULL'), ifnull(opi_guid, 'NULL')"
+                        " from person_wbc_vaccine_detail where person_wbc_vaccine_detail_id = 9452"),
+              QStringList{"L003|NULL|NULL"});
+    EXPECT_EQ(db().scalar("select count(*) from opitemrece where an = '690001280'"), "0");
 }
 
 TEST_F(WbcService, ANewbornOutsideTheRegisterGetsAnEmptyWindowThatStoresNothing)

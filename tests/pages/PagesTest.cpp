@@ -8,6 +8,7 @@
 #include "app/pages/FunctionalPage.h"
 #include "app/pages/IcfStatusPage.h"
 #include "app/pages/SpecialPPPage.h"
+#include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
 #include "base/Clock.h"
 #include "data/WXDMuGlobals.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using dataset::ClientDataSet;
 using testsupport::MainWindowTest;
@@ -419,7 +421,8 @@ TEST_F(RecordPages, TheFunctionalScoreAndDependenceAreSavedWithTheMethod)
     QTest::keyClick(page.cxDBLookupComboBox5(), Qt::Key_Down);
     EXPECT_FALSE(SaveAll(*w)); // no method chosen yet: not saved, still waiting
     EXPECT_EQ(db().scalar("select count(*) from ovst_functional"), "0");
-    EXPECT_EQ(prompts.shown(), QStringList());
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"ยังไม่ได้บันทึก\nการตรวจประเมินความบกพร่องทางสุขภาพ: ยังไม่ได้เลือก วิธีประเมิน"});
 
     page.cxDBLookupComboBox4()->setFocus();
     QTest::keyClick(page.cxDBLookupComboBox4(), Qt::Key_Down);
@@ -428,6 +431,100 @@ TEST_F(RecordPages, TheFunctionalScoreAndDependenceAreSavedWithTheMethod)
     EXPECT_EQ(rows("select ovst_functional_type_id, ovst_functional_score, ovst_functional_dependent_type_id"
                    " from ovst_functional"),
               QStringList{"2|85|1"});
+}
+
+TEST_F(RecordPages, SaveAllNamesTheAssessmentsItLeftPendingAndWritesTheRest)
+{
+    auto w = startWindow();
+    show(*w, w->ui->cxTabSheet4);
+    w->icfStatusPage()->cxDBLookupComboBox3()->setFocus(); // a level, but no condition
+    QTest::keyClick(w->icfStatusPage()->cxDBLookupComboBox3(), Qt::Key_Down);
+    show(*w, w->ui->cxTabSheet5);
+    w->functionalPage()->cxDBLookupComboBox5()->setFocus(); // a dependence, but no method
+    QTest::keyClick(w->functionalPage()->cxDBLookupComboBox5(), Qt::Key_Down);
+    w->pp_special_cds.insert();
+    w->pp_special_cds.fieldByName(u"pp_special_type_id").setAsInteger(3);
+    w->pp_special_cds.post();
+
+    EXPECT_FALSE(SaveAll(*w));
+    EXPECT_EQ(prompts.messages(), QStringList{"ยังไม่ได้บันทึก\n"
+                                              "การประเมินสภาวะสุขภาพ: ยังไม่ได้เลือก รหัสสภาวะสุขภาพ\n"
+                                              "การตรวจประเมินความบกพร่องทางสุขภาพ: ยังไม่ได้เลือก วิธีประเมิน"});
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "1");
+    EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "0");
+    EXPECT_EQ(db().scalar("select count(*) from ovst_functional"), "0");
+    EXPECT_TRUE(HasUnsavedRows(w->ovst_icf_cds));
+    EXPECT_TRUE(HasUnsavedRows(w->ovst_functional_cds));
+
+    prompts.clear();
+    for (const Assessment& a : assessments) {
+        show(*w, a.sheet(*w));
+        a.kind(*w)->setFocus();
+        QTest::keyClick(a.kind(*w), Qt::Key_Down);
+    }
+    ASSERT_TRUE(SaveAll(*w));
+    EXPECT_EQ(prompts.messages(), QStringList());
+    EXPECT_EQ(rows("select ovst_icf_type_id, ovst_icf_level_type_id is not null from ovst_icf"), QStringList{"1|1"});
+    EXPECT_EQ(rows("select ovst_functional_type_id, ovst_functional_dependent_type_id is not null from ovst_functional"),
+              QStringList{"1|1"});
+}
+
+TEST_F(RecordPages, AnAssessmentAnotherComputerStoredMeanwhileIsNotAddedAgain)
+{
+    for (const Assessment& a : assessments) {
+        SCOPED_TRACE(a.table);
+        db().exec(QString("delete from %1").arg(a.table));
+        auto w = startWindow();
+        show(*w, a.sheet(*w));
+        a.kind(*w)->setFocus();
+        QTest::keyClick(a.kind(*w), Qt::Key_Down);
+        // the other computer saved the visit's assessment after this one showed the page
+        db().exec(QString("insert into %1 (%1_id, vn, %1_type_id, doctor) values (90, '%2', 2, '0002')")
+                      .arg(a.table, visit));
+        EXPECT_FALSE(SaveAll(*w));
+        ASSERT_EQ(prompts.errors().size(), 1);
+        EXPECT_TRUE(prompts.errors().first().startsWith(QString(a.table) + ": ข้อมูลของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"))
+            << prompts.errors().first().toStdString();
+        EXPECT_EQ(rows(QString("select %1_id from %1").arg(a.table)), QStringList{"90"});
+        EXPECT_TRUE(HasUnsavedRows(a.data(*w))); // kept, as a refused row is
+        prompts.clear();
+    }
+}
+
+TEST_F(RecordPages, TwoComputersSavingTheVisitsAssessmentAtOnceTakeTurns)
+{
+    auto w = startWindow();
+    show(*w, w->ui->cxTabSheet4);
+    w->icfStatusPage()->cxDBLookupComboBox2()->setFocus();
+    QTest::keyClick(w->icfStatusPage()->cxDBLookupComboBox2(), Qt::Key_Down);
+
+    // the other computer is in the middle of its own save of the visit: it holds the visit and has added its row
+    db().exec("start transaction; select vn from ovst where vn = '" + visit + "' for update;"
+              "insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (90, '" + visit + "', 2, '0002')");
+    std::thread other([] {
+        // it commits once this computer's save waits for it (or after a bounded number of looks, should it
+        // never wait)
+        for (int look = 0; look < 5000; ++look)
+            if (db().scalar("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'")
+                != "0")
+                break;
+        db().exec("commit");
+    });
+    const bool saved = SaveAll(*w);
+    other.join();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompts.errors().size(), 1);
+    EXPECT_EQ(rows("select ovst_icf_id from ovst_icf"), QStringList{"90"});
+}
+
+TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)
+{
+    db().exec("rename table pp_special to pp_special_away");
+    auto w = startWindow();
+    db().exec("rename table pp_special_away to pp_special");
+    EXPECT_FALSE(w->specialPPPage()->isEnabled());
+    EXPECT_TRUE(w->communityServicePage()->isEnabled());
+    EXPECT_TRUE(w->ovst_community_service_cds.active());
 }
 
 TEST_F(RecordPages, DeleteAsksFirstAndWritesAtOnce)

@@ -256,6 +256,65 @@ TEST_F(VisitPages, AutoCloseAfterSaveAllWaitsForAClinicRecordFilledInAndNotSaved
     EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join("\n").toStdString();
 }
 
+TEST_F(VisitPages, ClosingWithRowsNotSavedAsksToSaveDiscardOrStay)
+{
+    struct Case {
+        const char* name;
+        prompts::Answer answer;
+        bool closed;
+        const char* stored; // pp_special rows of the visit | counselling records
+    };
+    const Case cases[] = {
+        {"stay", prompts::Answer::Cancel, false, "0|0"},
+        {"discard", prompts::Answer::No, true, "0|0"},
+        {"save", prompts::Answer::Yes, true, "1|1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from wx_opdscreen_clinic_anonymous; delete from pp_special where pp_special_id > 1");
+        auto w = startWindow();
+        ClientDataSet& special = w->pp_special_cds;
+        special.insert();
+        special.fieldByName(u"pp_special_type_id").setAsInteger(1);
+        special.post();
+        show(*w, w->ui->cxTabSheet3);
+        w->clinicAnonymousPage()->findChild<widgets::DBRadioGroup*>("purpose_test")->button(2)->click();
+
+        prompts.answer(c.answer);
+        QTest::mouseClick(w->ui->cxButton3, Qt::LeftButton); // "ปิด [Esc]"
+        EXPECT_EQ(prompts.questions().size(), 1);
+        EXPECT_EQ(!w->isVisible(), c.closed);
+        EXPECT_EQ(rows("select (select count(*) from pp_special where vn = '" + visit + "'),"
+                       " (select count(*) from wx_opdscreen_clinic_anonymous)"),
+                  QStringList{c.stored});
+        if (!c.closed) // the rows are still there to be saved
+            EXPECT_TRUE(special.changeCount() > 0);
+        prompts.clear();
+    }
+
+    // nothing waiting: no question
+    auto w = startWindow();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(prompts.questions().isEmpty());
+}
+
+TEST_F(VisitPages, AClinicRecordAnotherComputerStoredMeanwhileIsNotAddedAgain)
+{
+    auto w = startWindow();
+    show(*w, w->ui->cxTabSheet3);
+    ClinicAnonymousPage& page = *w->clinicAnonymousPage();
+    page.findChild<widgets::DBRadioGroup*>("purpose_test")->button(2)->click();
+    db().exec("insert into wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn, hn, code_cn)"
+              " values (90, '" + visit + "', '000012345', '2027/90')");
+    page.cxButton6Click();
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().first().startsWith(
+        "wx_opdscreen_clinic_anonymous: แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"));
+    EXPECT_EQ(rows("select code_cn from wx_opdscreen_clinic_anonymous"), QStringList{"2027/90"});
+    EXPECT_TRUE(opened.isEmpty()); // nothing printed
+}
+
 TEST_F(VisitPages, DeletingTheClinicRecordAsksThenDeletesItAndKeepsTheProgram)
 {
     db().exec("insert into wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn, hn, code_cn)"

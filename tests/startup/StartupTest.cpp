@@ -276,6 +276,54 @@ TEST_F(StartUp, TheTimersStartOneAnotherInOrder)
     EXPECT_TRUE(prompts.exhausted());
 }
 
+TEST_F(StartUp, EachSwitchShowsItsOwnPagesAndNoOther)
+{
+    writeSettings(sandbox());
+    prompts.onModal(pick("somchai"));
+    Tstart_f w;
+    startUp(w);
+    struct Case {
+        const char* key;
+        QStringList pages; // the captions of the pages it shows
+    };
+    const Case cases[] = {
+        {"ulo_special_pp", {"SPECIAL PP", "COMUNITY SERVICE"}},
+        {"ulo_clinic_anonimus", {"แบบบันทึกการให้การปรึกษาคลินิกนิรนาม"}},
+        {"ulo_icf_status", {"การประเมินสภาวะสุขภาพ"}},
+        {"ulo_functional", {"การตรวจประเมินความบกพร่องทางสุขภาพ"}},
+        {"ulo_vaccine", {"บันทึกข้อมูล บัญชี2 และ บัญชี3"}},
+        {"ulo_emergency", {"บันทึกผู้สัมผัสโรคพิษสุนัขบ้า"}},
+        {"ulo_psychiatry", {"ประเมินทางจิตเวช"}},
+        {"ulo_opdscreen", {"ข้อมูลซักประวัติ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        db().exec("update sys_var set sys_value = if(sys_name = '" + QString(c.key) + "', 'Y', 'N')"
+                  " where sys_name like 'ulo\\_%'");
+        w.Timer_settingTimer();
+        QStringList shown;
+        for (int i = 0; i < w.ui->cxPageControl1->count(); ++i)
+            if (w.ui->cxPageControl1->isTabVisible(i))
+                shown << w.ui->cxPageControl1->tabText(i);
+        EXPECT_EQ(shown, c.pages);
+    }
+}
+
+TEST_F(StartUp, TheNurseProtectionSwitchIsReadByTheStartUp)
+{
+    writeSettings(sandbox());
+    for (const auto& [stored, on] : {std::pair{"Y", true}, {"y", false}, {"N", false}}) {
+        SCOPED_TRACE(stored);
+        ResetProgramValues();
+        db().exec("replace into sys_var (sys_name, sys_value) values ('no_nurse_edit_other_user_cc', '"
+                  + QString(stored) + "')");
+        prompts.onModal(pick("somchai"));
+        Tstart_f w;
+        startUp(w);
+        EXPECT_EQ(NoNurseEditOtherUserCC, on);
+    }
+}
+
 TEST_F(StartUp, WithoutASettingsFileAsksForTheConnectionAndARestart)
 {
     // whether or not the user saves the window, the program ends and the next start reads the file

@@ -3,7 +3,9 @@
 #include "TickListFixture.h"
 
 #include "clinical/Special_pp_edit_2_u.h"
+#include "clinical/Special_pp_edit_3_u.h"
 #include "clinical/Special_pp_edit_4_u.h"
+#include "clinical/Special_pp_edit_6_u.h"
 #include "clinical/Special_pp_edit_u.h"
 #include "clinical/icd10_for_Special_pp_u.h"
 #include "clinical/ovst_community_service_edit_2_u.h"
@@ -42,6 +44,10 @@ TEST_F(TickListTest, EachTabListsTheTypesOfItsSelect)
         {"screening, tab without types", screening, 5, {}},
         {"elderly, tab 13", [] { return std::make_unique<TSpecial_pp_edit_2_f>(); }, 13, {108, 111, 113, 120, 122}},
         {"child development, tab 5", [] { return std::make_unique<TSpecial_pp_edit_4_f>(); }, 5, {131}},
+        {"smoking, tab 1", [] { return std::make_unique<TSpecial_pp_edit_3_f>(); }, 1, {123, 124}},
+        {"smoking, tab 5", [] { return std::make_unique<TSpecial_pp_edit_3_f>(); }, 5, {127, 138}},
+        {"behaviour advice, tab 1", [] { return std::make_unique<TSpecial_pp_edit_6_f>(); }, 1,
+         {137, 138, 139, 140, 141}},
         {"community, tab 3 by a word of the name", [] { return std::make_unique<Tovst_community_service_edit_f>(); }, 3,
          {1}},
         {"community, tab 12", [] { return std::make_unique<Tovst_community_service_edit_f>(); }, 12, {109, 110}},
@@ -76,6 +82,12 @@ TEST_F(TickListTest, TickedTypesTheVisitLacksAreAddedOnce)
     };
     const auto elderly = [this](const Window& use) {
         EXPECT_EQ(openSpecial(&SpecialPPPage::cxButton7Click, use), QDialog::Accepted);
+    };
+    const auto smoking = [this](const Window& use) {
+        EXPECT_EQ(openSpecial(&SpecialPPPage::cxButton11Click, use), QDialog::Accepted);
+    };
+    const auto behaviourAdvice = [this](const Window& use) {
+        EXPECT_EQ(openSpecial(&SpecialPPPage::cxButton19Click, use), QDialog::Accepted);
     };
     const auto storeType1 = [this] {
         db().exec("insert into pp_special (pp_special_id, vn, hn, pp_special_type_id, doctor) "
@@ -167,6 +179,20 @@ TEST_F(TickListTest, TickedTypesTheVisitLacksAreAddedOnce)
              save(w);
          }); },
          {}},
+        {"the smoking and the advice windows share a type",
+         [&] {
+             smoking([](TickListWindow& w) {
+                 tick(w, 1, 124);
+                 tick(w, 5, 138);
+                 save(w);
+             });
+             behaviourAdvice([](TickListWindow& w) {
+                 tick(w, 1, 138);
+                 tick(w, 1, 141);
+                 save(w);
+             });
+         },
+         {"124", "138", "141"}},
         {"pressed again after an error",
          [&] {
              // the second row's post fails once, as a counter would

@@ -168,3 +168,23 @@ TEST_F(EditorsTest, DateTimeAndMemoEditorsShowTheirFieldsAndWriteWhatIsTyped)
     EXPECT_EQ(date.text(), QStringLiteral("06/03/2024"));
     EXPECT_EQ(records.changeCount(), 1);
 }
+
+TEST_F(EditorsTest, AMemoOnASizedTextTakesNoMoreThanTheFieldHolds)
+{
+    widgets::DBMemo memo;
+    memo.setDataField(&records, QStringLiteral("note")); // five characters
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, QStringLiteral("defg"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcde"));
+    EXPECT_EQ(records.fieldByName(u"note").asString(), QStringLiteral("abcde"));
+
+    // pasted in the middle: the part that does not fit is what goes
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(1);
+    memo.setTextCursor(cursor);
+    memo.insertPlainText(QStringLiteral("XYZ"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcde"));
+    memo.selectAll();
+    memo.insertPlainText(QStringLiteral("1234567"));
+    EXPECT_EQ(records.fieldByName(u"note").asString(), QStringLiteral("12345"));
+}

@@ -5,6 +5,7 @@
 #include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
 #include "base/Clock.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -170,6 +171,18 @@ void ClinicAnonymousPage::wx_opdscreen_clinic_anonymous_cdsBeforePost(ClientData
             ClinicCaseNumber(base::now(), GetSerialNumber(QStringLiteral("wx_opdscreen_clinic_anonymous_code_cn"))));
 }
 
+bool ClinicAnonymousPage::saveRecord()
+{
+    ClientDataSet& ds = wx_opdscreen_clinic_anonymous_cds;
+    ds.checkBrowseMode();
+    SaveTransaction save;
+    RefuseSecondRecord(save, ds, table,
+                       QStringLiteral("แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
+                                      " (กด ลบข้อมูล แล้วเปิดหน้านี้ใหม่เพื่อดูข้อมูลที่บันทึกไว้)"));
+    save.apply(ds, selectText(), true, table);
+    return save.commit();
+}
+
 void ClinicAnonymousPage::cxButton6Click()
 {
     ClientDataSet& ds = wx_opdscreen_clinic_anonymous_cds;
@@ -177,11 +190,8 @@ void ClinicAnonymousPage::cxButton6Click()
         return;
     if (ds.state() == ClientDataSet::State::Insert)
         ds.post(); // the button keeps a new record even as it was started
-    const dataset::ApplyResult result = SaveDataSet(ds, selectText());
-    if (result.errorCount > 0) {
-        prompts::userPrompts().showError(RefusedRowsText(table, result.errorText()));
+    if (!saveRecord())
         return;
-    }
     if (ui->check_print->isChecked())
         m_main.PrintClinicAnonymousForm(ds.isEmpty() ? CurrentVN : ds.fieldByName(u"vn").asString());
     // closing would drop what the other pages still hold

@@ -48,6 +48,9 @@ public:
     // stays. Otherwise prints "FORM-clinic_anonymous" for the record's VN when check_print is ticked, and closes
     // the main window when Auto_close is ticked, unless another page still holds rows not yet written.
     void cxButton6Click();
+    // Writes the record in a unit of work of its own. False when it was refused (shown): the record stays
+    // pending. A new record is refused when another computer stored the visit's record meanwhile.
+    bool saveRecord();
     // "ลบข้อมูล": after "Please confirm delete data ?" is answered Yes, deletes the stored record at once (a new
     // one is only dropped) and starts a new one. A refused deletion is shown and stays pending.
     void cxButton1Click();

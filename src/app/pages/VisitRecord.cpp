@@ -3,11 +3,13 @@
 #include "app/pages/ClinicAnonymousPage.h"
 #include "app/pages/SpecialPPPage.h"
 #include "app/start_u.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
 #include "dataset/ClientDataSet.h"
 #include "dataset/Error.h"
+#include "mysql/Escape.h"
 #include "ui/UserPrompts.h"
 #include "ui_start_f.h"
 
@@ -53,6 +55,27 @@ QString RefusedRowsText(const QString& table, const QString& errorText)
     for (QString& line : lines)
         line.prepend(table + QStringLiteral(": "));
     return lines.join(QLatin1Char('\n'));
+}
+
+void RefuseSecondRecord(SaveTransaction& save, ClientDataSet& ds, const QString& table, const QString& message)
+{
+    if (!ds.active() || ds.changeCount() == 0)
+        return;
+    const dataset::Delta delta = ds.delta();
+    int added = 0;
+    int removed = 0;
+    for (const auto& row : delta.rows) {
+        added += row.status == dataset::UpdateStatus::Inserted;
+        removed += row.status == dataset::UpdateStatus::Deleted;
+    }
+    if (added == 0)
+        return;
+    const QString vn = mysql::quoted(CurrentVN);
+    save.count(QStringLiteral("select vn from ovst where vn=") + vn + QStringLiteral(" for update"));
+    const int stored =
+        save.count(QStringLiteral("select vn from ") + table + QStringLiteral(" where vn=") + vn + QStringLiteral(" for update"));
+    if (stored - removed + added > 1)
+        save.refuse(table + QStringLiteral(": ") + message);
 }
 
 bool OtherRecordsUnsaved(Tstart_f& main, const ClientDataSet* except)

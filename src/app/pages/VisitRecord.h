@@ -8,6 +8,7 @@
 namespace dataset {
 class ClientDataSet;
 }
+class SaveTransaction;
 class Tstart_f;
 
 // The SELECT of the current visit's rows of `table`; the saves write back through it.
@@ -48,6 +49,13 @@ private:
     QString m_table;
     QString m_keyField;
 };
+
+// A record the visit holds once (an assessment, the counselling record) is added by `ds` inside `save`'s unit of
+// work: another computer may have stored the visit's record since this one loaded the page. The visit's row of
+// ovst is locked, so that two computers saving the visit at once take turns, and the table is read again; when
+// the visit has a record already, the save fails with `message` instead of adding a second one.
+void RefuseSecondRecord(SaveTransaction& save, dataset::ClientDataSet& ds, const QString& table,
+                        const QString& message);
 
 // True when one of the main window's record datasets other than `except` holds rows not yet written; the
 // counselling record of the anonymous clinic, which has a save of its own, counts as well.

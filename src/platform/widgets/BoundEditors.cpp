@@ -67,9 +67,31 @@ DBMemo::DBMemo(QWidget* parent)
 {
     connect(m_link, &FieldDataLink::changed, this, &DBMemo::showField);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
+        if (!m_showing && keepWithinField())
             m_link->write(toPlainText());
     });
+}
+
+bool DBMemo::keepWithinField()
+{
+    const dataset::FieldDef* def = m_link->fieldDef();
+    const qsizetype excess = def && def->isText() && def->size > 0 ? toPlainText().size() - def->size : 0;
+    if (excess <= 0)
+        return true;
+    // A memo has no length limit of its own, and the server refuses a text longer than its column: what was
+    // typed or pasted past the limit is taken back where it went in. Taking it back changes the text again,
+    // and that change writes the field.
+    QTextCursor cursor = textCursor();
+    const int end = cursor.position();
+    if (end >= excess) {
+        cursor.setPosition(end - int(excess));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        setTextCursor(cursor);
+    } else {
+        setPlainText(toPlainText().left(def->size));
+    }
+    return false;
 }
 
 void DBMemo::showField()

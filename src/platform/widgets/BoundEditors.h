@@ -35,7 +35,7 @@ private:
     bool m_writesAsTyped = true;
 };
 
-// A multi-line text box.
+// A multi-line text box; on a text field of a given size it takes no more characters than the field holds.
 class DBMemo : public BoundEditor<QPlainTextEdit> {
     Q_OBJECT
 public:
@@ -43,6 +43,8 @@ public:
 
 private:
     void showField();
+    // Takes back what goes past the size of a text field; true when the text was within it already.
+    bool keepWithinField();
 
     bool m_showing = false;
 };
