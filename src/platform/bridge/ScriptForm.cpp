@@ -4,12 +4,14 @@
 #include "dfm/FormWindow.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
+#include "script/DataSetAdapter.h"
 #include "script/Interpreter.h"
 #include "script/Parser.h"
 #include "script/ScriptError.h"
 #include "ui/UserPrompts.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 
 namespace bridge {
 
@@ -57,9 +59,62 @@ public:
     {
         return m_outer ? m_outer->formDefinition(unitName) : std::nullopt;
     }
+    dataset::Provider* dataProvider(const QString& providerName) override
+    {
+        return m_outer ? m_outer->dataProvider(providerName) : nullptr;
+    }
 
 private:
     script::Host* m_outer;
+};
+
+// A client dataset of a form: the dataset as every script dataset is, and what its definition adds (ProviderName,
+// CreateDataSet from its persistent fields).
+class FormDataSetAdapter : public script::DataSetAdapter {
+public:
+    using DataSetAdapter::DataSetAdapter;
+
+    std::optional<Value> get(const QString& name) override
+    {
+        if (auto v = DataSetAdapter::get(name))
+            return v;
+        if (auto v = invoke(name))
+            return v;
+        const QVariant v = dfm::readProperty(dataSet(), name);
+        return v.isValid() ? std::optional<Value>(Value::fromVariant(v)) : std::nullopt;
+    }
+    bool set(const QString& name, const Value& value) override
+    {
+        return DataSetAdapter::set(name, value) || dfm::writeProperty(dataSet(), name, value.toVariant());
+    }
+    std::optional<Value> call(const QString& name, script::Arguments& args) override
+    {
+        if (auto v = DataSetAdapter::call(name, args))
+            return v;
+        return args.empty() ? invoke(name) : std::nullopt;
+    }
+
+private:
+    // A method of the form's dataset without arguments, by its name in any letter case.
+    std::optional<Value> invoke(const QString& name)
+    {
+        QObject* ds = dataSet();
+        if (!ds)
+            return std::nullopt;
+        const QMetaObject* meta = ds->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod m = meta->method(i);
+            if (m.methodType() == QMetaMethod::Method && m.parameterCount() == 0 && same(name, m.name().constData())) {
+                try {
+                    m.invoke(ds);
+                } catch (const std::runtime_error& e) {
+                    throw script::ScriptError(QString::fromUtf8(e.what()), QStringLiteral("EDatabaseError"));
+                }
+                return Value();
+            }
+        }
+        return std::nullopt;
+    }
 };
 
 // An event's argument as the window expects it back: the type it was given in.
@@ -123,6 +178,14 @@ Value wrapComponent(QObject* object)
 {
     if (!object)
         return Value::nil();
+    if (auto* ds = qobject_cast<dataset::ClientDataSet*>(object))
+        return Value(std::shared_ptr<script::HostObject>(std::make_shared<FormDataSetAdapter>(ds)));
+    // A persistent field is the dataset's field of its name.
+    if (auto* ds = qobject_cast<dataset::ClientDataSet*>(object->parent());
+        ds && object->property("_dfm_fieldname").isValid()) {
+        script::Arguments args({Value(object->property("_dfm_fieldname").toString())});
+        return *FormDataSetAdapter(ds).call(QStringLiteral("FieldByName"), args);
+    }
     return Value(std::shared_ptr<script::HostObject>(std::make_shared<FormComponentAdapter>(object)));
 }
 
@@ -145,6 +208,7 @@ int runScriptForm(const QString& unitFile, script::Host* host, QWidget* parent)
                 std::make_shared<FormComponentAdapter>(formOf(anyComponent)));
     };
     dfm::QtFormBuilder builder;
+    builder.setProviders([&formHost](const QString& name) { return formHost.dataProvider(name); });
     builder.setEventHandler([&](dfm::EventCall& call) {
         ensureFormObject(call.sender);
         script::ValueList args{wrapComponent(call.sender)};

@@ -48,6 +48,9 @@ public:
     // window is being built or when no handler was given. Returns the call's arguments as the handler left them.
     QVariantList fireEvent(QObject* sender, const QString& eventName, const QString& handlerName,
                            QVariantList args = {});
+    // The same without the guard, for events whose error belongs to the operation that raised them (a dataset's
+    // BeforePost abandons the post by throwing): what the handler throws reaches the caller.
+    void callEvent(QObject* sender, const QString& eventName, const QString& handlerName);
     // The handler names of the window's own events, by event name ("OnShow"), as the definition gives them.
     void setFormEvent(const QString& eventName, const QString& handlerName);
 
