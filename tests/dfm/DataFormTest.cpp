@@ -147,6 +147,7 @@ const char16_t* const kForm = uR"(object DataForm: TDataForm
     BeforePost = VisitsBeforePost
     AfterScroll = VisitsAfterScroll
     OnNewRecord = VisitsNewRecord
+    OnCalcFields = VisitsCalcFields
     Left = 100
     Top = 100
     object Visitshn: TStringField
@@ -187,6 +188,13 @@ const char16_t* const kForm = uR"(object DataForm: TDataForm
       Size = 40
       Lookup = True
     end
+    object VisitsfeeText: TStringField
+      FieldKind = fkCalculated
+      FieldName = 'feeText'
+      Visible = False
+      Size = 20
+      Calculated = True
+    end
   end
   object Clinics: TClientDataSet
     Active = True
@@ -216,6 +224,8 @@ protected:
                 throw std::runtime_error("the fee is missing");
             if (call.eventName == QLatin1String("OnNewRecord"))
                 visits()->fieldByName(u"kind").setValue(QStringLiteral("O"));
+            if (call.eventName == QLatin1String("OnCalcFields"))
+                visits()->fieldByName(u"feeText").setValue(visits()->fieldByName(u"fee").asString() + " บาท");
         });
         form = builder.build(readText(QStringView(kForm)));
         auto* clinics = qobject_cast<dataset::ClientDataSet*>(form->component(u"Clinics"));
@@ -258,7 +268,11 @@ TEST_F(DataForm, EveryDataClassIsBuiltAndBoundThroughItsDataSource)
 {
     EXPECT_EQ(form->warnings(), QStringList());
     ASSERT_TRUE(visits()->active());                   // Active from the file: a table of its persistent fields
-    EXPECT_EQ(visits()->fieldCount(), 6);              // the look-up field is no column of the data
+    EXPECT_EQ(visits()->fieldCount(), 8);              // the calculated and look-up fields are columns too
+    visits()->next();
+    EXPECT_EQ(visits()->fieldByName(u"clinicName").asString(), "ศัลยกรรม");   // filled when the row was posted
+    EXPECT_EQ(visits()->fieldByName(u"feeText").asString(), "20 บาท");
+    visits()->first();
     EXPECT_EQ(visits()->fieldByName(u"fee").def().decimals, 2);
 
     auto* grid = get<widgets::DataGrid>(u"Grid");
@@ -276,7 +290,7 @@ TEST_F(DataForm, EveryDataClassIsBuiltAndBoundThroughItsDataSource)
     QStringList headers;
     for (int c = 0; c < plain->model()->columnCount(); ++c)
         headers << plain->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(headers, QStringList({"Patient", "clinic", "kind", "fee", "note", "Clinic name"}));
+    EXPECT_EQ(headers, QStringList({"Patient", "clinic", "kind", "fee", "note", "Clinic name"}));  // visible ones
     EXPECT_EQ(plain->model()->cellText(0, 5), "อายุรกรรม");
     EXPECT_EQ(plain->view()->columnWidth(0), 12 * plain->fontMetrics().averageCharWidth() + 4);
     EXPECT_TRUE(plain->model()->isReadOnly());         // its options leave out dgEditing
@@ -358,6 +372,11 @@ TEST(DataFormProviders, DataSetsOpenThroughTheProviderTheyName)
     OneTableProvider provider;
     QtFormBuilder builder;
     builder.setProviders([&](const QString& name) { return name == "DataSetProvider1" ? &provider : nullptr; });
+    builder.setEventHandler([](EventCall& call) {
+        auto* ds = qobject_cast<dataset::ClientDataSet*>(call.sender);
+        ASSERT_EQ(call.eventName, "OnCalcFields");
+        ds->fieldByName(u"label").setValue("HN " + ds->fieldByName(u"hn").asString());
+    });
     const auto form = builder.build(readText(uR"(object F: TF
   object E: TDBEdit
     DataSource = S
@@ -370,6 +389,16 @@ TEST(DataFormProviders, DataSetsOpenThroughTheProviderTheyName)
     Active = True
     CommandText = 'select hn from patient'
     ProviderName = 'DataSetProvider1'
+    OnCalcFields = ACalcFields
+    object Ahn: TStringField
+      FieldName = 'hn'
+      Size = 9
+    end
+    object Alabel: TStringField
+      FieldKind = fkCalculated
+      FieldName = 'label'
+      Size = 20
+    end
   end
   object B: TClientDataSet
     ProviderName = 'Elsewhere'
@@ -377,7 +406,12 @@ TEST(DataFormProviders, DataSetsOpenThroughTheProviderTheyName)
 end)"));
     EXPECT_EQ(provider.asked, QStringList({"select hn from patient"}));
     EXPECT_EQ(qobject_cast<QLineEdit*>(form->component(u"E"))->text(), "000000123");
-    EXPECT_EQ(form->warnings(), QStringList({"TClientDataSet 'B' (line 14): there is no provider 'Elsewhere' to open it through"}));
+    EXPECT_EQ(form->warnings(), QStringList({"TClientDataSet 'B' (line 24): there is no provider 'Elsewhere' to open it through"}));
+    // The calculated field came with the rows, and filling it left nothing to save.
+    auto* a = qobject_cast<dataset::ClientDataSet*>(form->component(u"A"));
+    EXPECT_EQ(a->fieldByName(u"label").asString(), "HN 000000123");
+    EXPECT_EQ(a->changeCount(), 0);
+    EXPECT_TRUE(a->fieldByName(u"label").def().originTable.isEmpty());   // saving leaves it out
 
     writeProperty(form->component(u"S"), u"DataSet", QStringLiteral("B"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(form->component(u"E"))->text(), QString());

@@ -117,6 +117,32 @@ private:
     }
 };
 
+// A persistent field of a form's dataset: the dataset's field of that name, looked up at each use, since the
+// dataset may be closed when the form is made and reopened with other columns later.
+class PersistentFieldAdapter : public script::HostObject {
+public:
+    PersistentFieldAdapter(dataset::ClientDataSet* dataSet, QString fieldName)
+        : m_dataSet(dataSet), m_fieldName(std::move(fieldName)) {}
+
+    QString className() const override { return QStringLiteral("TField"); }
+    std::optional<Value> get(const QString& name) override { return field()->get(name); }
+    bool set(const QString& name, const Value& value) override { return field()->set(name, value); }
+    std::optional<Value> call(const QString& name, script::Arguments& args) override
+    {
+        return field()->call(name, args);
+    }
+
+private:
+    std::shared_ptr<script::HostObject> field()
+    {
+        script::Arguments args({Value(m_fieldName)});
+        return FormDataSetAdapter(m_dataSet).call(QStringLiteral("FieldByName"), args)->sharedHostObject();
+    }
+
+    QPointer<dataset::ClientDataSet> m_dataSet;
+    QString m_fieldName;
+};
+
 // An event's argument as the window expects it back: the type it was given in.
 QVariant backTo(const QVariant& original, const Value& value)
 {
@@ -182,10 +208,9 @@ Value wrapComponent(QObject* object)
         return Value(std::shared_ptr<script::HostObject>(std::make_shared<FormDataSetAdapter>(ds)));
     // A persistent field is the dataset's field of its name.
     if (auto* ds = qobject_cast<dataset::ClientDataSet*>(object->parent());
-        ds && object->property("_dfm_fieldname").isValid()) {
-        script::Arguments args({Value(object->property("_dfm_fieldname").toString())});
-        return *FormDataSetAdapter(ds).call(QStringLiteral("FieldByName"), args);
-    }
+        ds && object->property("_dfm_fieldname").isValid())
+        return Value(std::shared_ptr<script::HostObject>(
+            std::make_shared<PersistentFieldAdapter>(ds, object->property("_dfm_fieldname").toString())));
     return Value(std::shared_ptr<script::HostObject>(std::make_shared<FormComponentAdapter>(object)));
 }
 
@@ -213,7 +238,8 @@ int runScriptForm(const QString& unitFile, script::Host* host, QWidget* parent)
         ensureFormObject(call.sender);
         script::ValueList args{wrapComponent(call.sender)};
         for (const QVariant& a : call.args)
-            args.push_back(Value::fromVariant(a));
+            args.push_back(a.typeId() == QMetaType::QObjectStar ? wrapComponent(a.value<QObject*>())
+                                                                : Value::fromVariant(a));
         interpreter.callEvent(formObject, call.handlerName, args);
         for (qsizetype i = 0; i < call.args.size() && size_t(i) + 1 < args.size(); ++i)
             call.args[i] = backTo(call.args[i], args[size_t(i) + 1]);

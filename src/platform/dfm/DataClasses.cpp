@@ -4,8 +4,12 @@
 #include "dfm/QtFormBuilder.h"
 
 #include "dataset/Error.h"
+#include "dataset/Provider.h"
+
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace dfm::detail {
 
@@ -103,7 +107,7 @@ QObject* clientDataSet(BuildContext& ctx, const Object& node, QWidget*)
     ds->setProviderName(node.stringValue(u"ProviderName"));
     if (!ds->providerName().isEmpty()) {
         if (dataset::Provider* provider = ctx.provider(ds->providerName()))
-            ds->setProvider(provider);
+            ds->setFormProvider(provider);
         else
             ctx.warn(BuildContext::describe(node, node.line)
                      + QStringLiteral(": there is no provider '%1' to open it through").arg(ds->providerName()));
@@ -130,6 +134,18 @@ QObject* clientDataSet(BuildContext& ctx, const Object& node, QWidget*)
                 form->callEvent(&d, event, name);
         };
     }
+    if (const Value* handler = node.value(u"OnCalcFields");
+        handler && handler->isIdentifier() && ctx.event(node, u"OnCalcFields", ds))
+        ds->setOnCalcFields([form, name = handler->toString()](dataset::ClientDataSet& d) {
+            if (form)
+                form->callEvent(&d, QStringLiteral("OnCalcFields"), name);
+        });
+    // A posted row gets its calculated and look-up fields anew, after the script's own BeforePost.
+    ds->beforePost = [ds, own = ds->beforePost](dataset::ClientDataSet& d) {
+        if (own)
+            own(d);
+        ds->fillAddedFields();
+    };
     // The events that follow a change of state.
     const auto stateEvent = [&](const char16_t* event, auto test) {
         if (auto fire = ctx.event(node, QStringView(event), ds))
@@ -172,8 +188,15 @@ void openClientDataSet(BuildContext& ctx, const Object& node, QObject* built)
 QObject* dataSource(BuildContext& ctx, const Object& node, QWidget*)
 {
     auto* source = new DataSourceComponent(&ctx.form());
-    if (auto fire = ctx.event(node, u"OnDataChange", source))
-        QObject::connect(source, &DataSourceComponent::dataChanged, &ctx.form(), fire);
+    // OnDataChange(Sender, Field): the field is nil, as for a move to another row.
+    if (const Value* handler = node.value(u"OnDataChange");
+        handler && handler->isIdentifier() && ctx.event(node, u"OnDataChange", source)) {
+        QPointer<FormWindow> form(&ctx.form());
+        QObject::connect(source, &DataSourceComponent::dataChanged, &ctx.form(), [form, source, name = handler->toString()] {
+            if (form)
+                form->fireEvent(source, QStringLiteral("OnDataChange"), name, {QVariant::fromValue<QObject*>(nullptr)});
+        });
+    }
     if (auto fire = ctx.event(node, u"OnStateChange", source))
         QObject::connect(source, &DataSourceComponent::stateChanged, &ctx.form(), fire);
     // The dataset may be defined after its source.
@@ -192,6 +215,148 @@ QObject* dataSource(BuildContext& ctx, const Object& node, QWidget*)
 
 // --------------------------------------------------------------------------------------------- FormDataSet
 
+// The provider a form's dataset opens through: the named one, with the added fields' columns in its packets.
+class FormDataSet::AddingProvider : public dataset::Provider {
+public:
+    AddingProvider(FormDataSet& dataSet, dataset::Provider* provider) : m_dataSet(dataSet), m_provider(provider) {}
+
+    dataset::DataPacket fetch(const QString& commandText) override
+    {
+        const dataset::DataPacket packet = m_dataSet.withAddedFields(m_provider->fetch(commandText));
+        m_dataSet.m_fillPending = packet.fieldCount() > 0;
+        return packet;
+    }
+    dataset::ApplyResult apply(const dataset::Delta& delta, const QString& commandText) override
+    {
+        return m_provider->apply(delta, commandText);
+    }
+    QVariant dataRequest(const QVariant& input) override { return m_provider->dataRequest(input); }
+
+private:
+    FormDataSet& m_dataSet;
+    dataset::Provider* m_provider;
+};
+
+FormDataSet::FormDataSet(QObject* parent) : ClientDataSet(parent)
+{
+    // Connected before any control binds, so controls see the rows with their added fields filled.
+    connect(this, &ClientDataSet::reset, this, &FormDataSet::fillAllRows);
+}
+
+FormDataSet::~FormDataSet() = default;
+
+void FormDataSet::setFormProvider(dataset::Provider* provider)
+{
+    m_formProvider = std::make_unique<AddingProvider>(*this, provider);
+    setProvider(m_formProvider.get());
+}
+
+QVector<dataset::FieldDef> FormDataSet::addedFieldDefs() const
+{
+    QVector<dataset::FieldDef> defs;
+    for (const PersistentField& f : m_fields)
+        if (f.kind != PersistentField::Kind::Data) {
+            dataset::FieldDef d = f.def;
+            d.name = f.fieldName;
+            d.required = d.primaryKey = d.autoIncrement = false;
+            d.originTable.clear();                      // no table: saving leaves the column out
+            d.originColumn.clear();
+            defs.push_back(d);
+        }
+    return defs;
+}
+
+dataset::DataPacket FormDataSet::withAddedFields(const dataset::DataPacket& packet) const
+{
+    QVector<dataset::FieldDef> fields = packet.fields();
+    for (const dataset::FieldDef& d : addedFieldDefs())
+        if (packet.fieldIndex(d.name) < 0)
+            fields.push_back(d);
+    const int given = packet.fieldCount();
+    const int added = int(fields.size()) - given;
+    if (added == 0)
+        return packet;
+    const mysql::RowSet& rows = packet.rows();
+    mysql::RowSet extended(int(fields.size()));
+    QVector<mysql::Cell> cells(given);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        mysql::RowSet::decodeRow(rows.rowBytes(r), cells.data(), given);
+        extended.beginRow();
+        for (const mysql::Cell& c : cells)
+            c.null ? extended.appendNull() : extended.appendCell(c.data, c.size);
+        for (int i = 0; i < added; ++i)
+            extended.appendNull();
+    }
+    return dataset::DataPacket(fields, extended);
+}
+
+void FormDataSet::fillAddedFields()
+{
+    if (state() != State::Edit && state() != State::Insert)
+        return;
+    FormWindow* form = formOf(this);
+    for (const PersistentField& f : m_fields) {
+        if (f.kind != PersistentField::Kind::Lookup || findField(f.fieldName).isValid() == false)
+            continue;
+        auto* list = form ? qobject_cast<dataset::ClientDataSet*>(form->component(f.lookupDataSet)) : nullptr;
+        const dataset::Field key = findField(f.keyFields.section(u';', 0, 0));
+        QVariant result;
+        if (list && list->active() && key.isValid() && !key.isNull()) {
+            const int keyColumn = list->fieldIndex(f.lookupKeyFields.section(u';', 0, 0));
+            const int resultColumn = list->fieldIndex(f.lookupResultField);
+            for (int row = 0; keyColumn >= 0 && resultColumn >= 0 && row < list->rowCount(); ++row)
+                if (list->rowText(row, keyColumn) == key.asString()) {
+                    result = list->rowValue(row, resultColumn);
+                    break;
+                }
+        }
+        findField(f.fieldName).setValue(result);
+    }
+    if (m_onCalcFields)
+        m_onCalcFields(*this);
+}
+
+// Rows that have just arrived get their added fields, quietly: no events, no signals, and no change log.
+void FormDataSet::fillAllRows()
+{
+    if (!m_fillPending || !active())
+        return;
+    m_fillPending = false;
+    if (addedFieldDefs().isEmpty() || isEmpty())
+        return;
+    const QSignalBlocker quiet(this);
+    struct Hooks {
+        ClientDataSet& ds;
+        Hook beforeEdit, beforePost, afterPost, afterScroll;
+        explicit Hooks(ClientDataSet& d)
+            : ds(d), beforeEdit(std::exchange(d.beforeEdit, {})), beforePost(std::exchange(d.beforePost, {})),
+              afterPost(std::exchange(d.afterPost, {})), afterScroll(std::exchange(d.afterScroll, {}))
+        {
+        }
+        ~Hooks()
+        {
+            ds.beforeEdit = beforeEdit;
+            ds.beforePost = beforePost;
+            ds.afterPost = afterPost;
+            ds.afterScroll = afterScroll;
+        }
+    } suspended(*this);
+    for (first(); !eof(); next()) {
+        edit();
+        try {
+            fillAddedFields();
+            post();
+        } catch (...) {
+            cancel();
+            first();
+            mergeChangeLog();
+            throw;
+        }
+    }
+    mergeChangeLog();
+    first();
+}
+
 const PersistentField* FormDataSet::persistentField(QStringView fieldName) const
 {
     for (const PersistentField& f : m_fields)
@@ -208,7 +373,7 @@ void FormDataSet::CreateDataSet()
             defs.push_back(f.def);
     if (defs.isEmpty())
         throw dataset::Error(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
-    createDataSet(defs);
+    createDataSet(defs + addedFieldDefs());
 }
 
 QVariant FormDataSet::readComponentProperty(QStringView name) const

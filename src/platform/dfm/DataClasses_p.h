@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QVector>
 
+#include <memory>
+
 namespace dfm {
 class ClassRegistry;
 }
@@ -43,11 +45,22 @@ struct PersistentField {
 };
 
 // A client dataset of a form definition: the dataset with the provider it names and its persistent fields.
+// Calculated and look-up fields are columns of their own that the provider's rows do not bring: they are added
+// to every packet fetched (without a table, so saving leaves them out), filled for every row when the rows
+// arrive, and filled again for a row when it is posted. Look-up fields take the result field of the look-up
+// dataset's row whose key matches; calculated fields are set by the OnCalcFields handler.
 class FormDataSet : public dataset::ClientDataSet, public ComponentProperties {
     Q_OBJECT
 
 public:
-    explicit FormDataSet(QObject* parent = nullptr) : ClientDataSet(parent) {}
+    explicit FormDataSet(QObject* parent = nullptr);
+    ~FormDataSet() override;
+
+    // Opens through `provider`, with the calculated and look-up columns added to what it fetches.
+    void setFormProvider(dataset::Provider* provider);
+    void setOnCalcFields(Hook handler) { m_onCalcFields = std::move(handler); }
+    // Fills the calculated and look-up fields of the row being edited or inserted.
+    void fillAddedFields();
 
     const QVector<PersistentField>& persistentFields() const { return m_fields; }
     void setPersistentFields(QVector<PersistentField> fields) { m_fields = std::move(fields); }
@@ -65,9 +78,17 @@ public:
     bool writeComponentProperty(QStringView name, const QVariant& value) override;
 
 private:
+    class AddingProvider;
+    QVector<dataset::FieldDef> addedFieldDefs() const;
+    dataset::DataPacket withAddedFields(const dataset::DataPacket& packet) const;
+    void fillAllRows();
+
     QVector<PersistentField> m_fields;
     QString m_providerName;
     bool m_activeFromFile = false;
+    std::unique_ptr<dataset::Provider> m_formProvider;
+    Hook m_onCalcFields;
+    bool m_fillPending = false;                     // rows arrived whose added fields are still empty
 };
 
 // A persistent field as a component of the window, so that scripts reach it by its name (ClientDataSet1hn).

@@ -350,7 +350,8 @@ public:
     }
 
 private:
-    // The persistent fields that are visible, with their labels and widths; look-up fields as look-up columns.
+    // The persistent fields with their labels and widths; look-up fields as look-up columns on their key, so that
+    // the user picks from the list.
     QVector<Column> fieldColumns(ClientDataSet* ds) const
     {
         QVector<Column> result;
@@ -359,8 +360,6 @@ private:
             return result;
         const int charWidth = fontMetrics().averageCharWidth();
         for (const PersistentField& f : form->persistentFields()) {
-            if (f.kind == PersistentField::Kind::Calculated)
-                continue;                           // a calculated field has no value to show
             widgets::GridColumn c = widgets::GridColumn::field(f.fieldName, f.shownLabel());
             if (f.kind == PersistentField::Kind::Lookup) {
                 auto* list = qobject_cast<ClientDataSet*>(formOf()->component(f.lookupDataSet));

@@ -56,7 +56,7 @@ QVariantList FormWindow::fireEvent(QObject* sender, const QString& eventName, co
 
 void FormWindow::callEvent(QObject* sender, const QString& eventName, const QString& handlerName)
 {
-    if (m_loading || !m_handler || handlerName.isEmpty())
+    if (!m_handler || handlerName.isEmpty())
         return;
     EventCall call{sender, eventName, handlerName, {}};
     ++m_dispatchDepth;
