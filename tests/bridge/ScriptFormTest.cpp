@@ -284,6 +284,7 @@ begin
   end;
   Items.Cancel;
   Items.First;
+  ItemSource.DataSet := Items;
 end;
 
 procedure TForm1.ItemsCalcFields(DataSet: TDataSet);

@@ -196,6 +196,9 @@ const char16_t* const kForm = uR"(object DataForm: TDataForm
       Calculated = True
     end
   end
+  object ClinicSource: TDataSource
+    DataSet = Clinics
+  end
   object Clinics: TClientDataSet
     Active = True
     object Clinicscode: TStringField
@@ -206,9 +209,6 @@ const char16_t* const kForm = uR"(object DataForm: TDataForm
       FieldName = 'name'
       Size = 40
     end
-  end
-  object ClinicSource: TDataSource
-    DataSet = Clinics
   end
 end
 )";

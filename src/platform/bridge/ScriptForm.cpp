@@ -181,6 +181,10 @@ bool FormComponentAdapter::set(const QString& name, const Value& value)
     if (value.kind() != script::Kind::Method && !value.isNil() && value.kind() != script::Kind::Host
         && dfm::writeProperty(object, name, value.toVariant()))
         return true;
+    // `DataSource1.DataSet := ClientDataSet2`: a property that names a component takes the component's name.
+    if (auto* adapter = dynamic_cast<script::DataSetAdapter*>(value.hostObject()); adapter && adapter->dataSet()
+        && dfm::writeProperty(object, name, adapter->dataSet()->objectName()))
+        return true;
     return QtObjectAdapter::set(name, value);
 }
 

@@ -56,24 +56,30 @@ bool flagOf(const Object& node, std::initializer_list<const char16_t*> names, bo
     return v ? v->toBool(fallback) : fallback;
 }
 
-// Runs `bind` with the dataset of the data source the node names, once every component exists and again
-// whenever that source is given another dataset.
-void onDataSet(BuildContext& ctx, const Object& node, std::initializer_list<const char16_t*> sourceNames,
-               QObject* control, std::function<void(ClientDataSet*)> bind)
+// Runs `bind` with the dataset of the data source `sourceName`, once every component exists and again whenever
+// that source is given another dataset.
+void onSource(BuildContext& ctx, const Object& node, const QString& sourceName, QObject* control,
+              std::function<void(ClientDataSet*)> bind)
 {
-    const QString name = textOf(node, sourceNames);
-    if (name.isEmpty())
+    if (sourceName.isEmpty())
         return;
-    ctx.later([&ctx, &node, name, control, bind] {
-        auto* source = qobject_cast<DataSourceComponent*>(ctx.component(name));
+    ctx.later([&ctx, &node, sourceName, control, bind] {
+        auto* source = qobject_cast<DataSourceComponent*>(ctx.component(sourceName));
         if (!source) {
             ctx.warn(BuildContext::describe(node, node.line)
-                     + QStringLiteral(": its data source '%1' is not a data source of this window").arg(name));
+                     + QStringLiteral(": its data source '%1' is not a data source of this window").arg(sourceName));
             return;
         }
         bind(source->dataSet());
         QObject::connect(source, &DataSourceComponent::dataSetChanged, control, bind);
     });
+}
+
+// The same for the data source the node names under one of `sourceNames`.
+void onDataSet(BuildContext& ctx, const Object& node, std::initializer_list<const char16_t*> sourceNames,
+               QObject* control, std::function<void(ClientDataSet*)> bind)
+{
+    onSource(ctx, node, textOf(node, sourceNames), control, std::move(bind));
 }
 
 // Connects `signal` to the node's handlers of `events`.
@@ -470,13 +476,11 @@ void bindGrid(BuildContext& ctx, const Object& node, std::initializer_list<const
               FormGrid* grid)
 {
     onDataSet(ctx, node, sourceNames, grid, [grid](ClientDataSet* ds) { grid->bind(ds); });
-    for (FormGrid::Column& c : grid->columns)
-        if (!c.listSource.isEmpty())
-            ctx.later([&ctx, &c, grid] {
-                if (auto* source = qobject_cast<DataSourceComponent*>(ctx.component(c.listSource)))
-                    c.column.lookupDataSet = source->dataSet();
-                grid->refresh();
-            });
+    for (qsizetype i = 0; i < grid->columns.size(); ++i)
+        onSource(ctx, node, grid->columns[i].listSource, grid, [grid, i](ClientDataSet* ds) {
+            grid->columns[i].column.lookupDataSet = ds;
+            grid->refresh();
+        });
 }
 
 QObject* dbGrid(BuildContext& ctx, const Object& node, QWidget* parent)
