@@ -91,6 +91,12 @@ const char16_t* const kForm = uR"(object DataForm: TDataForm
     DataBinding.DataSource = VisitSource
     DataBinding.DataField = 'hn'
   end
+  object ClinicNameEdit: TDBEdit
+    Left = 220
+    Top = 240
+    DataSource = VisitSource
+    DataField = 'clinicName'
+  end
   object HnText: TDBText
     Left = 220
     Top = 190
@@ -311,6 +317,12 @@ TEST_F(DataForm, EveryDataClassIsBuiltAndBoundThroughItsDataSource)
 
 TEST_F(DataForm, EditorsWriteTheDataSetAndItsEventsReachTheCaller)
 {
+    // A look-up field is read-only: typing into its editor changes nothing.
+    auto* clinicName = get<QLineEdit>(u"ClinicNameEdit");
+    EXPECT_EQ(clinicName->text(), "อายุรกรรม");
+    QTest::keyClicks(clinicName, "x");
+    EXPECT_EQ(visits()->state(), dataset::ClientDataSet::State::Browse);
+
     auto* edit = get<QLineEdit>(u"HnEdit");
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End);

@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
 
@@ -102,8 +101,14 @@ template <typename Editor>
 void bindEditor(BuildContext& ctx, const Object& node, Editor* editor)
 {
     const QString field = textOf(node, kField);
-    editor->dataLink()->setReadOnly(flagOf(node, {u"ReadOnly", u"Properties.ReadOnly"}, false));
-    onDataSet(ctx, node, kSource, editor, [editor, field](ClientDataSet* ds) { editor->setDataField(ds, field); });
+    const bool readOnly = editor->dataLink()->isReadOnly() || flagOf(node, {u"ReadOnly", u"Properties.ReadOnly"}, false);
+    onDataSet(ctx, node, kSource, editor, [editor, field, readOnly](ClientDataSet* ds) {
+        // A read-only persistent field (a calculated or look-up one included) refuses the editor's edits.
+        const auto* form = qobject_cast<FormDataSet*>(ds);
+        const PersistentField* persistent = form ? form->persistentField(field) : nullptr;
+        editor->dataLink()->setReadOnly(readOnly || (persistent && persistent->readOnly));
+        editor->setDataField(ds, field);
+    });
 }
 
 // ------------------------------------------------------------------------------------------ texts and labels
@@ -290,10 +295,12 @@ QObject* dbRadioGroup(BuildContext& ctx, const Object& node, QWidget* parent)
 {
     auto* g = new widgets::DBRadioGroup(parent);
     QVector<widgets::DBRadioGroup::Item> items;
-    const QStringList captions = firstOf(node, {u"Items.Strings"}) ? node.value(u"Items.Strings")->toStringList()
-                                                                   : QStringList();
-    const QStringList values = node.value(u"Values.Strings") ? node.value(u"Values.Strings")->toStringList()
-                                                             : QStringList();
+    const auto lines = [&](const char16_t* name) {
+        const Value* v = node.value(QStringView(name));
+        return v ? v->toStringList() : QStringList();
+    };
+    const QStringList captions = lines(u"Items.Strings");
+    const QStringList values = lines(u"Values.Strings");
     for (qsizetype i = 0; i < captions.size(); ++i)
         items.push_back({captions[i], i < values.size() ? values[i] : captions[i]});  // no value: the caption
     g->setItems(items, int(std::clamp<qint64>(node.intValue(u"Columns", 1), 1, 16)));
