@@ -290,27 +290,38 @@ dataset::DataPacket FormDataSet::withAddedFields(const dataset::DataPacket& pack
     return dataset::DataPacket(fields, extended);
 }
 
-void FormDataSet::fillAddedFields()
+QVector<FormDataSet::LookupTable> FormDataSet::lookupTables() const
+{
+    QVector<LookupTable> tables;
+    FormWindow* form = formOf(this);
+    for (const PersistentField& f : m_fields) {
+        if (f.kind != PersistentField::Kind::Lookup)
+            continue;
+        LookupTable& table = tables.emplace_back();
+        auto* list = form ? qobject_cast<dataset::ClientDataSet*>(form->component(f.lookupDataSet)) : nullptr;
+        if (!list || !list->active())
+            continue;
+        const int keyColumn = list->fieldIndex(f.lookupKeyFields.section(u';', 0, 0));
+        const int resultColumn = list->fieldIndex(f.lookupResultField);
+        for (int row = list->rowCount() - 1; keyColumn >= 0 && resultColumn >= 0 && row >= 0; --row)
+            table.insert(list->rowText(row, keyColumn), list->rowValue(row, resultColumn));   // the first row wins
+    }
+    return tables;
+}
+
+void FormDataSet::fillAddedFields(const QVector<LookupTable>& lookups)
 {
     if (state() != State::Edit && state() != State::Insert)
         return;
-    FormWindow* form = formOf(this);
+    qsizetype next = 0;
     for (const PersistentField& f : m_fields) {
-        if (f.kind != PersistentField::Kind::Lookup || findField(f.fieldName).isValid() == false)
+        if (f.kind != PersistentField::Kind::Lookup)
             continue;
-        auto* list = form ? qobject_cast<dataset::ClientDataSet*>(form->component(f.lookupDataSet)) : nullptr;
+        const LookupTable& table = lookups.at(next++);
+        const dataset::Field target = findField(f.fieldName);
         const dataset::Field key = findField(f.keyFields.section(u';', 0, 0));
-        QVariant result;
-        if (list && list->active() && key.isValid() && !key.isNull()) {
-            const int keyColumn = list->fieldIndex(f.lookupKeyFields.section(u';', 0, 0));
-            const int resultColumn = list->fieldIndex(f.lookupResultField);
-            for (int row = 0; keyColumn >= 0 && resultColumn >= 0 && row < list->rowCount(); ++row)
-                if (list->rowText(row, keyColumn) == key.asString()) {
-                    result = list->rowValue(row, resultColumn);
-                    break;
-                }
-        }
-        findField(f.fieldName).setValue(result);
+        if (target.isValid())
+            target.setValue(key.isValid() && !key.isNull() ? table.value(key.asString()) : QVariant());
     }
     if (m_onCalcFields)
         m_onCalcFields(*this);
@@ -341,10 +352,11 @@ void FormDataSet::fillAllRows()
             ds.afterScroll = afterScroll;
         }
     } suspended(*this);
+    const QVector<LookupTable> lookups = lookupTables();
     for (first(); !eof(); next()) {
         edit();
         try {
-            fillAddedFields();
+            fillAddedFields(lookups);
             post();
         } catch (...) {
             cancel();

@@ -6,6 +6,7 @@
 
 #include "dataset/ClientDataSet.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -60,7 +61,7 @@ public:
     void setFormProvider(dataset::Provider* provider);
     void setOnCalcFields(Hook handler) { m_onCalcFields = std::move(handler); }
     // Fills the calculated and look-up fields of the row being edited or inserted.
-    void fillAddedFields();
+    void fillAddedFields() { fillAddedFields(lookupTables()); }
 
     const QVector<PersistentField>& persistentFields() const { return m_fields; }
     void setPersistentFields(QVector<PersistentField> fields) { m_fields = std::move(fields); }
@@ -82,6 +83,10 @@ private:
     QVector<dataset::FieldDef> addedFieldDefs() const;
     dataset::DataPacket withAddedFields(const dataset::DataPacket& packet) const;
     void fillAllRows();
+    // For each look-up field in order: the key's text -> the result, from the look-up dataset's rows.
+    using LookupTable = QHash<QString, QVariant>;
+    QVector<LookupTable> lookupTables() const;
+    void fillAddedFields(const QVector<LookupTable>& lookups);
 
     QVector<PersistentField> m_fields;
     QString m_providerName;
