@@ -449,6 +449,16 @@ public:
         return m_table == Table::Program ? m_owner.JvInterpreterFm1GetDfmFileName(unitName)
                                          : m_owner.JvInterFmGetDfmFileName(unitName);
     }
+    // A script form's client datasets open through the data module's providers, as its script datasets do.
+    dataset::Provider* dataProvider(const QString& providerName) override
+    {
+        const std::pair<const char*, dataset::QueryProvider*> providers[] = {
+            {"DataSetProvider1", &dm().DataSetProvider1}, {"ReportProvider", &dm().ReportProvider}};
+        for (const auto& [name, provider] : providers)
+            if (script::sameName(providerName, QLatin1String(name)))
+                return provider;
+        return nullptr;
+    }
 
 private:
     TScriptHost& m_owner;

@@ -3,6 +3,7 @@
 // errors of a unit without its form definition.
 #include "bridge/ScriptForm.h"
 
+#include "dataset/ClientDataSet.h"
 #include "dfm/FormWindow.h"
 #include "script/HostBridge.h"
 #include "script/ScriptError.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -229,3 +231,140 @@ end
 }
 
 } // namespace
+
+TEST(ScriptForm, TheScriptDrivesItsDataSetsThroughTheirFieldsAndEvents)
+{
+    // A dataset made from its persistent fields; the script fills it through the field components, computes a
+    // calculated field, refuses a row in BeforePost and follows the cursor through the data source.
+    const char* const unit = R"(unit Orders;
+
+interface
+
+uses Forms, StdCtrls, DB, DBClient, cxDBEdit;
+
+type
+  TForm1 = class(TForm)
+    Items: TClientDataSet;
+    Itemsname: TStringField;
+    Itemsqty: TIntegerField;
+    Itemsprice: TFloatField;
+    Itemstotal: TFloatField;
+    ItemSource: TDataSource;
+    QtyEdit: TcxDBTextEdit;
+    Label1: TLabel;
+    procedure FormCreate(Sender: TObject);
+    procedure ItemsCalcFields(DataSet: TDataSet);
+    procedure ItemsBeforePost(DataSet: TDataSet);
+    procedure ItemSourceDataChange(Sender: TObject; Field: TField);
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+procedure TForm1.FormCreate(Sender: TObject);
+var
+  i: Integer;
+begin
+  Items.CreateDataSet;
+  for i := 1 to 3 do
+  begin
+    Items.Append;
+    Itemsname.AsString := 'ยา ' + IntToStr(i);
+    Itemsqty.AsInteger := i * 10;
+    Itemsprice.AsFloat := 2.5;
+    Items.Post;
+  end;
+  try
+    Items.Append;
+    Items.Post;
+  except
+    on E: Exception do hostclosed(E.Message);
+  end;
+  Items.Cancel;
+  Items.First;
+  ItemSource.DataSet := Items;
+end;
+
+procedure TForm1.ItemsCalcFields(DataSet: TDataSet);
+begin
+  Itemstotal.AsFloat := Itemsqty.AsInteger * DataSet.FieldByName('price').AsFloat;
+end;
+
+procedure TForm1.ItemsBeforePost(DataSet: TDataSet);
+begin
+  if Itemsname.AsString = '' then
+    raise Exception.Create('ต้องระบุชื่อยา');
+end;
+
+procedure TForm1.ItemSourceDataChange(Sender: TObject; Field: TField);
+begin
+  if Items.Active and (Items.RecNo > 0) then
+    Label1.Caption := Itemsname.AsString + ' = ' + FloatToStr(Itemstotal.AsFloat);
+end;
+
+end.
+)";
+    const char* const form = R"(object Form1: TForm1
+  Caption = 'Orders'
+  OnCreate = FormCreate
+  object QtyEdit: TcxDBTextEdit
+    DataBinding.DataSource = ItemSource
+    DataBinding.DataField = 'qty'
+  end
+  object Label1: TLabel
+    Top = 30
+    AutoSize = False
+    Width = 200
+  end
+  object Items: TClientDataSet
+    BeforePost = ItemsBeforePost
+    OnCalcFields = ItemsCalcFields
+    object Itemsname: TStringField
+      FieldName = 'name'
+      Size = 30
+    end
+    object Itemsqty: TIntegerField
+      FieldName = 'qty'
+    end
+    object Itemsprice: TFloatField
+      FieldName = 'price'
+    end
+    object Itemstotal: TFloatField
+      FieldKind = fkCalculated
+      FieldName = 'total'
+      Calculated = True
+    end
+  end
+  object ItemSource: TDataSource
+    DataSet = Items
+    OnDataChange = ItemSourceDataChange
+  end
+end
+)";
+    QTemporaryDir dir;
+    write(dir.filePath("Orders.pas"), unit);
+    write(dir.filePath("Orders.dfm"), form);
+    FormTestHost host;
+    prompts::ScriptedPrompts scripted;
+    const prompts::ScopedPrompts inForce(scripted);
+    scripted.onModal([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(), "ยา 1 = 25");
+        auto* qty = dialog.findChild<QLineEdit*>("QtyEdit");
+        EXPECT_EQ(qty->text(), "10");
+        // The user changes the quantity; the row is posted when the cursor moves on and its total follows.
+        auto* items = dialog.findChild<dataset::ClientDataSet*>("Items");
+        qty->setText(QString());
+        QTest::keyClicks(qty, "4");
+        QTest::keyClick(qty, Qt::Key_Return);
+        items->next();
+        items->first();
+        EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(), "ยา 1 = 10");
+        EXPECT_EQ(items->recordCount(), 3);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(bridge::runScriptForm(dir.filePath("Orders.pas"), &host), QDialog::Accepted);
+    EXPECT_EQ(host.closed, QStringList({"ต้องระบุชื่อยา"}));
+    EXPECT_EQ(scripted.errors(), QStringList());
+}

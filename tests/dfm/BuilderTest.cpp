@@ -105,7 +105,7 @@ TEST_F(DfmBuilder, EveryClassIsBuiltWithItsNameGeometryAndTexts)
         {"Logo", "dfm::detail::ImageWidget", {440, 150, 64, 64}},
         {"NoteMemo", "QPlainTextEdit", {0, 0, 0, 0}},      // alTop: as wide as the sheet, checked below
         {"DrugList", "QListWidget", {8, 158, 200, 100}},
-        {"ResultGrid", "QFrame", {216, 158, 312, 100}},
+        {"ResultGrid", "widgets::DataGrid", {216, 158, 312, 100}},
         {"OkButton", "QPushButton", {384, 384, 80, 28}},
         {"CancelButton", "QPushButton", {472, 384, 80, 28}},
         {"NoteBox", "QGroupBox", {8, 374, 200, 42}},
@@ -208,19 +208,14 @@ TEST_F(DfmBuilder, TheBinaryStreamBuildsTheSameWindow)
     EXPECT_EQ(fromStream->warnings(), withoutLines);
 }
 
-TEST_F(DfmBuilder, UnknownAndPendingClassesBecomePlaceholdersWithWarnings)
+TEST_F(DfmBuilder, UnknownClassesBecomePlaceholdersWithWarnings)
 {
     EXPECT_EQ(form->warnings(),
-              QStringList({
-                  "TcxGrid 'ResultGrid' (line 250): grids over client datasets are not available yet, shown as an "
-                  "empty placeholder",
-                  "TClientDataSet 'ResultData' (line 311): client datasets are not available yet, kept as a placeholder",
-                  "TDataSource 'ResultSource' (line 317): client datasets are not available yet, kept as a placeholder",
-                  "TDBChart 'Chart1' (line 322): unknown class, shown as an empty placeholder",
-              }));
-    EXPECT_TRUE(get("ResultGrid")->property("dfmPlaceholder").toBool());
-    EXPECT_EQ(form->component(u"ResultGridView"), nullptr);    // the grid's own parts are not built
-    ASSERT_NE(form->component(u"ResultData"), nullptr);        // a non-visual stand-in that scripts can find
+              QStringList({"TDBChart 'Chart1' (line 322): unknown class, shown as an empty placeholder"}));
+    EXPECT_TRUE(get("Chart1")->property("dfmPlaceholder").toBool());
+    EXPECT_FALSE(get("ResultGrid")->property("dfmPlaceholder").toBool());
+    EXPECT_NE(form->component(u"ResultGridView"), nullptr);    // the grid's view and level are components too
+    ASSERT_NE(form->component(u"ResultData"), nullptr);
     EXPECT_FALSE(form->component(u"ResultData")->isWidgetType());
     EXPECT_EQ(readProperty(form->component(u"ResultSource"), u"DataSet"), QStringLiteral("ResultData"));
 
@@ -361,7 +356,7 @@ TEST_F(DfmBuilder, TabOrderFollowsTabOrderWithinEachContainer)
 {
     EXPECT_EQ(focusChain(*form), QStringList({"Pages", "NameEdit", "HnEdit", "PttypeCombo", "ClinicCombo",
                                               "VisitDate", "VisitTime", "Picker", "Smoker", "Drinker", "InRadio",
-                                              "OutRadio", "NoteMemo", "DrugList", "OkButton", "CancelButton"}));
+                                              "OutRadio", "NoteMemo", "DrugList", "ResultGrid", "OkButton", "CancelButton"}));
 }
 
 TEST_F(DfmBuilder, EventsReachTheCallerWithSenderEventAndHandler)

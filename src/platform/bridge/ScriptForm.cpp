@@ -4,12 +4,14 @@
 #include "dfm/FormWindow.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
+#include "script/DataSetAdapter.h"
 #include "script/Interpreter.h"
 #include "script/Parser.h"
 #include "script/ScriptError.h"
 #include "ui/UserPrompts.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 
 namespace bridge {
 
@@ -57,9 +59,88 @@ public:
     {
         return m_outer ? m_outer->formDefinition(unitName) : std::nullopt;
     }
+    dataset::Provider* dataProvider(const QString& providerName) override
+    {
+        return m_outer ? m_outer->dataProvider(providerName) : nullptr;
+    }
 
 private:
     script::Host* m_outer;
+};
+
+// A client dataset of a form: the dataset as every script dataset is, and what its definition adds (ProviderName,
+// CreateDataSet from its persistent fields).
+class FormDataSetAdapter : public script::DataSetAdapter {
+public:
+    using DataSetAdapter::DataSetAdapter;
+
+    std::optional<Value> get(const QString& name) override
+    {
+        if (auto v = DataSetAdapter::get(name))
+            return v;
+        if (auto v = invoke(name))
+            return v;
+        const QVariant v = dfm::readProperty(dataSet(), name);
+        return v.isValid() ? std::optional<Value>(Value::fromVariant(v)) : std::nullopt;
+    }
+    bool set(const QString& name, const Value& value) override
+    {
+        return DataSetAdapter::set(name, value) || dfm::writeProperty(dataSet(), name, value.toVariant());
+    }
+    std::optional<Value> call(const QString& name, script::Arguments& args) override
+    {
+        if (auto v = DataSetAdapter::call(name, args))
+            return v;
+        return args.empty() ? invoke(name) : std::nullopt;
+    }
+
+private:
+    // A method of the form's dataset without arguments, by its name in any letter case.
+    std::optional<Value> invoke(const QString& name)
+    {
+        QObject* ds = dataSet();
+        if (!ds)
+            return std::nullopt;
+        const QMetaObject* meta = ds->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod m = meta->method(i);
+            if (m.methodType() == QMetaMethod::Method && m.parameterCount() == 0 && same(name, m.name().constData())) {
+                try {
+                    m.invoke(ds);
+                } catch (const std::runtime_error& e) {
+                    throw script::ScriptError(QString::fromUtf8(e.what()), QStringLiteral("EDatabaseError"));
+                }
+                return Value();
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// A persistent field of a form's dataset: the dataset's field of that name, looked up at each use, since the
+// dataset may be closed when the form is made and reopened with other columns later.
+class PersistentFieldAdapter : public script::HostObject {
+public:
+    PersistentFieldAdapter(dataset::ClientDataSet* dataSet, QString fieldName)
+        : m_dataSet(dataSet), m_fieldName(std::move(fieldName)) {}
+
+    QString className() const override { return QStringLiteral("TField"); }
+    std::optional<Value> get(const QString& name) override { return field()->get(name); }
+    bool set(const QString& name, const Value& value) override { return field()->set(name, value); }
+    std::optional<Value> call(const QString& name, script::Arguments& args) override
+    {
+        return field()->call(name, args);
+    }
+
+private:
+    std::shared_ptr<script::HostObject> field()
+    {
+        script::Arguments args({Value(m_fieldName)});
+        return FormDataSetAdapter(m_dataSet).call(QStringLiteral("FieldByName"), args)->sharedHostObject();
+    }
+
+    QPointer<dataset::ClientDataSet> m_dataSet;
+    QString m_fieldName;
 };
 
 // An event's argument as the window expects it back: the type it was given in.
@@ -100,6 +181,10 @@ bool FormComponentAdapter::set(const QString& name, const Value& value)
     if (value.kind() != script::Kind::Method && !value.isNil() && value.kind() != script::Kind::Host
         && dfm::writeProperty(object, name, value.toVariant()))
         return true;
+    // `DataSource1.DataSet := ClientDataSet2`: a property that names a component takes the component's name.
+    if (auto* adapter = dynamic_cast<script::DataSetAdapter*>(value.hostObject()); adapter && adapter->dataSet()
+        && dfm::writeProperty(object, name, adapter->dataSet()->objectName()))
+        return true;
     return QtObjectAdapter::set(name, value);
 }
 
@@ -123,6 +208,13 @@ Value wrapComponent(QObject* object)
 {
     if (!object)
         return Value::nil();
+    if (auto* ds = qobject_cast<dataset::ClientDataSet*>(object))
+        return Value(std::shared_ptr<script::HostObject>(std::make_shared<FormDataSetAdapter>(ds)));
+    // A persistent field is the dataset's field of its name.
+    if (auto* ds = qobject_cast<dataset::ClientDataSet*>(object->parent());
+        ds && object->property("_dfm_fieldname").isValid())
+        return Value(std::shared_ptr<script::HostObject>(
+            std::make_shared<PersistentFieldAdapter>(ds, object->property("_dfm_fieldname").toString())));
     return Value(std::shared_ptr<script::HostObject>(std::make_shared<FormComponentAdapter>(object)));
 }
 
@@ -145,11 +237,13 @@ int runScriptForm(const QString& unitFile, script::Host* host, QWidget* parent)
                 std::make_shared<FormComponentAdapter>(formOf(anyComponent)));
     };
     dfm::QtFormBuilder builder;
+    builder.setProviders([&formHost](const QString& name) { return formHost.dataProvider(name); });
     builder.setEventHandler([&](dfm::EventCall& call) {
         ensureFormObject(call.sender);
         script::ValueList args{wrapComponent(call.sender)};
         for (const QVariant& a : call.args)
-            args.push_back(Value::fromVariant(a));
+            args.push_back(a.typeId() == QMetaType::QObjectStar ? wrapComponent(a.value<QObject*>())
+                                                                : Value::fromVariant(a));
         interpreter.callEvent(formObject, call.handlerName, args);
         for (qsizetype i = 0; i < call.args.size() && size_t(i) + 1 < args.size(); ++i)
             call.args[i] = backTo(call.args[i], args[size_t(i) + 1]);

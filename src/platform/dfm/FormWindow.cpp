@@ -54,6 +54,19 @@ QVariantList FormWindow::fireEvent(QObject* sender, const QString& eventName, co
     return call.args;
 }
 
+void FormWindow::callEvent(QObject* sender, const QString& eventName, const QString& handlerName)
+{
+    if (!m_handler || handlerName.isEmpty())
+        return;
+    EventCall call{sender, eventName, handlerName, {}};
+    ++m_dispatchDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_dispatchDepth};
+    m_handler(call);
+}
+
 void FormWindow::setCancelButton(QAbstractButton* button)
 {
     m_cancelButton = button;

@@ -22,6 +22,7 @@ struct EventCall {
     // Beyond Sender:  OnKeyPress  [Key: the character as a QString]
     //                 OnKeyDown, OnKeyUp  [Key: the virtual-key code as int, Shift: QStringList of ssShift ...]
     //                 OnClose  [Action: QString, 'caHide']          OnCloseQuery  [CanClose: bool]
+    //                 OnDataChange  [Field: a QObject*, null for a move to another row]
     QVariantList args;
 };
 
@@ -48,6 +49,10 @@ public:
     // window is being built or when no handler was given. Returns the call's arguments as the handler left them.
     QVariantList fireEvent(QObject* sender, const QString& eventName, const QString& handlerName,
                            QVariantList args = {});
+    // The same without the guard, for events whose error belongs to the operation that raised them (a dataset's
+    // BeforePost abandons the post by throwing): what the handler throws reaches the caller. These events come
+    // also while the window is built, as a dataset that the definition opens fills its calculated fields.
+    void callEvent(QObject* sender, const QString& eventName, const QString& handlerName);
     // The handler names of the window's own events, by event name ("OnShow"), as the definition gives them.
     void setFormEvent(const QString& eventName, const QString& handlerName);
 

@@ -2,6 +2,7 @@
 
 #include "dfm/Appearance.h"
 #include "dfm/ComponentProperties.h"
+#include "dfm/DataClasses_p.h"
 #include "dfm/Placement_p.h"
 #include "dfm/StandardClasses_p.h"
 
@@ -23,10 +24,11 @@ namespace {
 
 constexpr qint64 kNoTabOrder = std::numeric_limits<qint64>::max();
 
-// `OnClick`, `Properties.OnChange`: the last part of the name is On followed by a capital letter.
+// `OnClick`, `Properties.OnChange`, a dataset's `BeforePost` and `AfterScroll`: the last part of the name is On,
+// Before or After followed by a capital letter.
 bool isEvent(const Property& p)
 {
-    static const QRegularExpression pattern(QStringLiteral("(^|\\.)On[A-Z][A-Za-z0-9_]*$"));
+    static const QRegularExpression pattern(QStringLiteral("(^|\\.)(On|Before|After)[A-Z][A-Za-z0-9_]*$"));
     return p.value.isIdentifier() && pattern.match(p.name).hasMatch();
 }
 
@@ -260,6 +262,7 @@ ClassRegistry& ClassRegistry::standard()
     static ClassRegistry registry = [] {
         ClassRegistry r;
         detail::registerStandardClasses(r);
+        detail::registerDataClasses(r);
         return r;
     }();
     return registry;
@@ -527,7 +530,7 @@ std::unique_ptr<FormWindow> QtFormBuilder::build(const Object& root, QWidget* pa
     installFontSubstitutions();
     auto form = std::make_unique<FormWindow>(parent);
     form->setEventHandler(m_handler);
-    BuildContext ctx(m_registry, *form);
+    BuildContext ctx(m_registry, *form, m_providers);
     const qint64 density = root.intValue(u"PixelsPerInch", 96);
     if (density > 0 && density != 96 && root.boolValue(u"Scaled", true)) {
         Object scaled = root;

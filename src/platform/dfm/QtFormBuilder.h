@@ -14,7 +14,14 @@
 #include <memory>
 #include <vector>
 
+namespace dataset {
+class Provider;
+}
+
 namespace dfm {
+
+// The data provider a client dataset names in ProviderName; nullptr when there is none of that name.
+using ProviderResolver = std::function<dataset::Provider*(const QString& providerName)>;
 
 class BuildContext;
 
@@ -43,8 +50,8 @@ public:
     void add(const QStringList& classNames, const ClassBuilder& builder);
     const ClassBuilder* find(QStringView className) const;
 
-    // The registry every builder uses unless given another: the standard window classes and the editor suite's
-    // classes, with grids, client datasets and data sources as placeholders. Libraries add their classes here.
+    // The registry every builder uses unless given another: the standard window classes, the editor suite's
+    // classes, client datasets, data sources and the data-aware controls. Libraries add their classes here.
     static ClassRegistry& standard();
 
 private:
@@ -69,10 +76,13 @@ public:
     void later(std::function<void()> task) { m_later.push_back(std::move(task)); }
     // A component built so far, by name in any letter case.
     QObject* component(QStringView name) const { return m_form.component(name); }
+    // The provider of that name as the builder's caller resolves it; nullptr when it knows none.
+    dataset::Provider* provider(const QString& name) const { return m_providers ? m_providers(name) : nullptr; }
 
 private:
     friend class QtFormBuilder;
-    BuildContext(const ClassRegistry& registry, FormWindow& form) : m_registry(registry), m_form(form) {}
+    BuildContext(const ClassRegistry& registry, FormWindow& form, ProviderResolver providers)
+        : m_registry(registry), m_form(form), m_providers(std::move(providers)) {}
 
     QObject* build(const Object& node, QWidget* parent, QWidget* tabOwner, int order);
     QObject* placeholder(const Object& node, QWidget* parent, const QString& reason);
@@ -92,6 +102,7 @@ private:
 
     const ClassRegistry& m_registry;
     FormWindow& m_form;
+    ProviderResolver m_providers;
     std::vector<std::function<void()>> m_later;
     QHash<QWidget*, std::vector<TabEntry>> m_tabChildren;   // container -> children in the tree
     QList<QWidget*> m_tabChain;
@@ -110,6 +121,8 @@ public:
     // the event's arguments (EventCall). What a hook throws is shown as an error and ends that event only.
     void setEventHook(EventHook hook);
     void setEventHandler(EventHandler handler) { m_handler = std::move(handler); }
+    // Where the client datasets of the windows built afterwards find the providers they name.
+    void setProviders(ProviderResolver providers) { m_providers = std::move(providers); }
 
     // Builds the window of `root` (its class is the script's own form class, so it is not looked up) with every
     // component below it. Positions, sizes and fonts are those of the definition; the window's OnCreate has run
@@ -119,6 +132,7 @@ public:
 private:
     const ClassRegistry& m_registry;
     EventHandler m_handler;
+    ProviderResolver m_providers;
 };
 
 } // namespace dfm

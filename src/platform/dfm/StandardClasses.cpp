@@ -470,15 +470,11 @@ void registerStandardClasses(ClassRegistry& r)
     r.add({"TImage", "TcxImage"}, widget<image>({105, 105}));
     r.add({"TTimer"}, widget<timer>({}, startTimer));
 
-    // Until the client datasets and the data-aware controls register themselves.
-    ClassBuilder grid;
-    grid.buildChildren = false;                         // its children are the grid's own views and columns
-    grid.placeholderReason = QStringLiteral("grids over client datasets are not available yet, shown as an empty placeholder");
-    r.add({"TDBGrid", "TcxGrid", "TcxDBTreeList", "TcxTreeList"}, grid);
-    ClassBuilder data;
-    data.buildChildren = false;                         // field definitions
-    data.placeholderReason = QStringLiteral("client datasets are not available yet, kept as a placeholder");
-    r.add({"TClientDataSet", "TDataSource"}, data);
+    // Until tree lists register themselves.
+    ClassBuilder tree;
+    tree.buildChildren = false;                         // its children are the list's own columns
+    tree.placeholderReason = QStringLiteral("grids over client datasets are not available yet, shown as an empty placeholder");
+    r.add({"TcxDBTreeList", "TcxTreeList"}, tree);
 }
 
 } // namespace dfm::detail

@@ -71,6 +71,11 @@ std::optional<QString> Host::formDefinition(const QString&)
     return std::nullopt;
 }
 
+dataset::Provider* Host::dataProvider(const QString&)
+{
+    return nullptr;
+}
+
 QString findFileIgnoringCase(const QString& folder, const QString& fileName)
 {
     const QDir dir(folder);

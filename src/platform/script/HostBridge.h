@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace dataset {
+class Provider;
+}
+
 namespace script {
 
 // The argument values of a host call, by position. setOut() writes a value back into the caller's variable when
@@ -89,6 +93,9 @@ public:
     virtual std::optional<QString> unitSource(const QString& unitName);
     // The form-definition file of a unit; nullopt leaves it to the default look-up (formDefinitionFile()).
     virtual std::optional<QString> formDefinition(const QString& unitName);
+    // The data provider that a script form's client dataset names in ProviderName; nullptr when the host has
+    // none of that name (the dataset then cannot open through a provider). The provider stays the host's.
+    virtual dataset::Provider* dataProvider(const QString& providerName);
 };
 
 // The form-definition file of the unit in `unitFile`: the host's answer, else UNIT.dfm beside the unit file
