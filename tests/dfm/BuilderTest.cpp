@@ -99,7 +99,7 @@ TEST_F(DfmBuilder, EveryClassIsBuiltWithItsNameGeometryAndTexts)
         {"VisitTime", "QTimeEdit", {376, 40, 121, 21}},
         {"Picker", "QTimeEdit", {376, 70, 121, 24}},
         {"Smoker", "QCheckBox", {12, 160, 120, 17}},
-        {"Drinker", "QCheckBox", {140, 156, 100, 17}},
+        {"Drinker", "QCheckBox", {140, 156, 0, 0}},       // as wide as its caption, whatever the file says
         {"InRadio", "QRadioButton", {12, 186, 80, 17}},
         {"OutRadio", "QRadioButton", {100, 186, 80, 17}},
         {"Logo", "dfm::detail::ImageWidget", {440, 150, 64, 64}},

@@ -114,6 +114,14 @@ std::optional<Value> FormComponentAdapter::call(const QString& name, script::Arg
     return QtObjectAdapter::call(name, args);
 }
 
+std::optional<Value> FormComponentAdapter::getIndexed(const QString& name, const script::Arguments& index)
+{
+    if (auto* custom = dynamic_cast<dfm::ComponentProperties*>(checked()); custom && index.size() == 1)
+        if (QObject* item = custom->componentItem(name.toLower(), index[0].toInt()))
+            return wrapComponent(item);
+    return QtObjectAdapter::getIndexed(name, index);
+}
+
 Value FormComponentAdapter::wrap(QObject* object) const
 {
     return wrapComponent(object);

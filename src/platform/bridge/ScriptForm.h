@@ -24,6 +24,8 @@ public:
     std::optional<script::Value> get(const QString& name) override;
     bool set(const QString& name, const script::Value& value) override;
     std::optional<script::Value> call(const QString& name, script::Arguments& args) override;
+    // Items of indexed properties that components hand out as objects (StatusBar1.Panels[0]).
+    std::optional<script::Value> getIndexed(const QString& name, const script::Arguments& index) override;
 
 protected:
     script::Value wrap(QObject* object) const override;

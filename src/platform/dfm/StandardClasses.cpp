@@ -1,6 +1,8 @@
 #include "dfm/StandardClasses_p.h"
 
 #include "dfm/Appearance.h"
+#include "dfm/Bars_p.h"
+#include "dfm/Commands_p.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/FormWidgets_p.h"
 #include "dfm/QtFormBuilder.h"
@@ -192,6 +194,16 @@ QObject* checkBox(BuildContext& ctx, const Object& node, QWidget* parent)
     return c;
 }
 
+// The editor suite's check box fits its caption unless told otherwise; the standard one keeps its size.
+void fitCheckBox(BuildContext&, const Object& node, QObject* built)
+{
+    if (!node.className.startsWith(QLatin1String("Tcx"), Qt::CaseInsensitive)
+        || !flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true))
+        return;
+    auto* c = static_cast<QCheckBox*>(built);
+    c->resize(c->sizeHint().width(), c->height());
+}
+
 QObject* radioButton(BuildContext& ctx, const Object& node, QWidget* parent)
 {
     auto* r = new QRadioButton(parent);
@@ -243,7 +255,7 @@ QObject* comboBox(BuildContext& ctx, const Object& node, QWidget* parent)
                    && listStyle == QLatin1String("lseditlist"));
     c->setInsertPolicy(QComboBox::NoInsert);
     if (const Value* count = firstOf(node, {u"DropDownCount", u"Properties.DropDownRows"}))
-        c->setMaxVisibleItems(int(count->toInt(8)));
+        c->setMaxVisibleItems(int(std::clamp<qint64>(count->toInt(8), 1, 100)));
     for (const char16_t* name : {u"OnChange", u"Properties.OnChange", u"Properties.OnEditValueChanged", u"OnSelect",
                                  u"OnClick"})
         if (auto fire = ctx.event(node, QStringView(name), c)) {
@@ -282,8 +294,8 @@ QObject* panel(BuildContext&, const Object& node, QWidget* parent)
         p->setFrameStyle(QFrame::Box | QFrame::Plain);
     else if (bevels > 0)
         p->setFrameStyle(QFrame::Panel | (outer == QLatin1String("bvlowered") ? QFrame::Sunken : QFrame::Raised));
-    p->setLineWidth(int(qMax<qint64>(1, bevels * node.intValue(u"BevelWidth", 1))));
-    const int border = int(node.intValue(u"BorderWidth"));
+    p->setLineWidth(int(qMax<qint64>(1, bevels * std::clamp<qint64>(node.intValue(u"BevelWidth", 1), 0, 100))));
+    const int border = int(std::clamp<qint64>(node.intValue(u"BorderWidth"), 0, 100));
     p->setContentsMargins(border, border, border, border);
     return p;
 }
@@ -427,48 +439,39 @@ void startTimer(BuildContext&, const Object&, QObject* built)
         t->start();
 }
 
-template <auto Create>
-ClassBuilder widget(QSize size, void (*finish)(BuildContext&, const Object&, QObject*) = nullptr)
-{
-    ClassBuilder b;
-    b.create = Create;
-    if (finish)
-        b.finish = finish;
-    b.defaultSize = size;
-    return b;
-}
-
 } // namespace
 
 void registerStandardClasses(ClassRegistry& r)
 {
-    r.add({"TLabel", "TcxLabel", "TStaticText"}, widget<label>({65, 13}, fitLabel));
+    r.add({"TLabel", "TcxLabel", "TStaticText"}, widgetClass<label>({65, 13}, fitLabel));
     r.add({"TEdit", "TMaskEdit", "TcxTextEdit", "TcxMaskEdit", "TcxButtonEdit", "TcxCurrencyEdit", "TcxSpinEdit",
            "TcxCalcEdit", "TSpinEdit"},
-          widget<edit>({121, 21}));
-    r.add({"TMemo", "TRichEdit", "TcxMemo", "TcxRichEdit"}, widget<memo>({185, 89}));
-    r.add({"TButton", "TBitBtn", "TSpeedButton", "TcxButton"}, widget<button>({75, 25}));
-    r.add({"TCheckBox", "TcxCheckBox"}, widget<checkBox>({97, 17}));
-    r.add({"TRadioButton", "TcxRadioButton"}, widget<radioButton>({113, 17}));
-    r.add({"TRadioGroup", "TcxRadioGroup"}, widget<radioGroup>({185, 105}, frameThroughCaption));
-    r.add({"TComboBox", "TcxComboBox"}, widget<comboBox>({145, 21}, sortCombo));
-    r.add({"TListBox", "TcxListBox"}, widget<listBox>({121, 97}));
-    r.add({"TPanel"}, widget<panel>({185, 41}, panelCaption));
-    r.add({"TGroupBox", "TcxGroupBox"}, widget<groupBox>({185, 105}, [](BuildContext& ctx, const Object& node, QObject* built) {
+          widgetClass<edit>({121, 21}));
+    r.add({"TMemo", "TRichEdit", "TcxMemo", "TcxRichEdit"}, widgetClass<memo>({185, 89}));
+    r.add({"TButton", "TBitBtn", "TSpeedButton", "TcxButton"}, widgetClass<button>({75, 25}));
+    r.add({"TCheckBox", "TcxCheckBox"}, widgetClass<checkBox>({97, 17}, fitCheckBox));
+    r.add({"TRadioButton", "TcxRadioButton"}, widgetClass<radioButton>({113, 17}));
+    r.add({"TRadioGroup", "TcxRadioGroup"}, widgetClass<radioGroup>({185, 105}, frameThroughCaption));
+    r.add({"TComboBox", "TcxComboBox"}, widgetClass<comboBox>({145, 21}, sortCombo));
+    r.add({"TListBox", "TcxListBox"}, widgetClass<listBox>({121, 97}));
+    r.add({"TPanel"}, widgetClass<panel>({185, 41}, panelCaption));
+    r.add({"TGroupBox", "TcxGroupBox"}, widgetClass<groupBox>({185, 105}, [](BuildContext& ctx, const Object& node, QObject* built) {
               qobject_cast<QGroupBox*>(built) ? frameThroughCaption(ctx, node, built) : panelCaption(ctx, node, built);
           }));
-    r.add({"TPageControl", "TcxPageControl"}, widget<pageControl>({289, 193}));
-    r.add({"TTabSheet", "TcxTabSheet"}, widget<tabSheet>({281, 165}));
+    r.add({"TPageControl", "TcxPageControl"}, widgetClass<pageControl>({289, 193}));
+    r.add({"TTabSheet", "TcxTabSheet"}, widgetClass<tabSheet>({281, 165}));
     r.add({"TScrollBox", "TcxScrollBox"}, [] {
-        ClassBuilder b = widget<scrollBox>({185, 41}, sizeScrollBox);
+        ClassBuilder b = widgetClass<scrollBox>({185, 41}, sizeScrollBox);
         b.childParent = [](QObject* built) { return static_cast<QScrollArea*>(built)->widget(); };
         return b;
     }());
-    r.add({"TBevel"}, widget<bevel>({50, 50}));
-    r.add({"TDateTimePicker", "TcxDateEdit"}, widget<dateEdit>({186, 21}));
-    r.add({"TcxTimeEdit"}, widget<timeEdit>({121, 21}));
-    r.add({"TImage", "TcxImage"}, widget<image>({105, 105}));
-    r.add({"TTimer"}, widget<timer>({}, startTimer));
+    r.add({"TBevel"}, widgetClass<bevel>({50, 50}));
+    r.add({"TDateTimePicker", "TcxDateEdit"}, widgetClass<dateEdit>({186, 21}));
+    r.add({"TcxTimeEdit"}, widgetClass<timeEdit>({121, 21}));
+    r.add({"TImage", "TcxImage"}, widgetClass<image>({105, 105}));
+    r.add({"TTimer"}, widgetClass<timer>({}, startTimer));
+    registerCommandClasses(r);
+    registerBarClasses(r);
 
     // Until the client datasets and the data-aware controls register themselves.
     ClassBuilder grid;
