@@ -108,8 +108,8 @@ void Writer::properties(const std::vector<Property>& props)
 {
     const QString outer = m_property;
     for (const Property& p : props) {
-        m_property = outer.isEmpty() ? p.name : outer + u'.' + p.name;
         shortString(p.name);
+        m_property = outer.isEmpty() ? p.name : outer + u'.' + p.name;
         value(p.value);
     }
     m_property = outer;
