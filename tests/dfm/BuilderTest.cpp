@@ -3,6 +3,7 @@
 #include "dfm/Appearance.h"
 #include "dfm/BinaryWriter.h"
 #include "dfm/ComponentProperties.h"
+#include "dfm/FontChoice_p.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
 #include "dfm/TextReader.h"
@@ -310,7 +311,8 @@ TEST(DfmBuilderPlacement, FormsOfDenserScreensAreScaledAndScrollBoxesKeepTabOrde
 TEST_F(DfmBuilder, FontsAndColours)
 {
     const QFontInfo formFont(form->font());
-    EXPECT_EQ(formFont.family(), QStringLiteral("Loma"));         // Tahoma is not on this machine
+    // Tahoma is not on this machine: a family measured against the form's labels stands in.
+    EXPECT_TRUE(detail::widthCandidates(QStringLiteral("Tahoma")).contains(formFont.family())) << qPrintable(formFont.family());
     EXPECT_EQ(form->font().pixelSize(), 13);
 
     QWidget* top = get("TopPanel");

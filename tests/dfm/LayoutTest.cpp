@@ -2,13 +2,16 @@
 // holds, and fonts and numbers at the ends of their ranges. Each fixture under forms/layout shows one fault that
 // real definitions brought out.
 #include "dfm/ComponentProperties.h"
+#include "dfm/FontChoice_p.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
 #include "dfm/TextReader.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QLabel>
 
 #include <limits>
@@ -123,6 +126,57 @@ TEST(DfmLayout, FontHeightsAtTheEndsOfTheirRangeGiveTheLargestFont)
     }
     EXPECT_TRUE(writeProperty(widget(*form, "Label1"), u"Font.Size", 1e308));
     EXPECT_EQ(widget(*form, "Label1")->font().pointSize(), 750);
+}
+
+// Thai labels laid out in a dialog font, each followed by an edit four pixels to the right of its recorded width.
+// Whichever installed family the recorded widths came from, the labels stay clear of their edits, and a
+// right-aligned label keeps its right edge.
+TEST(DfmLayout, LabelsStayClearOfTheControlBesideThem)
+{
+    const QStringList captions = {"ชื่อ-สกุล", "เลขที่บัตรประชาชน", "วันที่รับบริการ", "สิทธิการรักษา"};
+    for (const QString& laidOutWith : detail::widthCandidates(QStringLiteral("Tahoma"))) {
+        if (!QFontDatabase::hasFamily(laidOutWith))
+            continue;
+        QFont font;
+        font.setFamilies({laidOutWith});
+        font.setPixelSize(13);
+        QString text = QStringLiteral("object F: TForm\n  ClientWidth = 400\n  ClientHeight = 200\n"
+                                      "  Font.Height = -13\n  Font.Name = 'Tahoma'\n");
+        for (int i = 0; i < captions.size(); ++i) {
+            const int width = qCeil(QFontMetricsF(font).horizontalAdvance(captions[i]));
+            const QString alignment = i == 3 ? QStringLiteral("    Alignment = taRightJustify\n") : QString();
+            text += QStringLiteral("  object L%1: TLabel\n    Left = 8\n    Top = %2\n    Width = %3\n    Height = 16\n"
+                                   "%4    Caption = '%5'\n  end\n"
+                                   "  object E%1: TEdit\n    Left = %6\n    Top = %2\n  end\n")
+                        .arg(i)
+                        .arg(8 + 30 * i)
+                        .arg(width)
+                        .arg(alignment, captions[i])
+                        .arg(8 + width + 4);
+        }
+        text += QStringLiteral("end\n");
+        const auto form = QtFormBuilder().build(readText(text));
+        for (int i = 0; i < captions.size(); ++i) {
+            QWidget* label = widget(*form, qPrintable(QStringLiteral("L%1").arg(i)));
+            QWidget* edit = widget(*form, qPrintable(QStringLiteral("E%1").arg(i)));
+            EXPECT_LE(label->geometry().right(), edit->x()) << qPrintable(laidOutWith) << " " << qPrintable(captions[i]);
+            EXPECT_GE(label->width(), qCeil(QFontMetricsF(label->font()).horizontalAdvance(captions[i])) - 1);
+        }
+        QWidget* right = widget(*form, "L3");
+        EXPECT_EQ(right->geometry().right() + 1, widget(*form, "E3")->x() - 4) << qPrintable(laidOutWith);
+    }
+
+    // Laid out in a font narrower than any here: the label's glyphs are narrowed to the room it had. A label
+    // with nothing beside it keeps its font.
+    const auto narrow = QtFormBuilder().build(readText(
+        u"object F: TForm\n  Font.Height = -13\n  Font.Name = 'MS Sans Serif'\n"
+        "  object L: TLabel\n    Left = 8\n    Top = 8\n    Width = 70\n    Caption = 'เลขที่บัตรประชาชน'\n  end\n"
+        "  object E: TEdit\n    Left = 82\n    Top = 4\n  end\n"
+        "  object Free: TLabel\n    Left = 8\n    Top = 40\n    Width = 70\n    Caption = 'เลขที่บัตรประชาชน'\n  end\nend"));
+    EXPECT_LE(widget(*narrow, "L")->geometry().right(), widget(*narrow, "E")->x());
+    EXPECT_LT(widget(*narrow, "L")->font().stretch(), 100);
+    EXPECT_GT(widget(*narrow, "Free")->width(), 70);
+    EXPECT_EQ(widget(*narrow, "Free")->font().stretch(), QFont().stretch());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "dfm/Appearance.h"
 #include "dfm/Commands_p.h"
+#include "dfm/FontChoice_p.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/Keys_p.h"
 #include "dfm/Placement_p.h"
@@ -529,13 +530,12 @@ std::unique_ptr<FormWindow> QtFormBuilder::build(const Object& root, QWidget* pa
     form->setEventHandler(m_handler);
     BuildContext ctx(m_registry, *form);
     const qint64 density = root.intValue(u"PixelsPerInch", 96);
-    if (density > 0 && density <= 100 * 96 && density != 96 && root.boolValue(u"Scaled", true)) {
-        Object scaled = root;
-        scale(scaled, 96, int(density));
-        ctx.buildRoot(scaled);
-    } else {
-        ctx.buildRoot(root);
-    }
+    const bool rescale = density > 0 && density <= 100 * 96 && density != 96 && root.boolValue(u"Scaled", true);
+    Object adapted = root;
+    if (rescale)
+        scale(adapted, 96, int(density));
+    detail::substituteFonts(adapted, detail::chooseFontsByWidth(adapted));
+    ctx.buildRoot(adapted);
     return form;
 }
 

@@ -85,6 +85,47 @@ QObject* label(BuildContext&, const Object&, QWidget* parent)
     return l;
 }
 
+// The label's size is its text's, its anchored edge where its alignment holds it in the designed rectangle.
+void fitToText(QLabel* l, const QRect& designed)
+{
+    QRect fitted(designed.topLeft(), l->sizeHint());
+    if (l->alignment() & Qt::AlignRight)
+        fitted.moveRight(designed.right());
+    else if (l->alignment() & Qt::AlignHCenter)
+        fitted.moveLeft(designed.left() + (designed.width() - fitted.width()) / 2);
+    l->setGeometry(fitted);
+}
+
+// When the text is still wider here than where it was laid out and reaches a control beside it, the label's
+// font is narrowed (down to 70 per cent) until the text fits the room it had.
+void keepClearOfNeighbours(QLabel* l, const QRect& designed)
+{
+    QWidget* parent = l->parentWidget();
+    if (!parent || l->width() <= designed.width())
+        return;
+    int room = l->width();
+    for (QWidget* other : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect o = other->geometry();
+        if (other == l || qobject_cast<QLabel*>(other) || o.intersects(designed) || !o.intersects(l->geometry()))
+            continue;
+        if (o.left() > designed.left())
+            room = std::min(room, o.left() - l->x());
+        else
+            room = std::min(room, l->geometry().right() + 1 - (o.right() + 1));
+    }
+    if (room >= l->width() || room <= 0)
+        return;
+    QFont font = l->font();
+    font.setStretch(std::max(70, 100 * room / l->width()));
+    l->setFont(font);
+    fitToText(l, designed);
+    while (l->width() > room && font.stretch() > 70) {  // rounding of the narrowed glyphs
+        font.setStretch(font.stretch() - 1);
+        l->setFont(font);
+        fitToText(l, designed);
+    }
+}
+
 // An auto-sized label fits its text in the font it has here, keeping the edge its alignment holds.
 void fitLabel(BuildContext& ctx, const Object& node, QObject* built)
 {
@@ -98,13 +139,9 @@ void fitLabel(BuildContext& ctx, const Object& node, QObject* built)
         });
     if (!flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true) || l->wordWrap())
         return;
-    const QRect g = l->geometry();
-    QRect fitted(g.topLeft(), l->sizeHint());
-    if (l->alignment() & Qt::AlignRight)
-        fitted.moveRight(g.right());
-    else if (l->alignment() & Qt::AlignHCenter)
-        fitted.moveLeft(g.left() + (g.width() - fitted.width()) / 2);
-    l->setGeometry(fitted);
+    const QRect designed = l->geometry();
+    fitToText(l, designed);
+    ctx.later([l, designed] { keepClearOfNeighbours(l, designed); });
 }
 
 QObject* edit(BuildContext& ctx, const Object& node, QWidget* parent)
