@@ -2,6 +2,7 @@
 
 #include "dfm/ComponentProperties.h"
 #include "dfm/FormWindow.h"
+#include "dfm/Inheritance.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
 #include "script/Interpreter.h"
@@ -143,7 +144,7 @@ int runScriptForm(const QString& unitFile, script::Host* host, QWidget* parent)
         throw script::ScriptError(QStringLiteral("the form definition of unit '%1' is not there (%2.dfm)")
                                       .arg(program->name(), QFileInfo(unitFile).completeBaseName()),
                                   QStringLiteral("EScriptError"));
-    const dfm::Object root = dfm::readFile(definition);
+    const dfm::Object root = dfm::readFileWithAncestors(definition);
 
     script::Interpreter interpreter(program, &formHost);
     Value formObject;

@@ -427,6 +427,10 @@ void BuildContext::buildRoot(const Object& root)
     form.setObjectName(root.name);
     form.setProperty("dfmClass", root.className);
     form.setKeyPreview(root.boolValue(u"KeyPreview"));
+    if (root.kind == ObjectKind::Inherited)
+        warn(describe(root, root.line)
+             + QStringLiteral(": the definition holds only its differences from an ancestor whose definition is not "
+                              "there; the window is built from those differences alone"));
 
     // The window's own geometry and frame; its other properties go the common way.
     Object common = root;
