@@ -88,6 +88,9 @@ TEST_F(DfmCommands, TheMainMenuSitsAboveTheClientArea)
     for (QAction* a : menuAction("FileMenu")->menu()->actions())
         fileItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(fileItems, QStringList({"&Save", "-", "E&xit"}));     // the Save item takes its action's caption
+    EXPECT_EQ(read("N1", "Caption"), QStringLiteral("-"));
+    EXPECT_EQ(menuAction("N1")->text(), QString());                  // a separator with a text shows it as a heading
+    EXPECT_NE(bar->font(), form->font());                           // menus keep the system's menu font
     EXPECT_EQ(menuAction("ExitItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
     EXPECT_EQ(menuAction("SaveItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(read("ExitItem", "ShortCut"), 32883);

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -174,7 +175,7 @@ bool MenuItem::writeComponentProperty(QStringView name, const QVariant& value)
     if (name == u"caption") {
         m_caption = value.toString();
         setSeparator(m_caption == QLatin1String("-"));
-        setText(m_caption);
+        setText(isSeparator() ? QString() : m_caption);  // a separator with a text is drawn as a heading
     } else if (name == u"enabled") {
         setEnabled(isTrue(value));
     } else if (name == u"visible") {
@@ -321,7 +322,10 @@ void prepareMainMenu(FormWindow& form, const Object& root)
     if (!menu || menu->className.compare(QLatin1String("TMainMenu"), Qt::CaseInsensitive) != 0)
         return;
     auto* bar = new QMenuBar(&form);
-    bar->addAction(QStringLiteral("X"));                // an empty bar does not know its height yet
+    // Menus are drawn in the system's menu font, not the window's; a Thai caption with marks above and below
+    // is as tall as an item gets.
+    bar->setFont(QApplication::font(bar));
+    bar->addAction(QStringLiteral("Xญู้ปั้"));               // an empty bar does not know its height yet
     const int height = bar->sizeHint().height();
     bar->clear();
     form.setProperty(kMenuName, menu->name);

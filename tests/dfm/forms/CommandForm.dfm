@@ -2,6 +2,8 @@ object CommandForm: TCommandForm
   Caption = 'Orders'
   ClientHeight = 240
   ClientWidth = 400
+  Font.Height = -13
+  Font.Name = 'Tahoma'
   Menu = MainMenu1
   PopupMenu = FormPopup
   OnCreate = FormCreate
