@@ -476,37 +476,43 @@ void startTimer(BuildContext&, const Object&, QObject* built)
         t->start();
 }
 
+template <auto Create>
+ClassBuilder widget(QSize size, void (*finish)(BuildContext&, const Object&, QObject*) = nullptr)
+{
+    return widgetClass<Create>(size, finish);
+}
+
 } // namespace
 
 void registerStandardClasses(ClassRegistry& r)
 {
-    r.add({"TLabel", "TcxLabel", "TStaticText"}, widgetClass<label>({65, 13}, fitLabel));
+    r.add({"TLabel", "TcxLabel", "TStaticText"}, widget<label>({65, 13}, fitLabel));
     r.add({"TEdit", "TMaskEdit", "TcxTextEdit", "TcxMaskEdit", "TcxButtonEdit", "TcxCurrencyEdit", "TcxSpinEdit",
            "TcxCalcEdit", "TSpinEdit"},
-          widgetClass<edit>({121, 21}));
-    r.add({"TMemo", "TRichEdit", "TcxMemo", "TcxRichEdit"}, widgetClass<memo>({185, 89}));
-    r.add({"TButton", "TBitBtn", "TSpeedButton", "TcxButton"}, widgetClass<button>({75, 25}));
-    r.add({"TCheckBox", "TcxCheckBox"}, widgetClass<checkBox>({97, 17}, fitCheckBox));
-    r.add({"TRadioButton", "TcxRadioButton"}, widgetClass<radioButton>({113, 17}));
-    r.add({"TRadioGroup", "TcxRadioGroup"}, widgetClass<radioGroup>({185, 105}, frameThroughCaption));
-    r.add({"TComboBox", "TcxComboBox"}, widgetClass<comboBox>({145, 21}, sortCombo));
-    r.add({"TListBox", "TcxListBox"}, widgetClass<listBox>({121, 97}));
-    r.add({"TPanel"}, widgetClass<panel>({185, 41}, panelCaption));
-    r.add({"TGroupBox", "TcxGroupBox"}, widgetClass<groupBox>({185, 105}, [](BuildContext& ctx, const Object& node, QObject* built) {
+          widget<edit>({121, 21}));
+    r.add({"TMemo", "TRichEdit", "TcxMemo", "TcxRichEdit"}, widget<memo>({185, 89}));
+    r.add({"TButton", "TBitBtn", "TSpeedButton", "TcxButton"}, widget<button>({75, 25}));
+    r.add({"TCheckBox", "TcxCheckBox"}, widget<checkBox>({97, 17}, fitCheckBox));
+    r.add({"TRadioButton", "TcxRadioButton"}, widget<radioButton>({113, 17}));
+    r.add({"TRadioGroup", "TcxRadioGroup"}, widget<radioGroup>({185, 105}, frameThroughCaption));
+    r.add({"TComboBox", "TcxComboBox"}, widget<comboBox>({145, 21}, sortCombo));
+    r.add({"TListBox", "TcxListBox"}, widget<listBox>({121, 97}));
+    r.add({"TPanel"}, widget<panel>({185, 41}, panelCaption));
+    r.add({"TGroupBox", "TcxGroupBox"}, widget<groupBox>({185, 105}, [](BuildContext& ctx, const Object& node, QObject* built) {
               qobject_cast<QGroupBox*>(built) ? frameThroughCaption(ctx, node, built) : panelCaption(ctx, node, built);
           }));
-    r.add({"TPageControl", "TcxPageControl"}, widgetClass<pageControl>({289, 193}));
-    r.add({"TTabSheet", "TcxTabSheet"}, widgetClass<tabSheet>({281, 165}));
+    r.add({"TPageControl", "TcxPageControl"}, widget<pageControl>({289, 193}));
+    r.add({"TTabSheet", "TcxTabSheet"}, widget<tabSheet>({281, 165}));
     r.add({"TScrollBox", "TcxScrollBox"}, [] {
-        ClassBuilder b = widgetClass<scrollBox>({185, 41}, sizeScrollBox);
+        ClassBuilder b = widget<scrollBox>({185, 41}, sizeScrollBox);
         b.childParent = [](QObject* built) { return static_cast<QScrollArea*>(built)->widget(); };
         return b;
     }());
-    r.add({"TBevel"}, widgetClass<bevel>({50, 50}));
-    r.add({"TDateTimePicker", "TcxDateEdit"}, widgetClass<dateEdit>({186, 21}));
-    r.add({"TcxTimeEdit"}, widgetClass<timeEdit>({121, 21}));
-    r.add({"TImage", "TcxImage"}, widgetClass<image>({105, 105}));
-    r.add({"TTimer"}, widgetClass<timer>({}, startTimer));
+    r.add({"TBevel"}, widget<bevel>({50, 50}));
+    r.add({"TDateTimePicker", "TcxDateEdit"}, widget<dateEdit>({186, 21}));
+    r.add({"TcxTimeEdit"}, widget<timeEdit>({121, 21}));
+    r.add({"TImage", "TcxImage"}, widget<image>({105, 105}));
+    r.add({"TTimer"}, widget<timer>({}, startTimer));
     registerCommandClasses(r);
     registerBarClasses(r);
 
