@@ -51,6 +51,7 @@ QVariantList FormWindow::fireEvent(QObject* sender, const QString& eventName, co
     prompts::Guarded([&] { m_handler(call); });
     --m_dispatchDepth;
     closeIfResultSet();
+    becomeIdle();
     return call.args;
 }
 
@@ -65,6 +66,15 @@ void FormWindow::callEvent(QObject* sender, const QString& eventName, const QStr
         ~Leave() { --depth; }
     } leave{m_dispatchDepth};
     m_handler(call);
+}
+
+void FormWindow::becomeIdle()
+{
+    if (m_loading || m_idling || m_dispatchDepth > 0)
+        return;
+    m_idling = true;                                    // what runs on idle raises no idle of its own
+    emit idle();
+    m_idling = false;
 }
 
 void FormWindow::setCancelButton(QAbstractButton* button)
@@ -135,6 +145,7 @@ void FormWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_modalResult = mrNone;
     fireFormEvent("OnShow");
+    becomeIdle();
 }
 
 void FormWindow::hideEvent(QHideEvent* event)
