@@ -212,8 +212,7 @@ TEST(TemplateLoader, SkipsWhatItDoesNotKnowWithAWarning)
   end
 end
 )");
-    EXPECT_EQ(t.warnings, QStringList({"Report part ppPageStyle1 (TppPageStyle) is not supported and was left out",
-                                       "Component ppBarCode1 (TppBarCode) is not supported and was left out",
+    EXPECT_EQ(t.warnings, QStringList({"Component ppBarCode1 (TppBarCode) is not supported and was left out",
                                        "Component ppCrossTab1 (TppCrossTab) is not supported and was left out"}));
     ASSERT_EQ(t.sections[0].detail->components.size(), 1u);
     MemoryCursor none;

@@ -19,7 +19,7 @@ namespace report {
 
 enum class ComponentKind {
     Label, DBText, Memo, DBMemo, RichText, Variable, SystemVariable, DBCalc,
-    Line, Shape, Image, DBImage, Region, SubReport,
+    Line, Shape, Image, DBImage, Region, SubReport, PageBreak,
 };
 
 enum class Alignment { Left, Center, Right };
@@ -113,7 +113,9 @@ struct Component {
     const QString& scriptName() const { return userName.isEmpty() ? name : userName; }
 };
 
-enum class BandKind { Title, Header, Detail, Footer, Summary, GroupHeader, GroupFooter };
+enum class BandKind {
+    Title, Header, Detail, Footer, Summary, GroupHeader, GroupFooter, ColumnHeader, ColumnFooter, PageStyle,
+};
 
 struct Band {
     BandKind kind = BandKind::Detail;
@@ -126,6 +128,7 @@ struct Band {
     bool printOnFirstPage = true;                       // header and footer
     bool printOnLastPage = true;
     int bottomOffset = 0;                               // space kept below stretched components
+    bool alignToBottom = false;                         // column footer: at the bottom of the body, not below the rows
     std::vector<Component> components;
 
     const QString& scriptName() const { return userName.isEmpty() ? name : userName; }
@@ -151,6 +154,8 @@ struct Section {
     QString name;
     QString pipeline;                                   // empty: the detail band prints once
     std::optional<Band> title, header, detail, footer, summary;
+    std::optional<Band> columnHeader, columnFooter;     // above and below the rows on each page
+    std::optional<Band> pageStyle;                      // drawn behind everything else on every page
     std::vector<Group> groups;                          // outermost first
 };
 

@@ -73,7 +73,12 @@ public:
     QString pipeline() const
     {
         const QString name = text("DataPipelineName");
-        return name.isEmpty() ? text("DataPipeline") : name;
+        if (!name.isEmpty())
+            return name;
+        const dfm::Value* component = value("DataPipeline");
+        if (!component || (component->isIdentifier() && is(component->toString(), "nil")))
+            return {};
+        return component->toString();
     }
 
 private:
@@ -209,6 +214,12 @@ void Loader::section(const dfm::Object& o, Section& s)
             band(child, BandKind::Footer, s.footer);
         else if (is(c, "TppSummaryBand"))
             band(child, BandKind::Summary, s.summary);
+        else if (is(c, "TppColumnHeaderBand"))
+            band(child, BandKind::ColumnHeader, s.columnHeader);
+        else if (is(c, "TppColumnFooterBand"))
+            band(child, BandKind::ColumnFooter, s.columnFooter);
+        else if (is(c, "TppPageStyle"))
+            band(child, BandKind::PageStyle, s.pageStyle);
         else if (is(c, "TppGroup"))
             group(child, s);
         else if (is(c, "TraCodeModule"))
@@ -232,6 +243,7 @@ void Loader::band(const dfm::Object& o, BandKind kind, std::optional<Band>& targ
     b.printOnFirstPage = r.flag("PrintOnFirstPage", true);
     b.printOnLastPage = r.flag("PrintOnLastPage", true);
     b.bottomOffset = r.integer("mmBottomOffset");
+    b.alignToBottom = r.flag("AlignToBottom");
     components(o, b.components);
     target = std::move(b);
 }
@@ -279,7 +291,7 @@ const std::pair<const char*, ComponentKind> kComponentClasses[] = {
     {"TppDBCalc", ComponentKind::DBCalc},     {"TppLine", ComponentKind::Line},
     {"TppShape", ComponentKind::Shape},       {"TppImage", ComponentKind::Image},
     {"TppDBImage", ComponentKind::DBImage},   {"TppRegion", ComponentKind::Region},
-    {"TppSubReport", ComponentKind::SubReport},
+    {"TppSubReport", ComponentKind::SubReport}, {"TppPageBreak", ComponentKind::PageBreak},
 };
 
 template <typename E, size_t N>
@@ -375,7 +387,8 @@ bool Loader::component(const dfm::Object& o, Component& c)
     // Text components paint their background unless they are transparent.
     const bool paintsBackground = c.kind != ComponentKind::Line && c.kind != ComponentKind::Shape
                                && c.kind != ComponentKind::Region && c.kind != ComponentKind::SubReport
-                               && c.kind != ComponentKind::Image && c.kind != ComponentKind::DBImage;
+                               && c.kind != ComponentKind::Image && c.kind != ComponentKind::DBImage
+                               && c.kind != ComponentKind::PageBreak;
     c.background = paintsBackground && !r.flag("Transparent") ? r.color("Color", qRgb(255, 255, 255)) : 0;
     c.alignment = choose(r.text("TextAlignment", r.text("Alignment")), kAlignments, Alignment::Left);
     c.wordWrap = r.flag("WordWrap");
@@ -416,7 +429,9 @@ bool Loader::component(const dfm::Object& o, Component& c)
         break;
     }
     case ComponentKind::SystemVariable:
-        c.systemValue = choose(r.text("VarType"), kSystemValues, SystemValue::PageNo);
+        // Without VarType the variable prints the date of printing, the type the notation leaves out.
+        c.systemValue = r.value("VarType") ? choose(r.text("VarType"), kSystemValues, SystemValue::PageNo)
+                                           : SystemValue::Date;
         if (r.value("VarType") && !listed(r.text("VarType"), kSystemValues))
             m_t.warnings << QStringLiteral("System variable %1 prints %2, which is not supported; it prints its page "
                                            "number instead")
@@ -543,6 +558,11 @@ Template templateFromTree(const dfm::Object& root, const QString& name)
                         .arg(name, root.className));
     Template t;
     t.name = name;
+    if (report->kind == dfm::ObjectKind::Inherited)
+        t.warnings << QStringLiteral("The report template \"%1\" holds only its differences from a template it "
+                                     "inherits, which is not stored with it; what the inherited template adds is "
+                                     "missing")
+                          .arg(name);
     try {
         Loader(t).report(*report);
     } catch (const Error& e) {
