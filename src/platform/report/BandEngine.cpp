@@ -1224,7 +1224,9 @@ std::unique_ptr<Cursor> Engine::childRows(const Component& subreport, const Curs
             if (index >= 0)
                 keys.emplace_back(index, start->value(index));
         }
-        return std::make_unique<RowSlice>(std::move(start), std::move(keys), false);
+        // Without a field to tell the group's rows apart, its first row is all that surely belongs to it.
+        const bool oneRow = keys.empty();
+        return std::make_unique<RowSlice>(std::move(start), std::move(keys), oneRow);
     }
     return start;
 }

@@ -55,7 +55,9 @@ public:
     QStringList fieldNames() const override { return m_fields; }
     QVariant value(int index) const override;
     int fieldIndex(QStringView name) const override;
-    std::unique_ptr<Cursor> clone() const override { return std::make_unique<MemoryCursor>(*this); }
+    std::unique_ptr<Cursor> clone() const override;
+    // The value of field `index` in row `row`; a null QVariant outside the rows.
+    QVariant rowValue(size_t row, int index) const;
 
 private:
     QStringList m_fields;
