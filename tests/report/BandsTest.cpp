@@ -41,7 +41,8 @@ double mm(double millimetres)
 struct Data {
     Data()
     {
-        const QJsonObject pipelines = QJsonDocument::fromJson(readFixture("data.json")).object()["pipelines"].toObject();
+        const QJsonObject pipelines =
+            QJsonDocument::fromJson(readFixture("data.json")).object()["pipelines"].toObject();
         for (const QString& name : pipelines.keys()) {
             const QJsonObject p = pipelines[name].toObject();
             QStringList fields;
@@ -74,7 +75,9 @@ QStringList placed(const Document& doc)
     for (size_t p = 0; p < doc.pages.size(); ++p)
         for (const PageItem& item : doc.pages[p].items)
             if (const auto* t = std::get_if<TextItem>(&item))
-                out << QStringLiteral("%1|%2|%3,%4").arg(p + 1).arg(t->text, round(t->rect.left()), round(t->rect.top()));
+                out << QStringLiteral("%1|%2|%3,%4")
+                           .arg(p + 1)
+                           .arg(t->text, round(t->rect.left()), round(t->rect.top()));
     return out;
 }
 

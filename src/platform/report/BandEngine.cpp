@@ -337,7 +337,8 @@ private:
     // bands and components
     BandOutput renderBand(Band& band);
     void renderComponents(std::vector<Component>& components, BandLayout& layout, double offsetY = 0);
-    void renderComponent(Component& c, BandLayout& layout, double offsetY);
+    void restoreWrittenOrder(const std::vector<size_t>& order, const std::vector<std::pair<size_t, size_t>>& starts,
+                             BandLayout& layout);
     double renderText(Component& c, const QString& text, double x, double y, double w, double h,
                       BandLayout& layout);
     void renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
@@ -884,25 +885,105 @@ std::vector<size_t> layoutOrder(const std::vector<Component>& components)
 
 void Engine::renderComponents(std::vector<Component>& components, BandLayout& layout, double offsetY)
 {
+    // Laid out in another order, the items go back into the written order, which is the drawing order.
     const std::vector<size_t> order = layoutOrder(components);
-    if (order.empty()) {
-        for (Component& c : components)
-            renderComponent(c, layout, offsetY);
-        return;
+    std::vector<std::pair<size_t, size_t>> starts;      // items and stretchers before each laid out component
+    for (size_t n = 0; n < components.size(); ++n) {
+        Component& c = components[order.empty() ? n : order[n]];
+        if (!order.empty())
+            starts.emplace_back(layout.out.items.size(), layout.stretchers.size());
+        QVariantList none;
+        fire(c, QStringLiteral("OnPrint"), none);
+        if (!c.visible)
+            continue;
+        double shift = 0;
+        if (!c.shiftRelativeTo.isEmpty()) {
+            for (const auto& [other, moved] : layout.moved)
+                if (other->name.compare(c.shiftRelativeTo, Qt::CaseInsensitive) == 0
+                    || other->userName.compare(c.shiftRelativeTo, Qt::CaseInsensitive) == 0)
+                    shift = moved;
+        }
+        const double x = c.parentWidth ? 0 : toPoints(c.left);
+        const double y = toPoints(c.top) + offsetY + shift;
+        const double w = c.parentWidth ? layout.width : toPoints(c.width);
+        const double h = toPoints(c.height);
+        double height = h;
+        std::vector<PageItem>& items = layout.out.items;
+        switch (c.kind) {
+        case ComponentKind::Label:
+        case ComponentKind::DBText:
+        case ComponentKind::Memo:
+        case ComponentKind::DBMemo:
+        case ComponentKind::RichText:
+        case ComponentKind::Variable:
+        case ComponentKind::DBCalc:
+        case ComponentKind::SystemVariable:
+            height = renderText(c, componentText(c), x, y, w, h, layout);
+            break;
+        case ComponentKind::Line:
+        case ComponentKind::Shape:
+            if (c.parentHeight || c.stretchWithParent)
+                layout.stretchers.push_back({items.size(), &c, y});
+            else if (c.kind == ComponentKind::Line)
+                renderLine(c, x, y, w, h, items);
+            else
+                renderShape(c, x, y, w, h, items);
+            break;
+        case ComponentKind::PageBreak:
+            layout.out.pageBreaks.push_back(y);
+            break;
+        case ComponentKind::Image:
+            renderImage(c, c.picture, x, y, w, h, items);
+            break;
+        case ComponentKind::DBImage: {
+            const QVariant v = field(c.pipeline, c.field, &c);
+            if (v.typeId() == QMetaType::QByteArray)
+                renderImage(c, QImage::fromData(v.toByteArray()), x, y, w, h, items);
+            break;
+        }
+        case ComponentKind::Region: {
+            const size_t frame = items.size();
+            renderShape(c, x, y, w, h, items);
+            // The region's components keep their band positions and move with the region.
+            const double grownBefore = layout.grownBottom;
+            layout.grownBottom = 0;
+            renderComponents(c.children, layout, offsetY + shift);
+            if (layout.grownBottom > y + h) {
+                height = layout.grownBottom - y;
+                if (frame < items.size())
+                    if (auto* box = std::get_if<BoxItem>(&items[frame]))
+                        box->rect.setHeight(height);
+            }
+            layout.grownBottom = std::max(grownBefore, layout.grownBottom);
+            break;
+        }
+        case ComponentKind::SubReport:
+            height = renderSubReport(c, x, y, layout);
+            break;
+        }
+        const double moved = shift + height - h;
+        if (moved != 0)
+            layout.moved.emplace_back(&c, moved);
+        if (moved > 0)
+            layout.grownBottom = std::max(layout.grownBottom, y + height);
     }
-    // Laid out in that order, the items go back into the written order, which is the drawing order.
+    if (!order.empty())
+        restoreWrittenOrder(order, starts, layout);
+}
+
+void Engine::restoreWrittenOrder(const std::vector<size_t>& order,
+                                 const std::vector<std::pair<size_t, size_t>>& starts, BandLayout& layout)
+{
     std::vector<PageItem>& items = layout.out.items;
-    const size_t base = items.size();
+    const size_t base = starts.front().first;
     struct Part {
-        size_t from = 0, to = 0;                        // items
-        size_t firstStretcher = 0, lastStretcher = 0;
+        size_t from, to, firstStretcher, lastStretcher;
     };
-    std::vector<Part> parts(components.size());
-    for (size_t i : order) {
-        parts[i] = Part{items.size(), 0, layout.stretchers.size(), 0};
-        renderComponent(components[i], layout, offsetY);
-        parts[i].to = items.size();
-        parts[i].lastStretcher = layout.stretchers.size();
+    std::vector<Part> parts(order.size());
+    for (size_t n = 0; n < order.size(); ++n) {
+        const bool last = n + 1 == order.size();
+        parts[order[n]] = Part{starts[n].first, last ? items.size() : starts[n + 1].first, starts[n].second,
+                               last ? layout.stretchers.size() : starts[n + 1].second};
     }
     std::vector<PageItem> laidOut(std::make_move_iterator(items.begin() + std::ptrdiff_t(base)),
                                   std::make_move_iterator(items.end()));
@@ -914,84 +995,6 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
         for (size_t k = part.firstStretcher; k < part.lastStretcher; ++k)
             layout.stretchers[k].at = layout.stretchers[k].at - part.from + at;
     }
-}
-
-void Engine::renderComponent(Component& c, BandLayout& layout, double offsetY)
-{
-    QVariantList none;
-    fire(c, QStringLiteral("OnPrint"), none);
-    if (!c.visible)
-        return;
-    double shift = 0;
-    if (!c.shiftRelativeTo.isEmpty()) {
-        for (const auto& [other, moved] : layout.moved)
-            if (other->name.compare(c.shiftRelativeTo, Qt::CaseInsensitive) == 0
-                || other->userName.compare(c.shiftRelativeTo, Qt::CaseInsensitive) == 0)
-                shift = moved;
-    }
-    const double x = c.parentWidth ? 0 : toPoints(c.left);
-    const double y = toPoints(c.top) + offsetY + shift;
-    const double w = c.parentWidth ? layout.width : toPoints(c.width);
-    const double h = toPoints(c.height);
-    double height = h;
-    std::vector<PageItem>& items = layout.out.items;
-    switch (c.kind) {
-    case ComponentKind::Label:
-    case ComponentKind::DBText:
-    case ComponentKind::Memo:
-    case ComponentKind::DBMemo:
-    case ComponentKind::RichText:
-    case ComponentKind::Variable:
-    case ComponentKind::DBCalc:
-    case ComponentKind::SystemVariable:
-        height = renderText(c, componentText(c), x, y, w, h, layout);
-        break;
-    case ComponentKind::Line:
-    case ComponentKind::Shape:
-        if (c.parentHeight || c.stretchWithParent)
-            layout.stretchers.push_back({items.size(), &c, y});
-        else if (c.kind == ComponentKind::Line)
-            renderLine(c, x, y, w, h, items);
-        else
-            renderShape(c, x, y, w, h, items);
-        break;
-    case ComponentKind::Image:
-        renderImage(c, c.picture, x, y, w, h, items);
-        break;
-    case ComponentKind::DBImage: {
-        const QVariant v = field(c.pipeline, c.field, &c);
-        if (v.typeId() == QMetaType::QByteArray)
-            renderImage(c, QImage::fromData(v.toByteArray()), x, y, w, h, items);
-        break;
-    }
-    case ComponentKind::Region: {
-        const size_t frame = items.size();
-        renderShape(c, x, y, w, h, items);
-        // The region's components keep their band positions and move with the region.
-        const double grownBefore = layout.grownBottom;
-        layout.grownBottom = 0;
-        renderComponents(c.children, layout, offsetY + shift);
-        if (layout.grownBottom > y + h) {
-            height = layout.grownBottom - y;
-            if (frame < items.size())
-                if (auto* box = std::get_if<BoxItem>(&items[frame]))
-                    box->rect.setHeight(height);
-        }
-        layout.grownBottom = std::max(grownBefore, layout.grownBottom);
-        break;
-    }
-    case ComponentKind::SubReport:
-        height = renderSubReport(c, x, y, layout);
-        break;
-    case ComponentKind::PageBreak:
-        layout.out.pageBreaks.push_back(y);
-        break;
-    }
-    const double moved = shift + height - h;
-    if (moved != 0)
-        layout.moved.emplace_back(&c, moved);
-    if (moved > 0)
-        layout.grownBottom = std::max(layout.grownBottom, y + height);
 }
 
 double Engine::renderText(Component& c, const QString& text, double x, double y, double w, double h,

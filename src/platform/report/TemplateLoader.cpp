@@ -242,8 +242,8 @@ void Loader::band(const dfm::Object& o, BandKind kind, std::optional<Band>& targ
     b.newPage = r.flag("NewPage");
     b.printOnFirstPage = r.flag("PrintOnFirstPage", true);
     b.printOnLastPage = r.flag("PrintOnLastPage", true);
-    b.bottomOffset = r.integer("mmBottomOffset");
     b.alignToBottom = r.flag("AlignToBottom");
+    b.bottomOffset = r.integer("mmBottomOffset");
     components(o, b.components);
     target = std::move(b);
 }
@@ -284,6 +284,7 @@ void Loader::components(const dfm::Object& parent, std::vector<Component>& out)
 
 // The kinds of components by class name.
 const std::pair<const char*, ComponentKind> kComponentClasses[] = {
+    {"TppPageBreak", ComponentKind::PageBreak},
     {"TppLabel", ComponentKind::Label},       {"TppDBText", ComponentKind::DBText},
     {"TppMemo", ComponentKind::Memo},         {"TppDBMemo", ComponentKind::DBMemo},
     {"TppRichText", ComponentKind::RichText}, {"TppVariable", ComponentKind::Variable},
@@ -291,7 +292,7 @@ const std::pair<const char*, ComponentKind> kComponentClasses[] = {
     {"TppDBCalc", ComponentKind::DBCalc},     {"TppLine", ComponentKind::Line},
     {"TppShape", ComponentKind::Shape},       {"TppImage", ComponentKind::Image},
     {"TppDBImage", ComponentKind::DBImage},   {"TppRegion", ComponentKind::Region},
-    {"TppSubReport", ComponentKind::SubReport}, {"TppPageBreak", ComponentKind::PageBreak},
+    {"TppSubReport", ComponentKind::SubReport},
 };
 
 template <typename E, size_t N>
