@@ -1456,7 +1456,7 @@ void Engine::placePageHeader()
         // Printed on every page it would leave no room for anything else.
         warn(QStringLiteral("Page header %1 (%2 mm) is taller than the page (%3 mm between the top margin and the "
                             "page footer): it was cut at the paper's edge and printed on the first page only")
-                 .arg(main.header->scriptName())
+                 .arg(main.header->name)
                  .arg(main.header->height / 1000.0)
                  .arg(std::round(room * 25.4 / 72.0 * 10) / 10));
         splitBand(header, room);
