@@ -205,7 +205,10 @@ protected:
         auto w = std::make_unique<Tpsy_assessment_strain_list_f>(nullptr);
         w->fvn = kVn;
         w->fhn = kHn;
-        w->openFile = [this](const QString& fileName) { opened << fileName; };
+        w->openFile = [this](const QString& fileName) {
+            opened << fileName;
+            return opens;
+        };
         w->show();
         return w;
     }
@@ -231,6 +234,7 @@ protected:
     }
 
     QStringList opened;
+    bool opens = true; // whether the desktop has a program for the file
     QStringList seen; // the keys an assessment window was opened with
 };
 
@@ -308,7 +312,14 @@ TEST_F(St5List, ExportWritesTheDaysFileAndOpensIt)
     w->findChild<QPushButton*>("cxButton3")->click();
     EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join('\n').toStdString();
     EXPECT_EQ(opened, QStringList{expected});
+    EXPECT_TRUE(prompts.shown().isEmpty());
     QFile file(expected);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(2) == "PK"); // a spreadsheet in the native, zipped format
+
+    // without a program for the file the user learns where it is
+    opens = false;
+    w->findChild<QPushButton*>("cxButton3")->click();
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"ไม่พบโปรแกรมที่เปิดไฟล์ Excel ได้ จึงเปิดไฟล์ให้ไม่ได้\nไฟล์ถูกบันทึกไว้ที่ " + expected});
 }
