@@ -17,6 +17,11 @@ namespace mysql {
 class Transaction;
 }
 
+// The messages of the rows an apply refused, one a line. A character that the column's character set cannot
+// hold (an emoji in a Thai text column) is told in Thai, naming the column and the character, in place of the
+// server's text.
+QString RefusedRowsMessages(const dataset::ApplyResult& result);
+
 class SaveTransaction {
 public:
     // Begins the transaction on WXDM().WXDBConnection. Rows must be posted before: posting may draw counter
