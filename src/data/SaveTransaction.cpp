@@ -4,7 +4,10 @@
 #include "dataset/ClientDataSet.h"
 #include "mysql/Connection.h"
 #include "ui/UserPrompts.h"
+#include "widgets/FieldDataLink.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -27,19 +30,39 @@ QString firstCharacter(const QString& escaped)
     return text.left(!text.isEmpty() && text[0].isHighSurrogate() ? 2 : 1);
 }
 
+// The label of an editable box of the windows that is bound to `field` of `ds`; empty when none is found.
+QString boxLabel(const dataset::ClientDataSet* ds, const QString& field)
+{
+    if (!ds)
+        return {};
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (const widgets::FieldDataLink* link : window->findChildren<widgets::FieldDataLink*>()) {
+            if (link->dataSet() != ds || link->isReadOnly()
+                || link->fieldName().compare(field, Qt::CaseInsensitive) != 0)
+                continue;
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                if (label->buddy() && label->buddy() == link->parent())
+                    return label->text().remove(QLatin1Char('&')).trimmed();
+        }
+    return {};
+}
+
 } // namespace
 
-QString RefusedRowsMessages(const dataset::ApplyResult& result)
+QString RefusedRowsMessages(const dataset::ApplyResult& result, const dataset::ClientDataSet* ds)
 {
     QStringList lines;
     for (const dataset::RowError& e : result.errors) {
         const QRegularExpressionMatch m = kUnstorable.match(e.message);
-        if (e.code == 1366 && m.hasMatch())
+        if (e.code == 1366 && m.hasMatch()) {
+            const QString label = boxLabel(ds, m.captured(2));
             lines << QStringLiteral("ช่อง %1 มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"%2\" (เช่น อีโมจิ) "
                                     "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง")
-                         .arg(m.captured(2), firstCharacter(m.captured(1)));
-        else
+                         .arg(label.isEmpty() ? m.captured(2) : QLatin1Char('"') + label + QLatin1Char('"'),
+                              firstCharacter(m.captured(1)));
+        } else {
             lines << e.message;
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -60,7 +83,7 @@ bool SaveTransaction::apply(dataset::ClientDataSet& ds, const QString& selectSql
     ApplySQLDelta(ds.delta(), selectSql, &result);
     const bool written = result.errorCount == 0;
     if (!written) {
-        const QStringList lines = RefusedRowsMessages(result).split(QLatin1Char('\n'));
+        const QStringList lines = RefusedRowsMessages(result, &ds).split(QLatin1Char('\n'));
         for (const QString& line : lines)
             m_errors << (label.isEmpty() ? line : label + QStringLiteral(": ") + line);
     }

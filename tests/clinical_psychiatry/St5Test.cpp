@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -196,6 +197,21 @@ TEST_F(St5, ARefusedAnswerWritesNothingAndKeepsTheWindowOpen)
                         " from psy_assessment_strain"),
               QStringList{"5|ความเครียดปานกลาง"});
     EXPECT_EQ(answers(), (QStringList{"1|1|1|3", "2|1|2|4", "3|1|3|0", "4|1|4|0", "5|1|5|0"}));
+}
+
+// A note with a character the table cannot hold names the box to mend, in Thai, and writes nothing.
+TEST_F(St5, ANoteTheTableCannotHoldNamesItsBox)
+{
+    auto w = open();
+    choose(*w, 1, 2);
+    w->findChild<QPlainTextEdit*>("cxDBMemo1")->setPlainText(QStringLiteral("เครียด 😀"));
+    w->findChild<QPushButton*>("cxButton2")->click();
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().first().contains(
+        QStringLiteral("ช่อง \"หมายเหตุ\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ)")))
+        << prompts.errors().first().toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(db().scalar("select count(*) from psy_assessment_strain"), "0");
 }
 
 class St5List : public St5 {
