@@ -81,6 +81,10 @@ TEST_F(ServerStops, ASaveToASuspendedServerFailsInTimeAndTheNextSaveWritesOnce)
     clock.start();
     QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
     const qint64 waited = clock.elapsed();
+    // pressed again while the host is still away, the save has to open a new connection: that fails in time too
+    clock.restart();
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    const qint64 waitedAgain = clock.elapsed();
     const bool stillSuspended = s_server->suspended();
     saved = true;
     watchdog.join();
@@ -88,7 +92,8 @@ TEST_F(ServerStops, ASaveToASuspendedServerFailsInTimeAndTheNextSaveWritesOnce)
 
     EXPECT_TRUE(stillSuspended) << "the save waited until the server was woken";
     EXPECT_LT(waited, 10000);
-    ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+    EXPECT_LT(waitedAgain, 10000);
+    ASSERT_EQ(prompts.errors().size(), 2) << prompts.shown().join('\n').toStdString();
     EXPECT_TRUE(prompts.errors()[0].contains("Lost connection")) << prompts.errors()[0].toStdString();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(icf.state(), dataset::ClientDataSet::State::Insert);
