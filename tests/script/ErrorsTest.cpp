@@ -21,6 +21,12 @@ const ErrorCase kErrors[] = {
     {"missing_then", "begin\n  if 1 > 0 WriteLn(1);\nend.", "test:2:12: expected 'then' but found 'WriteLn'"},
     {"until_missing", "begin\n  repeat\n    WriteLn(1);\nend.", "test:4:1: expected 'until' (to close 'repeat' at line 2) but found 'end'"},
     {"bad_character", "begin\n  x := 1 ? 2;\nend.", "test:2:10: unexpected character '?'"},
+    // files written for other tools name what they hold, where it starts
+    {"preprocessor_line", "#ifdef DEBUG\nprocedure P;\nbegin\nend;\n#endif\nbegin\nend.", "test:1:1: preprocessor lines (#ifdef ...) are not part of the script language"},
+    {"indented_include", "begin\n  #include 'common.inc'\nend.", "test:2:3: preprocessor lines (#include ...) are not part of the script language"},
+    {"brace_hash_outside_string", "var x: Integer;\nbegin\n  x := 1 {#Extra};\nend.", "test:3:10: preprocessor expansions ({#Extra}) are not part of the script language"},
+    {"external_declaration", "function Beep2(f, d: Integer): Boolean;\nexternal 'Beep@kernel32.dll stdcall';\nbegin\nend.", "test:2:1: external routines (in libraries) cannot be called from scripts"},
+    {"external_after_directive", "procedure Sleep(ms: Integer); stdcall;\n  external 'kernel32.dll';\nbegin end.", "test:2:3: external routines (in libraries) cannot be called from scripts"},
     {"expression_as_statement", "begin\n  1 + 2;\nend.", "test:2:3: expected a statement but found an expression"},
     {"too_few_arguments", "begin\n  WriteLn(Copy('abc'));\nend.", "test:2:11: not enough arguments for 'Copy'"},
     {"too_many_arguments", "procedure P(a: Integer); begin end;\nbegin\n  P(1, 2);\nend.", "test:3:3: too many arguments for 'P'"},
