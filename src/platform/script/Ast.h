@@ -164,6 +164,8 @@ struct Expr {
     bool hasParens = false;  // CallHost, Member, Dynamic: written with ( )
     bool checkSelfBase = false;
     bool intOperands = false; // Binary: both operands are of an integer type, so they are added as raw integers
+    bool inPlace = false;     // Index: one index, over a variable, that reads variables only: the item is read
+                              // where it lies, without holding the array
     int line = 0;
     int column = 0;
     int slot = 0;
@@ -186,6 +188,9 @@ struct Expr {
 // True for expressions that name a variable (a var parameter may be passed, a for-loop may count): variables,
 // fields, array items and typecasts of them.
 bool isVariable(const Expr& e);
+// True for expressions that only read variables and constants: computing them changes nothing, so they may be
+// computed before or after anything else that changes nothing.
+bool readsOnly(const Expr& e);
 
 // ------------------------------------------------------------------------------------------------ statements
 

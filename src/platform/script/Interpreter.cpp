@@ -289,6 +289,15 @@ Flow Machine::execAssign(const Stmt& s, Frame& f)
 {
     Value v = eval(*s.value, f);
     coerce(v, s.type);
+    if (s.target->kind == ExprKind::Index && s.target->inPlace) {
+        ArrayData* arr;
+        if (Value* item = itemAt(*s.target, f, arr)) {
+            if (arr->element)
+                coerce(v, arr->element);
+            *item = std::move(v);
+            return Flow::Normal;
+        }
+    }
     store(*s.target, std::move(v), f);
     return Flow::Normal;
 }
@@ -474,6 +483,11 @@ Value Machine::evalOther(const Expr& e, Frame& f)
             fail(QStringLiteral("Access violation: reading a field of %1").arg(base.typeName()), "EAccessViolation");
         }
         case ExprKind::Index:
+            if (e.inPlace) {
+                ArrayData* arr;
+                if (const Value* item = itemAt(e, f, arr))
+                    return *item;
+            }
             return evalIndex(e, f);
         case ExprKind::Member:
             return evalMember(e, f);
@@ -547,8 +561,8 @@ qint64 Machine::evalInt(const Expr& e, Frame& f)
         if (e.value.kind() == Kind::Integer)
             return e.value.rawInt();
     } else if (e.kind == ExprKind::Binary && e.intOperands) {
-        const qint64 x = evalInt(*e.a, f);
-        const qint64 y = evalInt(*e.b, f);
+        const qint64 x = operandInt(*e.a, f);
+        const qint64 y = operandInt(*e.b, f);
         switch (e.op) {
         case Op::Add:
             return wrapAdd(x, y);
@@ -567,8 +581,28 @@ qint64 Machine::evalInt(const Expr& e, Frame& f)
             break;
         }
         return binarySlow(e, f, x, y).toInt();
+    } else if (e.kind == ExprKind::Index && e.inPlace) {
+        if (const Value* item = readItem(e, f); item && item->kind() == Kind::Integer)
+            return item->rawInt();
     }
     return evalIntOther(e, f);
+}
+
+const Value* Machine::readItem(const Expr& e, Frame& f)
+{
+    try {
+        ArrayData* arr;
+        return itemAt(e, f, arr);
+    } catch (const ScriptError& error) {
+        if (error.hasPosition())
+            throw;
+        throw error.at(sourceOf(f), e.line, e.column);
+    }
+}
+
+void Machine::rangeError(qint64 index)
+{
+    fail(QStringLiteral("Range check error: index %1").arg(index), "ERangeError");
 }
 
 qint64 Machine::evalIntOther(const Expr& e, Frame& f)
@@ -587,7 +621,7 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
 {
     if (!e.intOperands)
         return evalBinaryValues(e, f);
-    const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
+    const qint64 x = operandInt(*e.a, f), y = operandInt(*e.b, f);
     Value v;
     if (integerOp(e.op, x, y, v))
         return v;
@@ -598,7 +632,7 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
 bool Machine::condition(const Expr& e, Frame& f)
 {
     if (e.kind == ExprKind::Binary && e.intOperands) {
-        const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
+        const qint64 x = operandInt(*e.a, f), y = operandInt(*e.b, f);
         switch (e.op) {
         case Op::Eq: return x == y;
         case Op::Ne: return x != y;

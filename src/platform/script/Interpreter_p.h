@@ -211,9 +211,60 @@ private:
     [[gnu::noinline]] Value evalBinaryValues(const Expr& e, Frame& f);
     bool condition(const Expr& e, Frame& f);
     qint64 evalInt(const Expr& e, Frame& f);
+    // An integer operand: integer locals and literals are read here, which spares a call for most leaves.
+    [[gnu::always_inline]] qint64 operandInt(const Expr& e, Frame& f)
+    {
+        if (e.kind == ExprKind::Local) {
+            if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
+                return v.rawInt();
+        } else if (e.kind == ExprKind::Literal && e.value.kind() == Kind::Integer) {
+            return e.value.rawInt();
+        }
+        return evalInt(e, f);
+    }
     [[gnu::noinline]] qint64 evalIntOther(const Expr& e, Frame& f);
     [[gnu::noinline]] Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
     Value evalIndex(const Expr& e, Frame& f);
+    // Array items read and written in place (Index nodes marked inPlace): the item, or null when the variable
+    // holds no array (a string, a host object), before anything is computed. Errors carry no position.
+    [[gnu::always_inline]] Value* itemAt(const Expr& e, Frame& f, ArrayData*& arr)
+    {
+        const Expr& base = *e.a;
+        Value* v;
+        switch (base.kind) {
+        case ExprKind::Local: v = &f.vars[base.slot]; break;
+        case ExprKind::Global: v = &m_globals[size_t(base.slot)]; break;
+        case ExprKind::Outer: v = &frameAt(f, base.depth).vars[base.slot]; break;
+        default: v = frameAt(f, base.depth).vars[base.slot].ref(); break; // VarParam
+        }
+        if (v->kind() == Kind::Ref)
+            v = v->ref();
+        arr = v->arrayData();
+        if (!arr)
+            return nullptr;
+        const qint64 index = ordinal(*e.args[0], f); // reads variables only, so the array stays where it is
+        const qint64 i = qint64(quint64(index) - quint64(arr->low));
+        if (i < 0 || i >= qint64(arr->items.size()))
+            rangeError(index);
+        return &arr->items[size_t(i)];
+    }
+    [[gnu::noinline]] const Value* readItem(const Expr& e, Frame& f);
+    [[noreturn, gnu::noinline]] void rangeError(qint64 index);
+    // The ordinal value of an index expression, as ordinalOf(eval(e)) gives it.
+    [[gnu::always_inline]] qint64 ordinal(const Expr& e, Frame& f)
+    {
+        if (e.kind == ExprKind::Local) {
+            if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
+                return v.rawInt();
+        } else if (e.kind == ExprKind::Literal && e.value.kind() == Kind::Integer) {
+            return e.value.rawInt();
+        } else if (e.kind == ExprKind::Binary && e.intOperands
+                   && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul || e.op == Op::IntDiv
+                       || e.op == Op::Mod)) {
+            return evalInt(e, f); // these always give an integer
+        }
+        return ordinalOf(eval(e, f));
+    }
     Value evalMember(const Expr& e, Frame& f);
     Value evalDynamic(const Expr& e, Frame& f);
     std::vector<HostObject*> dynamicHosts(const Expr& e, Frame& f);

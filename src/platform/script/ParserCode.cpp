@@ -889,6 +889,9 @@ ExprPtr Parser::postfix(ExprPtr base)
                 e->type = simpleType(TypeKind::Char);
             }
             e->a = std::move(base);
+            e->inPlace = e->args.size() == 1 && readsOnly(*e->args[0])
+                && (e->a->kind == ExprKind::Local || e->a->kind == ExprKind::Outer || e->a->kind == ExprKind::Global
+                    || e->a->kind == ExprKind::VarParam);
             base = std::move(e);
         } else if (accept(Tok::Caret)) {
             // pointers are references already
