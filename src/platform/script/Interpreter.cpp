@@ -90,7 +90,7 @@ Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* li
             base[r.selfSlot] = *self;
     }
     Frame f{base, link, &r};
-    exec(*r.body, f);
+    execBody(*r.body, f);
     if (self && r.methodKind == MethodKind::Constructor)
         return *self;
     return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
@@ -208,15 +208,15 @@ Flow Machine::exec(const Stmt& s, Frame& f)
             return execAssign(s, f);
         case StmtKind::If:
             if (condition(*s.value, f))
-                return exec(*s.first, f);
-            return s.second ? exec(*s.second, f) : Flow::Normal;
+                return execBody(*s.first, f);
+            return s.second ? execBody(*s.second, f) : Flow::Normal;
         case StmtKind::Case:
             return execCase(s, f);
         case StmtKind::For:
             return execFor(s, f);
         case StmtKind::While:
             while (condition(*s.value, f)) {
-                const Flow flow = exec(*s.first, f);
+                const Flow flow = execBody(*s.first, f);
                 if (flow == Flow::Break)
                     break;
                 if (flow == Flow::Exit)
@@ -368,7 +368,7 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
             *var = QString(QChar(char16_t(i)));
         else
             *var = i;
-        const Flow flow = exec(*s.first, f);
+        const Flow flow = execBody(*s.first, f);
         if (flow == Flow::Break)
             break;
         if (flow == Flow::Exit)
@@ -580,7 +580,7 @@ qint64 Machine::evalInt(const Expr& e, Frame& f)
         default:
             break;
         }
-        return binarySlow(e, f, x, y).toInt();
+        return binaryIntSlow(e, f, x, y);
     } else if (e.kind == ExprKind::Index && e.inPlace) {
         if (const Value* item = readItem(e, f); item && item->kind() == Kind::Integer)
             return item->rawInt();
@@ -640,7 +640,7 @@ bool Machine::condition(const Expr& e, Frame& f)
         case Op::Le: return x <= y;
         case Op::Gt: return x > y;
         case Op::Ge: return x >= y;
-        default: return truth(binarySlow(e, f, x, y));
+        default: return binaryTruthSlow(e, f, x, y);
         }
     }
     return truth(eval(e, f));
@@ -679,6 +679,16 @@ Value Machine::evalBinaryValues(const Expr& e, Frame& f)
         if (Value v; integerOp(e.op, a->rawInt(), b->rawInt(), v))
             return v;
     return binarySlow(e, f, *a, *b);
+}
+
+qint64 Machine::binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y)
+{
+    return binarySlow(e, f, x, y).toInt();
+}
+
+bool Machine::binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y)
+{
+    return truth(binarySlow(e, f, x, y));
 }
 
 Value Machine::binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b)

@@ -179,6 +179,12 @@ private:
     // statements
     Flow exec(const Stmt& s, Frame& f);
     Flow execList(const std::vector<StmtPtr>& list, Frame& f);
+    // The body of a routine, a loop or a branch: a compound's statements are run from here, one call fewer. Its
+    // statements carry their own positions, so errors come out the same.
+    [[gnu::always_inline]] Flow execBody(const Stmt& s, Frame& f)
+    {
+        return s.kind == StmtKind::Compound ? execList(s.body, f) : exec(s, f);
+    }
     Flow execFor(const Stmt& s, Frame& f);
     Flow execTryExcept(const Stmt& s, Frame& f);
     [[noreturn]] void execRaise(const Stmt& s, Frame& f);
@@ -211,7 +217,8 @@ private:
     [[gnu::noinline]] Value evalBinaryValues(const Expr& e, Frame& f);
     bool condition(const Expr& e, Frame& f);
     qint64 evalInt(const Expr& e, Frame& f);
-    // An integer operand: integer locals and literals are read here, which spares a call for most leaves.
+    // An integer operand: integer locals, literals and array items are read here, which spares a call for most
+    // leaves.
     [[gnu::always_inline]] qint64 operandInt(const Expr& e, Frame& f)
     {
         if (e.kind == ExprKind::Local) {
@@ -219,11 +226,16 @@ private:
                 return v.rawInt();
         } else if (e.kind == ExprKind::Literal && e.value.kind() == Kind::Integer) {
             return e.value.rawInt();
+        } else if (e.kind == ExprKind::Index && e.inPlace) {
+            if (const Value* item = readItem(e, f); item && item->kind() == Kind::Integer)
+                return item->rawInt();
         }
         return evalInt(e, f);
     }
     [[gnu::noinline]] qint64 evalIntOther(const Expr& e, Frame& f);
     [[gnu::noinline]] Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
+    [[gnu::noinline]] qint64 binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
+    [[gnu::noinline]] bool binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
     Value evalIndex(const Expr& e, Frame& f);
     // Array items read and written in place (Index nodes marked inPlace): the item, or null when the variable
     // holds no array (a string, a host object), before anything is computed. Errors carry no position.
