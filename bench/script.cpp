@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kRepeats = 3;   // rounds of the parse measurement
-constexpr int kRounds = 5;    // interleaved rounds of the programs
+constexpr int kRounds = 7;    // interleaved rounds of the programs
 constexpr int kSize = 1000000; // string building items; the integer loop runs 5 times as many, the sort a fifth
 constexpr double kGoal = 2.0;  // at most this many times Lua's time
 

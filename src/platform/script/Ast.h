@@ -200,6 +200,7 @@ enum class StmtKind : std::uint8_t {
     Call,         // a: a call evaluated for its effect
     Assign,       // target := value, coerced to `type`
     AssignLocal,  // slot := value (a local of the current frame)
+    AssignInt,    // slot := value, the local being of an integer type
     AppendLocal,  // slot := slot + parts[0] + parts[1] ..., appended in place when the values are strings
     If,           // if value then first else second
     Case,         // case value of branches else second
@@ -234,7 +235,7 @@ struct Stmt {
     bool globalSlot = false;     // With: the with-object sits in a global slot
     int line = 0;
     int column = 0;
-    int slot = 0;                // AssignLocal, AppendLocal, With, For (limit)
+    int slot = 0;                // AssignLocal, AssignInt, AppendLocal, With, For (limit)
     ExprPtr target;
     ExprPtr value;
     ExprPtr limit;

@@ -52,50 +52,6 @@ void Machine::run()
             call(*(*it)->finalization, none, {});
 }
 
-Value Machine::call(const Routine& r, ValueList& args, Value self)
-{
-    if (int(args.size()) < r.minArgs() || args.size() > r.params.size())
-        throw ScriptError(QStringLiteral("wrong number of arguments for '%1'").arg(r.name),
-                          QStringLiteral("EScriptError"));
-    if (r.builtin != Builtin::None) {
-        Arguments a(args);
-        return builtinConstructor(r, std::move(self), a);
-    }
-    FrameScope scope(*this, r.slotCount);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const Param& p = r.params[i];
-        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
-            scope.base[i] = Value::reference(&args[i]);
-        } else {
-            scope.base[i] = args[i];
-            coerce(scope.base[i], p.type);
-        }
-    }
-    return runRoutine(r, scope.base, int(args.size()), nullptr, r.owner ? &self : nullptr);
-}
-
-// Runs `r` in a frame whose first `argCount` slots hold the arguments.
-// `self` is null for routines that are not methods.
-Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self)
-{
-    const int params = int(r.params.size());
-    for (int i = argCount; i < params; ++i)
-        base[i] = r.params[size_t(i)].defaultValue->value;
-    for (int i = params; i < r.slotCount; ++i)
-        base[i] = defaultValue(r.slotTypes[size_t(i)]);
-    if (self) {
-        if (r.methodKind == MethodKind::Constructor && self->kind() == Kind::Class)
-            *self = newInstance(self->classDecl());
-        if (r.selfSlot >= 0)
-            base[r.selfSlot] = *self;
-    }
-    Frame f{base, link, &r};
-    execBody(*r.body, f);
-    if (self && r.methodKind == MethodKind::Constructor)
-        return *self;
-    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
-}
-
 Value Machine::newInstance(const ClassDecl* decl)
 {
     auto inst = std::make_shared<Instance>();
@@ -174,7 +130,7 @@ Value Machine::callMethod(const Value& object, const QString& method, ValueList&
 Flow Machine::execList(const std::vector<StmtPtr>& list, Frame& f)
 {
     for (const StmtPtr& s : list) {
-        const Flow flow = exec(*s, f);
+        const Flow flow = execOne(*s, f);
         if (flow != Flow::Normal)
             return flow;
     }
@@ -192,11 +148,10 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         case StmtKind::Call:
             eval(*s.target, f);
             return Flow::Normal;
+        case StmtKind::AssignInt:
+            f.vars[s.slot] = evalInt(*s.value, f); // converting to an integer is what evalInt does
+            return Flow::Normal;
         case StmtKind::AssignLocal: {
-            if (s.type && s.type->kind == TypeKind::Integer) { // converting to an integer is what evalInt does
-                f.vars[s.slot] = evalInt(*s.value, f);
-                return Flow::Normal;
-            }
             Value& slot = f.vars[s.slot];
             slot = eval(*s.value, f);
             coerce(slot, s.type);
@@ -250,11 +205,16 @@ Flow Machine::exec(const Stmt& s, Frame& f)
             return execExit(s, f);
         }
     } catch (const ScriptError& e) {
-        if (e.hasPosition())
-            throw;
-        throw e.at(sourceOf(f), s.line, s.column);
+        positionAt(e, s, f);
     }
     return Flow::Normal;
+}
+
+void Machine::positionAt(const ScriptError& e, const Stmt& s, const Frame& f)
+{
+    if (e.hasPosition())
+        throw e;
+    throw e.at(sourceOf(f), s.line, s.column);
 }
 
 Flow Machine::execAppend(const Stmt& s, Frame& f)
@@ -291,7 +251,7 @@ Flow Machine::execAssign(const Stmt& s, Frame& f)
     coerce(v, s.type);
     if (s.target->kind == ExprKind::Index && s.target->inPlace) {
         ArrayData* arr;
-        if (Value* item = itemAt(*s.target, f, arr)) {
+        if (Value* item = itemAt<false>(*s.target, f, arr)) {
             if (arr->element)
                 coerce(v, arr->element);
             *item = std::move(v);
@@ -485,7 +445,7 @@ Value Machine::evalOther(const Expr& e, Frame& f)
         case ExprKind::Index:
             if (e.inPlace) {
                 ArrayData* arr;
-                if (const Value* item = itemAt(e, f, arr))
+                if (const Value* item = itemAt<true>(e, f, arr))
                     return *item;
             }
             return evalIndex(e, f);
@@ -582,27 +542,50 @@ qint64 Machine::evalInt(const Expr& e, Frame& f)
         }
         return binaryIntSlow(e, f, x, y);
     } else if (e.kind == ExprKind::Index && e.inPlace) {
-        if (const Value* item = readItem(e, f); item && item->kind() == Kind::Integer)
-            return item->rawInt();
+        return itemInt(e, f);
     }
     return evalIntOther(e, f);
 }
 
-const Value* Machine::readItem(const Expr& e, Frame& f)
+qint64 Machine::itemInt(const Expr& e, Frame& f)
 {
-    try {
-        ArrayData* arr;
-        return itemAt(e, f, arr);
-    } catch (const ScriptError& error) {
-        if (error.hasPosition())
-            throw;
-        throw error.at(sourceOf(f), e.line, e.column);
+    ArrayData* arr;
+    if (const Value* item = itemAt<true>(e, f, arr); item && item->kind() == Kind::Integer)
+        return item->rawInt();
+    return evalIntOther(e, f);
+}
+
+Value* Machine::variableSlot(const Expr& e, Frame& f)
+{
+    switch (e.kind) {
+    case ExprKind::Local: return &f.vars[e.slot];
+    case ExprKind::Outer: return &frameAt(f, e.depth).vars[e.slot];
+    case ExprKind::Global: return &m_globals[size_t(e.slot)];
+    default: return frameAt(f, e.depth).vars[e.slot].ref(); // VarParam
     }
 }
 
-void Machine::rangeError(qint64 index)
+qint64 Machine::ordinalOther(const Expr& e, Frame& f, const Expr* at)
 {
-    fail(QStringLiteral("Range check error: index %1").arg(index), "ERangeError");
+    try {
+        // these always give an integer, as ordinalOf would take it
+        if (e.kind == ExprKind::Binary && e.intOperands
+            && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul || e.op == Op::IntDiv || e.op == Op::Mod))
+            return evalInt(e, f);
+        return ordinalOf(eval(e, f));
+    } catch (const ScriptError& error) {
+        if (!at || error.hasPosition())
+            throw;
+        throw error.at(sourceOf(f), at->line, at->column);
+    }
+}
+
+void Machine::rangeError(qint64 index, Frame& f, const Expr* at)
+{
+    ScriptError error(QStringLiteral("Range check error: index %1").arg(index), QStringLiteral("ERangeError"));
+    if (!at)
+        throw error;
+    throw error.at(sourceOf(f), at->line, at->column);
 }
 
 qint64 Machine::evalIntOther(const Expr& e, Frame& f)
@@ -643,6 +626,11 @@ bool Machine::condition(const Expr& e, Frame& f)
         default: return binaryTruthSlow(e, f, x, y);
         }
     }
+    return conditionOther(e, f);
+}
+
+bool Machine::conditionOther(const Expr& e, Frame& f)
+{
     return truth(eval(e, f));
 }
 

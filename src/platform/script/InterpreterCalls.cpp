@@ -365,6 +365,51 @@ void Machine::store(const Expr& target, Value value, Frame& f)
 
 // ---------------------------------------------------------------------------------------------------- calls
 
+// Runs `r` in a frame whose first `argCount` slots hold the arguments.
+// `self` is null for routines that are not methods. Inlined into its two callers: a call of a small routine is
+// mostly this function's own cost.
+inline Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self)
+{
+    const int params = int(r.params.size());
+    for (int i = argCount; i < params; ++i)
+        base[i] = r.params[size_t(i)].defaultValue->value;
+    for (int i = params; i < r.slotCount; ++i)
+        base[i] = defaultValue(r.slotTypes[size_t(i)]);
+    if (self) {
+        if (r.methodKind == MethodKind::Constructor && self->kind() == Kind::Class)
+            *self = newInstance(self->classDecl());
+        if (r.selfSlot >= 0)
+            base[r.selfSlot] = *self;
+    }
+    Frame f{base, link, &r};
+    execBody(*r.body, f);
+    if (self && r.methodKind == MethodKind::Constructor)
+        return *self;
+    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
+}
+
+Value Machine::call(const Routine& r, ValueList& args, Value self)
+{
+    if (int(args.size()) < r.minArgs() || args.size() > r.params.size())
+        throw ScriptError(QStringLiteral("wrong number of arguments for '%1'").arg(r.name),
+                          QStringLiteral("EScriptError"));
+    if (r.builtin != Builtin::None) {
+        Arguments a(args);
+        return builtinConstructor(r, std::move(self), a);
+    }
+    FrameScope scope(*this, r.slotCount);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Param& p = r.params[i];
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            scope.base[i] = Value::reference(&args[i]);
+        } else {
+            scope.base[i] = args[i];
+            coerce(scope.base[i], p.type);
+        }
+    }
+    return runRoutine(r, scope.base, int(args.size()), nullptr, r.owner ? &self : nullptr);
+}
+
 Value Machine::callRoutine(const Expr& call, Frame& f)
 {
     const Routine* r = call.routine;

@@ -410,7 +410,11 @@ StmtPtr Parser::assignment(ExprPtr target, int line, int column)
                 parts.push_back(std::move(e->b));
             std::reverse(parts.begin(), parts.end());
         }
-        auto s = std::make_unique<Stmt>(append ? StmtKind::AppendLocal : StmtKind::AssignLocal, line, column);
+        const bool integer = t && t->kind == TypeKind::Integer;
+        auto s = std::make_unique<Stmt>(append    ? StmtKind::AppendLocal
+                                        : integer ? StmtKind::AssignInt
+                                                  : StmtKind::AssignLocal,
+                                        line, column);
         s->slot = target->slot;
         s->type = t;
         if (append)
