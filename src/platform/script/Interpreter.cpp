@@ -322,18 +322,22 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
     Value* var = locate(*s.target, f);
     if (var->kind() == Kind::Ref)
         var = var->ref();
-    const qint64 step = s.downto ? -1 : 1;
-    for (; s.downto ? i >= end : i <= end; i += step) {
+    // Read once: the stores into the variable below could otherwise be taken to change the statement.
+    const bool downto = s.downto;
+    const bool relocate = s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global;
+    const Stmt& body = *s.first;
+    const qint64 step = downto ? -1 : 1;
+    for (; downto ? i >= end : i <= end; i += step) {
         if (chars)
             *var = QString(QChar(char16_t(i)));
         else
             *var = i;
-        const Flow flow = execBody(*s.first, f);
+        const Flow flow = execBody(body, f);
         if (flow == Flow::Break)
             break;
         if (flow == Flow::Exit)
             return flow;
-        if (s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global) {
+        if (relocate) {
             var = locate(*s.target, f); // the body may have moved the variable (a field of Self, a var parameter)
             if (var->kind() == Kind::Ref)
                 var = var->ref();
@@ -514,13 +518,7 @@ Value Machine::evalOther(const Expr& e, Frame& f)
 // is left to evalIntOther(), which keeps this function small enough to need few registers.
 qint64 Machine::evalInt(const Expr& e, Frame& f)
 {
-    if (e.kind == ExprKind::Local) {
-        if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
-            return v.rawInt();
-    } else if (e.kind == ExprKind::Literal) {
-        if (e.value.kind() == Kind::Integer)
-            return e.value.rawInt();
-    } else if (e.kind == ExprKind::Binary && e.intOperands) {
+    if (e.kind == ExprKind::Binary && e.intOperands) { // first: operandInt() has read the leaves already
         const qint64 x = operandInt(*e.a, f);
         const qint64 y = operandInt(*e.b, f);
         switch (e.op) {
@@ -541,6 +539,12 @@ qint64 Machine::evalInt(const Expr& e, Frame& f)
             break;
         }
         return binaryIntSlow(e, f, x, y);
+    } else if (e.kind == ExprKind::Local) {
+        if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
+            return v.rawInt();
+    } else if (e.kind == ExprKind::Literal) {
+        if (e.value.kind() == Kind::Integer)
+            return e.value.rawInt();
     } else if (e.kind == ExprKind::Index && e.inPlace) {
         return itemInt(e, f);
     }

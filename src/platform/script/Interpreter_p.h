@@ -257,7 +257,9 @@ private:
     [[gnu::always_inline]] Value* itemAt(const Expr& e, Frame& f, ArrayData*& arr)
     {
         const Expr& base = *e.a;
-        Value* v = base.kind == ExprKind::Local ? &f.vars[base.slot] : variableSlot(base, f);
+        Value* v = base.kind == ExprKind::Local                         ? &f.vars[base.slot]
+                 : base.kind == ExprKind::VarParam && base.depth == 0 ? f.vars[base.slot].ref()
+                                                                       : variableSlot(base, f);
         if (v->kind() == Kind::Ref)
             v = v->ref();
         arr = v->arrayData();
