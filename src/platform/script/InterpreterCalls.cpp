@@ -231,19 +231,29 @@ Value* Machine::locate(const Expr& e, Frame& f)
     }
 }
 
-// The item of an array (of arrays) that `indexes` name.
+// The item of an array (of arrays) that `indexes` name. The indexes are computed before any array is looked at:
+// computing one may replace the array the variable holds (a function that assigns it), and the item is then taken
+// from the array the variable holds by then, never from one that is gone.
 Value* Machine::arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f)
 {
-    for (const ExprPtr& indexExpr : indexes) {
+    qint64 fewIndexes[4];
+    std::vector<qint64> manyIndexes;
+    qint64* values = fewIndexes;
+    if (indexes.size() > std::size(fewIndexes)) {
+        manyIndexes.resize(indexes.size());
+        values = manyIndexes.data();
+    }
+    for (size_t k = 0; k < indexes.size(); ++k)
+        values[k] = ordinalOf(eval(*indexes[k], f));
+    for (size_t k = 0; k < indexes.size(); ++k) {
         if (base->kind() == Kind::Ref)
             base = base->ref();
         ArrayData* arr = base->arrayData();
         if (!arr)
             fail(QStringLiteral("%1 cannot be indexed here").arg(base->typeName()), "EScriptError");
-        const qint64 index = ordinalOf(eval(*indexExpr, f));
-        const qint64 i = index - arr->low;
+        const qint64 i = qint64(quint64(values[k]) - quint64(arr->low));
         if (i < 0 || i >= qint64(arr->items.size()))
-            fail(QStringLiteral("Range check error: index %1").arg(index), "ERangeError");
+            fail(QStringLiteral("Range check error: index %1").arg(values[k]), "ERangeError");
         base = &arr->items[size_t(i)];
     }
     return base;
