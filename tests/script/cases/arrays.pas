@@ -10,31 +10,21 @@ var
   other: TInts;
   i: Integer;
 
-procedure Sort(var a: TInts; lo, hi: Integer);
+procedure Sort(var a: TInts);
 var
-  i, j, pivot, t: Integer;
+  i, j, item: Integer;
 begin
-  i := lo;
-  j := hi;
-  pivot := a[(lo + hi) div 2];
-  repeat
-    while a[i] < pivot do
-      i := i + 1;
-    while a[j] > pivot do
-      j := j - 1;
-    if i <= j then
+  for i := 1 to High(a) do
+  begin
+    item := a[i];
+    j := i - 1;
+    while (j >= 0) and (a[j] > item) do
     begin
-      t := a[i];
-      a[i] := a[j];
-      a[j] := t;
-      i := i + 1;
+      a[j + 1] := a[j];
       j := j - 1;
     end;
-  until i > j;
-  if lo < j then
-    Sort(a, lo, j);
-  if i < hi then
-    Sort(a, i, hi);
+    a[j + 1] := item;
+  end;
 end;
 
 function Reversed(n: Integer): string;
@@ -77,7 +67,7 @@ begin
   SetLength(g, 7);
   for i := 0 to 6 do
     g[i] := (i * 5 + 3) mod 7 - 2;
-  Sort(g, 0, 6);
+  Sort(g);
   for i := 0 to 6 do
     Write(g[i], ' ');
   WriteLn;
