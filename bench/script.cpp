@@ -154,8 +154,9 @@ int main(int argc, char** argv)
         for (int round = 0; round < kRounds; ++round) {
             for (const auto& [name, argument] : programs)
                 keepBest(ours[name], timeScript(interpreter, name, argument));
-            const auto luaRound = runLua({dir + QStringLiteral("/work.lua"), QString::number(kSize), QStringLiteral("1")},
-                                         &error);
+            const QStringList luaArguments{dir + QStringLiteral("/work.lua"), QString::number(kSize),
+                                           QStringLiteral("1")};
+            const auto luaRound = runLua(luaArguments, &error);
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
