@@ -73,15 +73,26 @@ TextMetrics::TextMetrics()
     m_device.setDotsPerMeterY(dotsPerMeter);
 }
 
-const TextMetrics::Measured& TextMetrics::measured(const FontSpec& spec)
+TextMetrics::Measured& TextMetrics::measured(const FontSpec& spec)
 {
-    for (const Measured& m : m_fonts)
+    for (Measured& m : m_fonts)
         if (m.spec == spec)
             return m;
-    QFont f = qtFont(spec, 72);
-    const double widest = QFontMetricsF(f, &m_device).maxWidth();
-    m_fonts.push_back({spec, std::move(f), widest});
+    m_fonts.push_back({spec, qtFont(spec, 72), std::vector<float>(0x10000, -1.0f)});
     return m_fonts.back();
+}
+
+double TextMetrics::advanceSum(const QString& text, Measured& m)
+{
+    const QFontMetricsF metrics(m.font, &m_device);
+    double sum = 0;
+    for (QChar c : text) {
+        float& advance = m.advances[c.unicode()];
+        if (advance < 0)
+            advance = float(metrics.horizontalAdvance(c));
+        sum += advance;
+    }
+    return sum;
 }
 
 const QFont& TextMetrics::font(const FontSpec& spec)
@@ -91,8 +102,13 @@ const QFont& TextMetrics::font(const FontSpec& spec)
 
 bool TextMetrics::fits(const QString& text, const FontSpec& spec, double width)
 {
-    if (double(text.size()) * measured(spec).widestGlyph <= width)
+    // The sum of the characters' own advances is the laid-out width but for kerning and the marks that Thai
+    // stacks: clearly inside or outside the box, it decides; near the edge the text is laid out.
+    const double estimate = advanceSum(text, measured(spec));
+    if (estimate <= width * 0.95)
         return true;
+    if (estimate > width * 1.05 + 1)
+        return false;
     return this->width(text, spec) <= width + 0.01;
 }
 

@@ -40,9 +40,10 @@ private:
     struct Measured {
         FontSpec spec;
         QFont font;
-        double widestGlyph;
+        std::vector<float> advances;                    // by UTF-16 unit, filled as met; -1: not yet
     };
-    const Measured& measured(const FontSpec& spec);
+    Measured& measured(const FontSpec& spec);
+    double advanceSum(const QString& text, Measured& m);
 
     std::vector<Measured> m_fonts;
 };
