@@ -235,12 +235,24 @@ TEST(CodeModule, BandsAnswerToTheirKindsNames)
       mmHeight = 6000
 %7    end
   end
+  object ch: TppColumnHeaderBand
+    mmHeight = 6000
+%8  end
+  object cf: TppColumnFooterBand
+    mmHeight = 6000
+%9  end
+  object ps: TppPageStyle
+    mmHeight = 6000
+    mmWidth = 197300
+%10  end
 )")
                              .arg(label("LTitle", "-"), label("LHeader", "-"), label("LDetail", "-"),
                                   label("LFooter", "-"), label("LSummary", "-"), label("LGroupHeader1", "-"),
-                                  label("LGroupFooter1", "-"));
+                                  label("LGroupFooter1", "-"), label("LColumnHeader", "-"), label("LColumnFooter", "-"))
+                             .arg(label("LPageStyle", "-"));
     QList<Program> programs{{{}, {}, "Variables", "procedure Variables;\nvar\n  Rows: Integer;\nbegin\nend;"}};
-    for (const char* band : {"Title", "Header", "Footer", "GroupHeader1", "GroupFooter1"})
+    for (const char* band :
+         {"Title", "Header", "Footer", "GroupHeader1", "GroupFooter1", "ColumnHeader", "ColumnFooter", "PageStyle"})
         programs.append({band, "BeforePrint", QStringLiteral("%1BeforePrint").arg(band),
                          QStringLiteral("procedure %1BeforePrint;\nbegin\n  L%1.Caption := '%1 ' + Main['grp'];\nend;")
                              .arg(band)});
@@ -255,8 +267,9 @@ TEST(CodeModule, BandsAnswerToTheirKindsNames)
         ASSERT_EQ(doc.pages.size(), 1u);
         QStringList texts = report::pageTexts(doc.pages[0]);
         texts.sort();
-        EXPECT_EQ(texts, QStringList({"3 rows", "Footer B", "GroupFooter1 A", "GroupFooter1 B", "GroupHeader1 A",
-                                      "GroupHeader1 B", "Header A", "Title A", "item-01", "item-02", "item-03",
+        EXPECT_EQ(texts, QStringList({"3 rows", "ColumnFooter B", "ColumnHeader A", "Footer B", "GroupFooter1 A",
+                                      "GroupFooter1 B", "GroupHeader1 A", "GroupHeader1 B", "Header A", "PageStyle A",
+                                      "Title A", "item-01", "item-02", "item-03",
                                       "item-04", "item-05", "item-06", "item-07", "item-08", "row-1 is row 1",
                                       "row-2 is row 2", "row-3 is row 3"}));
         EXPECT_EQ(doc.warnings, QStringList());
