@@ -138,3 +138,38 @@ end)"),
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(pageTexts(doc)[0], QStringList({"First line", "ผู้ป่วย", "Second row"}));
 }
+
+TEST(CrossTab, ALongTableContinuesOnTheNextPages)
+{
+    MemoryCursor data({"ward", "total"}, {});
+    for (int i = 0; i < 120; ++i)
+        data.append({QStringLiteral("ward %1").arg(i, 3, 10, QLatin1Char('0')), i});
+    PipelineSet pipes;
+    pipes.bind("plCharges", &data);
+    const Document doc = generate(templateOf(R"(object rpt: TppReport
+  object summary: TppSummaryBand
+    mmHeight = 5000
+    object ct: TppCrossTab
+      DataPipeline = plCharges
+      mmHeight = 5000
+      mmWidth = 100000
+      object rowDef: TppRowDef
+        FieldAlias = 'ward'
+      end
+      object valueDef: TppValueDef
+        FieldAlias = 'total'
+      end
+    end
+  end
+end)"),
+                                  pipes);
+    ASSERT_GT(doc.pages.size(), 1u);
+    QStringList texts;
+    for (const Page& page : doc.pages) {
+        texts << report::pageTexts(page);
+        for (const PageItem& item : page.items)
+            EXPECT_LE(itemBottom(item), doc.pageSize.height());
+    }
+    for (const char* text : {"ward 000", "ward 119", "7140", "Grand Total"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+}
