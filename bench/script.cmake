@@ -1,4 +1,4 @@
-# The script interpreter against Lua 5.4 (the lua5.4 program) on the same three programs; prints the ratios and
+# The script interpreter against Lua 5.4 (the lua5.4 program) on the same four programs; prints the ratios and
 # the parse speed of a 5,000-line unit. Run: build/bench/bench_script
 add_executable(bench_script ${CMAKE_CURRENT_SOURCE_DIR}/script.cpp)
 target_link_libraries(bench_script PRIVATE platform_script)

@@ -1,6 +1,7 @@
-// The script interpreter against Lua 5.4 on three programs with the same work (an integer loop with arithmetic,
-// string building, recursive calls), timed in the same run: prints each ratio (ours / Lua, at most 3 wanted) and
-// the time to parse a generated 5,000-line unit, beside Lua's time to load the same routines.
+// The script interpreter against Lua 5.4 on four programs with the same work (an integer loop with arithmetic,
+// string building, recursive calls, a quicksort of an array), timed in interleaved rounds so that a busy machine
+// slows both sides alike: prints each ratio (ours / Lua, the best round of each) against the goal, and the time to
+// parse a generated 5,000-line unit beside Lua's time to load the same routines.
 #include "script/Interpreter.h"
 #include "script/Parser.h"
 #include "script/ScriptError.h"
@@ -17,8 +18,10 @@
 
 namespace {
 
-constexpr int kRepeats = 3;
-constexpr int kSize = 1000000; // string building items; the integer loop runs 5 times as many
+constexpr int kRepeats = 3;   // rounds of the parse measurement
+constexpr int kRounds = 7;    // interleaved rounds of the programs
+constexpr int kSize = 1000000; // string building items; the integer loop runs 5 times as many, the sort a fifth
+constexpr double kGoal = 2.0;  // at most this many times Lua's time
 
 double cpuSeconds()
 {
@@ -42,16 +45,17 @@ struct Timing {
     double seconds = 0;
 };
 
-Timing timeScript(script::Interpreter& interpreter, const char* routine, qint64 argument)
+Timing timeScript(script::Interpreter& interpreter, const QString& routine, qint64 argument)
 {
-    Timing best{{}, 1e9};
-    for (int i = 0; i < kRepeats; ++i) {
-        const double start = cpuSeconds();
-        const script::Value v = interpreter.call(QString::fromLatin1(routine), {script::Value(argument)});
-        best.seconds = std::min(best.seconds, cpuSeconds() - start);
-        best.result = v.displayText();
-    }
-    return best;
+    const double start = cpuSeconds();
+    const script::Value v = interpreter.call(routine, {script::Value(argument)});
+    return Timing{v.displayText(), cpuSeconds() - start};
+}
+
+void keepBest(Timing& best, const Timing& round)
+{
+    if (best.result.isNull() || round.seconds < best.seconds)
+        best = round;
 }
 
 std::map<QString, Timing> runLua(const QStringList& arguments, QString* error)
@@ -139,28 +143,39 @@ int main(int argc, char** argv)
     try {
         const auto program = script::compile(readFile(dir + QStringLiteral("/work.pas")), QStringLiteral("work"));
         script::Interpreter interpreter(program);
-        std::map<QString, Timing> ours;
-        ours[QStringLiteral("IntLoop")] = timeScript(interpreter, "IntLoop", 5 * kSize);
-        ours[QStringLiteral("StringBuild")] = timeScript(interpreter, "StringBuild", kSize);
-        ours[QStringLiteral("Fib")] = timeScript(interpreter, "Fib", 30);
-
+        const std::pair<QString, qint64> programs[] = {
+            {QStringLiteral("IntLoop"), 5 * kSize},
+            {QStringLiteral("StringBuild"), kSize},
+            {QStringLiteral("Fib"), 30},
+            {QStringLiteral("ArraySort"), kSize / 5},
+        };
+        std::map<QString, Timing> ours, lua;
         QString error;
-        const auto lua = runLua({dir + QStringLiteral("/work.lua"), QString::number(kSize), QString::number(kRepeats)},
-                                &error);
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
+        for (int round = 0; round < kRounds; ++round) {
+            for (const auto& [name, argument] : programs)
+                keepBest(ours[name], timeScript(interpreter, name, argument));
+            const QStringList luaArguments{dir + QStringLiteral("/work.lua"), QString::number(kSize),
+                                           QStringLiteral("1")};
+            const auto luaRound = runLua(luaArguments, &error);
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            for (const auto& [name, timing] : luaRound)
+                keepBest(lua[name], timing);
         }
-        std::printf("%-12s %12s %12s %8s   (best of %d, CPU seconds)\n", "program", "script", "lua5.4", "ratio",
-                    kRepeats);
+        std::printf("%-12s %12s %12s %8s %6s   (best of %d interleaved rounds, CPU seconds)\n", "program", "script",
+                    "lua5.4", "ratio", "goal", kRounds);
         bool sameResults = true;
-        for (const auto& [name, timing] : ours) {
+        for (const auto& [name, argument] : programs) {
+            const Timing& timing = ours[name];
             const auto it = lua.find(name);
             const double luaSeconds = it == lua.end() ? 0 : it->second.seconds;
             if (it == lua.end() || it->second.result != timing.result)
                 sameResults = false;
-            std::printf("%-12s %12.3f %12.3f %8.2f\n", qPrintable(name), timing.seconds, luaSeconds,
-                        luaSeconds > 0 ? timing.seconds / luaSeconds : 0.0);
+            const double ratio = luaSeconds > 0 ? timing.seconds / luaSeconds : 0.0;
+            std::printf("%-12s %12.3f %12.3f %8.2f %6.1f %s\n", qPrintable(name), timing.seconds, luaSeconds, ratio,
+                        kGoal, ratio <= kGoal ? "met" : "MISSED");
         }
         if (!sameResults)
             std::printf("warning: the two languages computed different results\n");

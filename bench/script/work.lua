@@ -1,4 +1,4 @@
--- The three programs of the interpreter benchmark, as script/work.pas has them; prints "name result seconds".
+-- The programs of the interpreter benchmark, as script/work.pas has them; prints "name result seconds".
 local function intloop(n)
   local s = 0
   for i = 1, n do
@@ -22,6 +22,40 @@ local function fib(n)
   return fib(n - 1) + fib(n - 2)
 end
 
+local function sort(a, lo, hi)
+  local i, j = lo, hi
+  local pivot = a[(lo + hi) // 2]
+  repeat
+    while a[i] < pivot do
+      i = i + 1
+    end
+    while a[j] > pivot do
+      j = j - 1
+    end
+    if i <= j then
+      a[i], a[j] = a[j], a[i]
+      i = i + 1
+      j = j - 1
+    end
+  until i > j
+  if lo < j then sort(a, lo, j) end
+  if i < hi then sort(a, i, hi) end
+end
+
+-- Indexes run from 1 here and from 0 in the script: the same items in the same order.
+local function arraysort(n)
+  local a, x = {}, 1
+  for i = 1, n do
+    x = (x * 1103515245 + 12345) % 2147483648
+    a[i] = x % 1000000
+  end
+  sort(a, 1, n)
+  for i = 2, n do
+    if a[i - 1] > a[i] then return -1 end
+  end
+  return a[1] + a[n // 2 + 1] + a[n]
+end
+
 local function timed(name, f, n)
   local best, result = math.huge, nil
   for _ = 1, tonumber(arg[2]) do
@@ -36,3 +70,4 @@ local n = tonumber(arg[1])
 timed("IntLoop", intloop, 5 * n)
 timed("StringBuild", stringbuild, n)
 timed("Fib", fib, 30)
+timed("ArraySort", arraysort, n // 5)

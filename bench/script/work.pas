@@ -1,4 +1,7 @@
-{ The three programs of the interpreter benchmark; script/work.lua does the same work in Lua. }
+{ The programs of the interpreter benchmark; script/work.lua does the same work in Lua. }
+
+type
+  TIntArray = array of Integer;
 
 function IntLoop(n: Integer): Integer;
 var
@@ -27,4 +30,53 @@ begin
     Result := n
   else
     Result := Fib(n - 1) + Fib(n - 2);
+end;
+
+procedure Sort(var a: TIntArray; lo, hi: Integer);
+var
+  i, j, pivot, t: Integer;
+begin
+  i := lo;
+  j := hi;
+  pivot := a[(lo + hi) div 2];
+  repeat
+    while a[i] < pivot do
+      i := i + 1;
+    while a[j] > pivot do
+      j := j - 1;
+    if i <= j then
+    begin
+      t := a[i];
+      a[i] := a[j];
+      a[j] := t;
+      i := i + 1;
+      j := j - 1;
+    end;
+  until i > j;
+  if lo < j then
+    Sort(a, lo, j);
+  if i < hi then
+    Sort(a, i, hi);
+end;
+
+{ Sorts n pseudo-random integers; the result is -1 when they come out unsorted, else a checksum. }
+function ArraySort(n: Integer): Integer;
+var
+  a: TIntArray;
+  i, x: Integer;
+begin
+  SetLength(a, n);
+  x := 1;
+  for i := 0 to n - 1 do
+  begin
+    x := (x * 1103515245 + 12345) mod 2147483648;
+    a[i] := x mod 1000000;
+  end;
+  Sort(a, 0, n - 1);
+  Result := 0;
+  for i := 1 to n - 1 do
+    if a[i - 1] > a[i] then
+      Result := -1;
+  if Result = 0 then
+    Result := a[0] + a[n div 2] + a[n - 1];
 end;

@@ -25,6 +25,9 @@ void SideTabBar::paintEvent(QPaintEvent*)
         if (!isTabVisible(i))
             continue;
         initStyleOption(&option, i);
+        // the style greys a tab's caption by the palette, which the option keeps active for a disabled tab
+        if (!isTabEnabled(i))
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
         painter.drawControl(QStyle::CE_TabBarTabShape, option);
         // the label is drawn as the style draws a north tab: level text in the tab's rectangle
         painter.save();

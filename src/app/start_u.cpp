@@ -384,9 +384,16 @@ void Tstart_f::Timer1Timer()
         SetSysVar(buildKey, ownBuild);
         stored = ownBuild;
     }
-    if (app::BuildNumber < wholeNumber(stored).value_or(0))
-        update_now();
-    else if (stored != ownBuild)
+    if (app::BuildNumber < wholeNumber(stored).value_or(0)) {
+        try {
+            update_now();
+        } catch (const std::exception& e) {
+            // the old program goes on: the visit is still to be read, and the user learns why nothing was updated
+            prompts::userPrompts().showMessage(QStringLiteral("ปรับปรุงโปรแกรมรุ่นใหม่ไม่สำเร็จ จะใช้งานโปรแกรมรุ่นเดิมต่อไป\n")
+                                                   + QString::fromUtf8(e.what()),
+                                               prompts::Icon::Warning);
+        }
+    } else if (stored != ownBuild)
         SetSysVar(buildKey, ownBuild);
     Timer_setting->start();
 

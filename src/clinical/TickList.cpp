@@ -92,7 +92,20 @@ void TickListWindow::setUpTickLists(const TickListTables& tables, TickListPages*
                                     const QString& listName, const QString& insertCheckName, int rowHeight,
                                     QPushButton* saveButton)
 {
-    Q_ASSERT(pages->count() == selects.size()); // the form has a page for every SELECT
+    // A page without its SELECT, or a SELECT without its page and grid, would be read past the end later on;
+    // a form and a list that disagree are refused here, in release builds too.
+    if (pages->count() != selects.size())
+        throw std::logic_error(QStringLiteral("%1: the form has %2 pages for %3 lists")
+                                   .arg(objectName())
+                                   .arg(pages->count())
+                                   .arg(selects.size())
+                                   .toStdString());
+    for (int tab = 1; tab <= pages->count(); ++tab)
+        if (!pages->widget(tab - 1)->findChild<widgets::DataGrid*>())
+            throw std::logic_error(QStringLiteral("%1: page %2 of the form has no grid")
+                                       .arg(objectName())
+                                       .arg(tab)
+                                       .toStdString());
     m_tables = tables;
     m_pages = pages;
     m_selects = selects;
@@ -102,7 +115,6 @@ void TickListWindow::setUpTickLists(const TickListTables& tables, TickListPages*
         auto list = std::make_unique<ClientDataSet>();
         list->setObjectName(listName.arg(tab));
         auto* grid = pages->widget(tab - 1)->findChild<widgets::DataGrid*>();
-        Q_ASSERT(grid);
         grid->setColumns(
             {widgets::GridColumn::checkBox(tables.codeField, QStringLiteral("Check"), QStringLiteral("1"), QVariant(),
                                            QStringLiteral("0"))

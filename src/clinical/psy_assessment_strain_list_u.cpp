@@ -49,7 +49,7 @@ Tpsy_assessment_strain_list_f::Tpsy_assessment_strain_list_f(QWidget* parent)
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(500);
-    openFile = [](const QString& fileName) { StartProcess(QStringLiteral("open"), fileName, {}, {}); };
+    openFile = OpenDocument;
 
     connect(&Timer1, &QTimer::timeout, this, prompts::guard([this] { Timer1Timer(); }));
     connect(ui->hnedit, &QLineEdit::textChanged, this, prompts::guard([this] { loadList(); }));
@@ -124,5 +124,6 @@ void Tpsy_assessment_strain_list_f::cxButton3Click()
         return;
     const QString fileName = GetTempDir() + ExportFileName(base::today());
     widgets::exportGridToXlsx(*ui->cxGrid1, fileName);
-    openFile(fileName);
+    if (!openFile(fileName))
+        ShowExportNotOpened(fileName);
 }

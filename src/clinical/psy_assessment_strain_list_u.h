@@ -31,8 +31,8 @@ public:
     dataset::ClientDataSet psy_assessment_strain_cds;
     // One run, 500 ms after the first showing.
     QTimer Timer1;
-    // Opens an exported file in the program the desktop gives its kind (the shell's "open").
-    std::function<void(const QString& fileName)> openFile;
+    // Opens an exported file in the program the desktop gives its kind; false when it could not be opened.
+    std::function<bool(const QString& fileName)> openFile;
 
     // The name of the spreadsheet file exported on `day`.
     static QString ExportFileName(const QDate& day);

@@ -3,12 +3,14 @@
 #include "lookup/PatientSearchU.h"
 #include "reports/PickupDialogU.h"
 #include "text/DateFormat.h"
+#include "ui/UserPrompts.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
@@ -285,6 +287,27 @@ std::optional<qint64> StartProcess(const QString& verb, const QString& fileName,
     if (!QProcess::startDetached(program, arguments, directory, &pid))
         return std::nullopt;
     return pid;
+}
+
+bool OpenDocument(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    if (!file.isFile())
+        return false;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(file).name()});
+    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0
+        || query.readAllStandardOutput().trimmed().isEmpty())
+        return false;
+    return StartProcess(QStringLiteral("open"), file.absoluteFilePath(), {}, {}).has_value();
+}
+
+void ShowExportNotOpened(const QString& fileName)
+{
+    prompts::userPrompts().showMessage(QStringLiteral("ไม่พบโปรแกรมที่เปิดไฟล์ Excel ได้ จึงเปิดไฟล์ให้ไม่ได้\nไฟล์ถูกบันทึกไว้ที่ %1")
+                                           .arg(QDir::toNativeSeparators(fileName)),
+                                       prompts::Icon::Warning);
 }
 
 namespace {

@@ -131,6 +131,12 @@ QString GetLocalComputerName();
 std::optional<qint64> StartProcess(const QString& verb, const QString& fileName, const QString& parameters,
                                    const QString& directory, int showCmd = 1);
 
+// Opens a document in the program the desktop gives its kind. False when the desktop names no program for
+// that kind, or none could be started: the opener itself starts without one and then fails unseen.
+bool OpenDocument(const QString& fileName);
+// Tells the user that an exported file could not be opened, and where it lies.
+void ShowExportNotOpened(const QString& fileName);
+
 // Deletes the files of the folder of `mask` whose names match its last part by Windows rules (see
 // MatchesFileMask); folders are skipped. False when nothing matches; otherwise the outcome of the last
 // deletion, the first failure ending the walk; true when only folders matched.

@@ -212,6 +212,8 @@ void TFindAllItemDialog::SearchTimerTimer()
     if (text.isEmpty()) {
         ui->SearChEdit->setFocus();
         SearchQuery.close();
+        // the grid is empty now, so the same text typed again has to search again
+        FLastSearchKeyword.clear();
         return;
     }
     if (trimmed == FLastSearchKeyword)
@@ -308,11 +310,12 @@ void TFindAllItemDialog::SearChEditKeyUp(int key)
         const QString name = currentName().trimmed();
         writeBack(name);
         FResultTExt = name;
-        if (FResultTExt.isEmpty() && takesTypedText(FMode))
-            FResultTExt = ui->SearChEdit->text().trimmed();
     } else {
         FResultTExt.clear();
     }
+    // Also when the text was typed faster than the search: an empty result would empty the caller's box.
+    if (FResultTExt.isEmpty() && takesTypedText(FMode))
+        FResultTExt = ui->SearChEdit->text().trimmed();
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "data/WXDMuGlobals.h"
 #include "data/WXDMuUtils.h"
 #include "lookup/LookupHelpers.h"
+#include "text/CodePage874.h"
 #include "ui/Guarded.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
@@ -189,7 +190,12 @@ void TPatientSearchForm::SimpleSearChEditChange()
 {
     FCloseSec = 0;
     const int eraYear = FormatDateTimeEx(QStringLiteral("ee"), base::now()).toInt();
-    PatientSearchPlan plan = PlanPatientSearch(ui->SimpleSearChEdit->text(), HNLength, eraYear);
+    const QString typed = ui->SimpleSearChEdit->text();
+    PatientSearchPlan plan = PlanPatientSearch(typed, HNLength, eraYear);
+    // The patient tables hold Thai text only: a character they cannot hold matches no patient, and comparing it
+    // with their columns is an error of the server.
+    if (!text::isTis620Encodable(typed))
+        plan = {QStringLiteral(" 1=0 "), {}};
     if (!plan.cardQuery.isEmpty()) {
         const QString hns = GetSQLList(plan.cardQuery); // a pair of quotes when no card matches: no patient
         if (!hns.isEmpty())

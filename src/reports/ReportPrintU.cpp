@@ -143,14 +143,100 @@ QString readSqlFile(const QString& path)
     return text;
 }
 
-// A value inside quotes of the template, escaped as SqlStr escapes it, its line breaks too, so that it can
-// neither end the quotes nor make a statement line of its own.
-QString quotedValue(const QString& value)
+// Where a place lies in the SQL text, as the server will read it once the quote convention has made every
+// double quote a single one and every ^^ a double quote.
+enum class SqlContext { Code, Literal, Name, Comment };
+
+SqlContext contextAt(const QString& text, qsizetype place)
 {
-    QString escaped = SqlStr(value);
-    escaped = escaped.mid(1, escaped.size() - 2);
-    escaped.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-    return escaped;
+    enum class State { Code, Single, Double, Name, LineComment, BlockComment };
+    State state = State::Code;
+    const auto at = [&text](qsizetype i, QStringView s) { return QStringView(text).mid(i).startsWith(s); };
+    const auto singleQuote = [&text](qsizetype i) {
+        return i < text.size() && (text[i] == u'"' || text[i] == u'\'');
+    };
+    for (qsizetype i = 0; i < place; ++i) {
+        const QChar c = text[i];
+        switch (state) {
+        case State::Code:
+            if (singleQuote(i)) {
+                state = State::Single;
+            } else if (at(i, u"^^")) {
+                state = State::Double;
+                ++i;
+            } else if (c == u'`') {
+                state = State::Name;
+            } else if (c == u'#' || (at(i, u"--") && (i + 2 >= text.size() || text[i + 2].unicode() <= 0x20))) {
+                state = State::LineComment;
+            } else if (at(i, u"/*")) {
+                state = State::BlockComment;
+                ++i;
+            }
+            break;
+        case State::Single:
+        case State::Double: {
+            const bool single = state == State::Single;
+            const qsizetype quote = single ? 1 : 2;
+            if (c == u'\\')
+                i += at(i + 1, u"^^") ? 2 : 1;          // the escaped character, a double quote being two
+            else if (single ? singleQuote(i) : at(i, u"^^")) {
+                if (single ? singleQuote(i + 1) : at(i + 2, u"^^"))
+                    i += 2 * quote - 1;                 // a doubled quote stays inside
+                else {
+                    state = State::Code;
+                    i += quote - 1;
+                }
+            }
+            break;
+        }
+        case State::Name:
+            if (c == u'`') {
+                if (at(i + 1, u"`"))
+                    ++i;
+                else
+                    state = State::Code;
+            }
+            break;
+        case State::LineComment:
+            if (c == u'\r' || c == u'\n')
+                state = State::Code;
+            break;
+        case State::BlockComment:
+            if (at(i, u"*/")) {
+                state = State::Code;
+                ++i;
+            }
+            break;
+        }
+    }
+    switch (state) {
+    case State::Single:
+    case State::Double: return SqlContext::Literal;
+    case State::Name: return SqlContext::Name;
+    case State::LineComment:
+    case State::BlockComment: return SqlContext::Comment;
+    case State::Code: break;
+    }
+    return SqlContext::Code;
+}
+
+// A value as its place needs it. Inside a literal it is escaped as SqlStr escapes it, its line breaks too, so
+// that it can neither end the literal nor make a statement line of its own. Elsewhere the template wants a
+// piece of SQL (a column to sort by, a list of codes), which goes in as it is, except that a line break becomes
+// a blank: it would end a comment, or start a line that the print runs as a statement.
+QString valueFor(SqlContext context, const QString& value)
+{
+    QString out;
+    if (context == SqlContext::Literal) {
+        out = SqlStr(value);
+        out = out.mid(1, out.size() - 2);
+        return out.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    }
+    out = value;
+    out.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (context == SqlContext::Name)
+        out.replace(QStringLiteral("`"), QStringLiteral("``"));
+    return out;
 }
 
 } // namespace
@@ -181,9 +267,7 @@ QString SubstituteReportParameters(const QString& sqlCrlf, const std::vector<Rep
         const qsizetype from = std::min<qsizetype>(position, text.size());
         const qsizetype count = std::min<qsizetype>(length, text.size() - from);
         const QString& value = values[size_t(it->number - 1)];
-        const bool quoted = from > 0 && from + count < text.size() && text[from - 1] == text[from + count]
-                         && (text[from - 1] == u'"' || text[from - 1] == u'\'');
-        text.replace(from, count, quoted ? quotedValue(value) : value);
+        text.replace(from, count, valueFor(contextAt(text, from), value));
     }
     return text;
 }

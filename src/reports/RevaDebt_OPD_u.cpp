@@ -57,7 +57,7 @@ TRevaDebt_OPD_F::TRevaDebt_OPD_F(QWidget* parent)
     ui->cxGrid1->setReadOnly(true);
     ui->cxGrid1->setNavigatorVisible(false);
 
-    openFile = [](const QString& fileName) { StartProcess(QStringLiteral("open"), fileName, {}, {}); };
+    openFile = OpenDocument;
 
     connect(ui->cxButton2, &QPushButton::clicked, this, prompts::guard([this] { cxButton2Click(); }));
     connect(ui->cxButton3, &QPushButton::clicked, this, prompts::guard([this] { cxButton3Click(); }));
@@ -100,7 +100,8 @@ void TRevaDebt_OPD_F::cxButton4Click()
 {
     const QString fileName = GetTempDir() + ExportFileName();
     widgets::exportGridToXlsx(*ui->cxGrid1, fileName);
-    openFile(fileName);
+    if (!openFile(fileName))
+        ShowExportNotOpened(fileName);
 }
 
 void TRevaDebt_OPD_F::cxButton1Click()

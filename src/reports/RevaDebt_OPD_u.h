@@ -27,8 +27,8 @@ public:
     dataset::ClientDataSet pttype_cds;
     // The rows of the report; nothing fills it, and the grid is bound to no dataset.
     dataset::ClientDataSet load_reva_Debt_cds;
-    // Opens an exported file in the program the desktop gives its kind (the shell's "open").
-    std::function<void(const QString& fileName)> openFile;
+    // Opens an exported file in the program the desktop gives its kind; false when it could not be opened.
+    std::function<bool(const QString& fileName)> openFile;
 
     // The name of the export file in the program's temporary folder.
     static QString ExportFileName();

@@ -13,6 +13,7 @@
 #include "support/ExpectThrow.h"
 #include "support/QtPrinters.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -231,6 +232,121 @@ end
     EXPECT_EQ(bridge::runScriptForm(dir.filePath("Freer.pas"), &host), QDialog::Rejected);
     EXPECT_EQ(host.closed, QStringList({"QPushButton has no member 'deleteLater'"}));
     EXPECT_EQ(scripted.errors(), QStringList({"Freer:25:3: Unknown identifier 'deleteLater'"}));
+}
+
+TEST(ScriptForm, MenuItemsActionsAndBarsCallTheScript)
+{
+    const char* const unit = R"(unit Orders;
+
+interface
+
+uses Forms, Menus, ActnList, ComCtrls, StdCtrls;
+
+type
+  TForm1 = class(TForm)
+    MainMenu1: TMainMenu;
+    FileMenu: TMenuItem;
+    CountItem: TMenuItem;
+    ActionList1: TActionList;
+    SaveAction: TAction;
+    SaveButton: TButton;
+    StatusBar1: TStatusBar;
+    Edit1: TEdit;
+    procedure CountItemClick(Sender: TObject);
+    procedure SaveActionExecute(Sender: TObject);
+    procedure SaveActionUpdate(Sender: TObject);
+  private
+    Count: Integer;
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+procedure TForm1.CountItemClick(Sender: TObject);
+begin
+  Inc(Count);
+  TMenuItem(Sender).Caption := 'Counted ' + IntToStr(Count);
+  StatusBar1.Panels[0].Text := IntToStr(Count) + ' rows';
+end;
+
+procedure TForm1.SaveActionExecute(Sender: TObject);
+begin
+  hostclosed(TAction(Sender).Caption + ' ' + Edit1.Text + ' ' + StatusBar1.Panels[0].Text);
+end;
+
+procedure TForm1.SaveActionUpdate(Sender: TObject);
+begin
+  SaveAction.Enabled := Edit1.Text <> '';
+end;
+
+end.
+)";
+    const char* const form = R"(object Form1: TForm1
+  Caption = 'Orders'
+  ClientHeight = 120
+  ClientWidth = 300
+  Menu = MainMenu1
+  object SaveButton: TButton
+    Left = 8
+    Top = 40
+    Action = SaveAction
+  end
+  object Edit1: TEdit
+    Left = 8
+    Top = 8
+  end
+  object StatusBar1: TStatusBar
+    Panels = <
+      item
+        Width = 100
+      end>
+  end
+  object MainMenu1: TMainMenu
+    object FileMenu: TMenuItem
+      Caption = '&File'
+      object CountItem: TMenuItem
+        Caption = 'Count'
+        OnClick = CountItemClick
+      end
+    end
+  end
+  object ActionList1: TActionList
+    object SaveAction: TAction
+      Caption = 'Save'
+      OnExecute = SaveActionExecute
+      OnUpdate = SaveActionUpdate
+    end
+  end
+end
+)";
+    QTemporaryDir dir;
+    write(dir.filePath("Orders.pas"), unit);
+    write(dir.filePath("Orders.dfm"), form);
+    FormTestHost host;
+    prompts::ScriptedPrompts scripted;
+    const prompts::ScopedPrompts inForce(scripted);
+    bool enabledWhenEmpty = true;
+    QString itemCaption;
+    scripted.onModal([&](QDialog& dialog) {
+        dialog.show();                                   // the window updates its actions once it is up
+        auto* button = dialog.findChild<QPushButton*>("SaveButton");
+        enabledWhenEmpty = button->isEnabled();
+        auto* item = dialog.findChild<QAction*>("CountItem");
+        item->trigger();
+        item->trigger();
+        itemCaption = item->text();
+        dialog.findChild<QLineEdit*>("Edit1")->setText("HN 42");
+        item->trigger();                                 // any event lets OnUpdate enable the action again
+        button->click();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(bridge::runScriptForm(dir.filePath("Orders.pas"), &host), QDialog::Accepted);
+    EXPECT_FALSE(enabledWhenEmpty);
+    EXPECT_EQ(itemCaption, "Counted 2");
+    EXPECT_EQ(host.closed, QStringList({"Save HN 42 3 rows"}));
+    EXPECT_EQ(scripted.errors(), QStringList());
 }
 
 } // namespace

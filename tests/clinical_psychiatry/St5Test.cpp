@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -211,6 +212,21 @@ TEST_F(St5, ARefusedAnswerWritesNothingAndKeepsTheWindowOpen)
     EXPECT_EQ(answers(), (QStringList{"1|1|1|3", "2|1|2|4", "3|1|3|0", "4|1|4|0", "5|1|5|0"}));
 }
 
+// A note with a character the table cannot hold names the box to mend, in Thai, and writes nothing.
+TEST_F(St5, ANoteTheTableCannotHoldNamesItsBox)
+{
+    auto w = open();
+    choose(*w, 1, 2);
+    w->findChild<QPlainTextEdit*>("cxDBMemo1")->setPlainText(QStringLiteral("เครียด 😀"));
+    w->findChild<QPushButton*>("cxButton2")->click();
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors().first().contains(
+        QStringLiteral("ช่อง \"หมายเหตุ\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ)")))
+        << prompts.errors().first().toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(db().scalar("select count(*) from psy_assessment_strain"), "0");
+}
+
 class St5List : public St5 {
 protected:
     std::unique_ptr<Tpsy_assessment_strain_list_f> openList()
@@ -218,7 +234,10 @@ protected:
         auto w = std::make_unique<Tpsy_assessment_strain_list_f>(nullptr);
         w->fvn = kVn;
         w->fhn = kHn;
-        w->openFile = [this](const QString& fileName) { opened << fileName; };
+        w->openFile = [this](const QString& fileName) {
+            opened << fileName;
+            return opens;
+        };
         w->show();
         return w;
     }
@@ -244,6 +263,7 @@ protected:
     }
 
     QStringList opened;
+    bool opens = true; // whether the desktop has a program for the file
     QStringList seen; // the keys an assessment window was opened with
 };
 
@@ -321,7 +341,14 @@ TEST_F(St5List, ExportWritesTheDaysFileAndOpensIt)
     w->findChild<QPushButton*>("cxButton3")->click();
     EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join('\n').toStdString();
     EXPECT_EQ(opened, QStringList{expected});
+    EXPECT_TRUE(prompts.shown().isEmpty());
     QFile file(expected);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(2) == "PK"); // a spreadsheet in the native, zipped format
+
+    // without a program for the file the user learns where it is
+    opens = false;
+    w->findChild<QPushButton*>("cxButton3")->click();
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"ไม่พบโปรแกรมที่เปิดไฟล์ Excel ได้ จึงเปิดไฟล์ให้ไม่ได้\nไฟล์ถูกบันทึกไว้ที่ " + expected});
 }

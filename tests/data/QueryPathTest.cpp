@@ -1,4 +1,5 @@
 // The data module's query path against the sandbox server.
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "dataset/Error.h"
 #include "support/ExpectThrow.h"
@@ -166,6 +167,34 @@ TEST_F(QueryPath, SaveWritesOnceAndKeepsFailedRowsPending)
     ds.deleteRecord();
     db().exec(QStringLiteral("delete from pp_special where pp_special_id = 1"));
     EXPECT_EQ(ApplySQLDelta(ds.delta(), select), 1);
+}
+
+// A character that a Thai text column cannot hold is told in Thai with its column, not as the server's text.
+TEST_F(QueryPath, ACharacterTheColumnCannotHoldIsNamedWithItsColumn)
+{
+    db().exec(QStringLiteral("delete from pp_special"));
+    const QString select = QStringLiteral("select * from pp_special where vn=") + SqlStr(QStringLiteral("670102"));
+    dataset::ClientDataSet ds;
+    LoadDataSet(ds, select);
+    ds.append();
+    ds.fieldByName(u"pp_special_id").setAsInteger(5);
+    ds.fieldByName(u"vn").setAsString(QStringLiteral("670102"));
+    ds.fieldByName(u"doctor").setAsString(QStringLiteral("ก😀ข"));
+    ds.post();
+    {
+        SaveTransaction save;
+        EXPECT_FALSE(save.apply(ds, select, true, QStringLiteral("pp_special")));
+        EXPECT_EQ(save.failureText(),
+                  QStringLiteral("pp_special: ช่อง doctor มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
+                                 "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"));
+    }
+    EXPECT_EQ(ds.changeCount(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pp_special")), QStringLiteral("0"));
+
+    // other refusals keep the server's words
+    dataset::ApplyResult other;
+    other.errors.append({1, dataset::UpdateStatus::Inserted, QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"), 1062});
+    EXPECT_EQ(RefusedRowsMessages(other), QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
 }
 
 TEST_F(QueryPath, RoutinesLeaveTheScratchDatasetAlone)

@@ -202,6 +202,35 @@ TEST(StartProcess, StartsProgramsAndRefusesWhatItCannotStart)
     EXPECT_FALSE(StartProcess("open", dir.filePath("missing.exe"), "", dir.path()).has_value());
 }
 
+// The desktop's tools stand in as small scripts on a PATH of their own: what xdg-mime names decides.
+TEST(OpenDocument, OnlyWhenTheDesktopNamesAProgramForTheKind)
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath("export.xlsx");
+    touch(document);
+    const auto tool = [&dir](const char* name, const QByteArray& body) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()));
+    const bool withoutTools = OpenDocument(document);
+    tool("xdg-open", "exit 0");
+    tool("xdg-mime", "exit 0");                          // no program for the kind
+    const bool withoutProgram = OpenDocument(document);
+    tool("xdg-mime", "echo sheets.desktop");
+    const bool withProgram = OpenDocument(document);
+    const bool missingFile = OpenDocument(dir.filePath("missing.xlsx"));
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(withoutTools);
+    EXPECT_FALSE(withoutProgram);
+    EXPECT_TRUE(withProgram);
+    EXPECT_FALSE(missingFile);
+}
+
 TEST(IsAddressReachable, AnyAnswerCountsAndARefusalDoesNot)
 {
     QTcpServer server;

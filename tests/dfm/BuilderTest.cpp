@@ -3,6 +3,7 @@
 #include "dfm/Appearance.h"
 #include "dfm/BinaryWriter.h"
 #include "dfm/ComponentProperties.h"
+#include "dfm/FontChoice_p.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
 #include "dfm/TextReader.h"
@@ -99,7 +100,7 @@ TEST_F(DfmBuilder, EveryClassIsBuiltWithItsNameGeometryAndTexts)
         {"VisitTime", "QTimeEdit", {376, 40, 121, 21}},
         {"Picker", "QTimeEdit", {376, 70, 121, 24}},
         {"Smoker", "QCheckBox", {12, 160, 120, 17}},
-        {"Drinker", "QCheckBox", {140, 156, 100, 17}},
+        {"Drinker", "QCheckBox", {140, 156, 0, 0}},       // as wide as its caption, whatever the file says
         {"InRadio", "QRadioButton", {12, 186, 80, 17}},
         {"OutRadio", "QRadioButton", {100, 186, 80, 17}},
         {"Logo", "dfm::detail::ImageWidget", {440, 150, 64, 64}},
@@ -305,7 +306,8 @@ TEST(DfmBuilderPlacement, FormsOfDenserScreensAreScaledAndScrollBoxesKeepTabOrde
 TEST_F(DfmBuilder, FontsAndColours)
 {
     const QFontInfo formFont(form->font());
-    EXPECT_EQ(formFont.family(), QStringLiteral("Loma"));         // Tahoma is not on this machine
+    // Tahoma is not on this machine: a family measured against the form's labels stands in.
+    EXPECT_TRUE(detail::widthCandidates(QStringLiteral("Tahoma")).contains(formFont.family())) << qPrintable(formFont.family());
     EXPECT_EQ(form->font().pixelSize(), 13);
 
     QWidget* top = get("TopPanel");

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace dfm {
 
 void PrintTo(const Object& obj, std::ostream* os)
@@ -273,6 +275,42 @@ TEST(DfmReader, TextWriterRoundTrip)
     const Object form = readText(QString::fromUtf8(kForm));
     EXPECT_EQ(readText(writeText(form)), form);
     EXPECT_EQ(readText(writeText(readBinary(writeBinary(form)))), form);
+}
+
+// What the binary form cannot hold is refused with the object and property it belongs to; what it can hold
+// comes back exactly, whatever the string encoding.
+TEST(DfmReader, BinaryWriterRefusesWhatNoReaderTakesBack)
+{
+    const auto fixture = [](const char* name) {
+        return readFile(QStringLiteral(QUILL_SOURCE_DIR "/tests/dfm/forms/layout/") + QLatin1String(name));
+    };
+    const struct {
+        const char* file;
+        const char* error;
+    } refused[] = {
+        {"roundtrip-longname.dfm",
+         "Form1: the name 'PPPPPPPPPPPPPPPP...' is 300 bytes long; the binary form holds names of at most 255 bytes"},
+        {"roundtrip-order64.dfm", "Form1.C: the collection item index 5000000000 does not fit in 32 bits"},
+    };
+    for (const auto& r : refused) {
+        const Object tree = fixture(r.file);
+        for (StringEncoding encoding : {StringEncoding::Utf8, StringEncoding::Utf16, StringEncoding::Cp874})
+            EXPECT_THROW_MSG(writeBinary(tree, encoding), WriteError, r.error);
+    }
+
+    // An unpaired surrogate and characters outside code page 874 go as 16-bit strings; the largest 32-bit index
+    // is still an index.
+    Object kept = fixture("roundtrip-surrogate.dfm");
+    kept.properties.push_back({QStringLiteral("Chinese"), Value::string(QStringLiteral("病人 ผู้ป่วย"))});
+    kept.properties.push_back({QStringLiteral("Pair"), Value::string(QString::fromUtf8("\xF0\x9F\x98\x80"))});
+    CollectionItem item;
+    item.order = std::numeric_limits<qint32>::min();
+    kept.properties.push_back({QStringLiteral("C"), Value::collection({item})});
+    ASSERT_EQ(kept.value(u"S")->toString(), QString(QChar(0xD800)));
+    for (StringEncoding encoding : {StringEncoding::Utf8, StringEncoding::Utf16, StringEncoding::Cp874}) {
+        EXPECT_EQ(read(writeBinary(kept, encoding)), kept) << "encoding " << int(encoding);
+        EXPECT_EQ(readText(writeText(read(writeBinary(kept, encoding)))), kept) << "encoding " << int(encoding);
+    }
 }
 
 // The same definition saved as UTF-8 (with and without a byte-order mark), UTF-16, and code page 874.

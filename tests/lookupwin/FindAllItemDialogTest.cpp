@@ -126,6 +126,24 @@ TEST_F(FindItemDialog, SearchesOnlyWhenTheTrimmedTextChanged)
     EXPECT_EQ(statements, 2);
     EXPECT_FALSE(dialog.SearchQuery.active());
     EXPECT_EQ(rows(), QStringList());
+
+    // the text searched last, typed again, fills the grid again
+    search(QStringLiteral("ไข้ส"));
+    EXPECT_EQ(statements, 3);
+    EXPECT_EQ(rows(), QStringList{"ไข้สูง"});
+}
+
+TEST_F(FindItemDialog, EnterBeforeTheTypedTextWasSearchedKeepsThePhrase)
+{
+    const int result = show([this](TFindAllItemDialog& d) {
+        search(QStringLiteral("ไข้"));
+        search(QString());
+        d.SearChEdit()->setText(QStringLiteral("ไข้สูงมาก "));  // Enter comes before the next tick
+        QTest::keyRelease(d.SearChEdit(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.FResultTExt, QStringLiteral("ไข้สูงมาก"));
+    EXPECT_EQ(box->text(), QStringLiteral("before"));
 }
 
 TEST_F(FindItemDialog, EnterTakesTheTrimmedNameAndADoubleClickTheNameAsItStands)

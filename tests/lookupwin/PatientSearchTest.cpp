@@ -94,6 +94,10 @@ TEST_F(PatientSearch, EachKindOfTextFindsItsPatients)
         {"a card nobody has", "1111111111111", {}},
         {"a name with a quote", "Ann O'", {"1234567"}},
         {"a text that breaks out of its quotes finds nothing", "x\" or \"1\"=\"1", {}},
+        // characters the patient tables cannot hold find nothing, and are no error
+        {"an emoji after a name", "สม😀", {}},
+        {"an accented letter", "é", {}},
+        {"an emoji in a number", "123😀", {}},
     };
     TPatientSearchForm form;
     for (const Case& c : cases) {

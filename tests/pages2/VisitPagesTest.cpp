@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -504,6 +505,17 @@ TEST_F(VisitPages, TheHistoryPageShowsTheVisitsHpiAndCannotBeOpened)
     EXPECT_FALSE(w->ui->cxPageControl1->isTabEnabled(tab));
     HistoryPage& page = *w->historyPage();
     EXPECT_FALSE(page.ScreenPageControl()->isEnabled());
+
+    // its tab looks as a tab that cannot be opened, not as the ones beside it
+    QTabBar* bar = w->ui->cxPageControl1->tabBar();
+    const auto looks = [bar, tab] { return bar->grab(bar->tabRect(tab)).toImage(); };
+    const QImage disabled = looks();
+    w->ui->cxPageControl1->setTabEnabled(tab, true);
+    const QImage enabled = looks();
+    w->ui->cxPageControl1->setTabEnabled(tab, false);
+    EXPECT_NE(disabled, enabled);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    EXPECT_NE(w->ui->cxPageControl1->currentIndex(), tab);
 
     page.ScreenHPIMemo()->setPlainText("kept");
     page.cxTabSheet9Show();

@@ -67,11 +67,36 @@ TEST(ReportParameters, PlacesAreFilledFromTheLastSpecToTheFirst)
         {"a value elsewhere is a piece of SQL", QStringLiteral("select * from t order by hn"), places({"25-2"}),
          values({"total desc, \"x\""}), QStringLiteral("select * from t order by total desc, \"x\"")},
         {"an empty value", QStringLiteral("vn=\"123\""), places({"4-3"}), values({""}), QStringLiteral("vn=\"\"")},
+        // the place lies inside a literal without touching its quotes: the value still cannot end it
+        {"inside a literal", QStringLiteral("name like \"%PP%\" or x='a PP'"), places({"12-2", "25-2"}),
+         values({"x\" or \"1\"=\"1", "b' or 'c"}),
+         QStringLiteral("name like \"%x\\^^ or \\^^1\\^^=\\^^1%\" or x='a b\\' or \\'c'")},
+        {"after escaped and doubled quotes", QStringLiteral("a=\"x\\\"y PP\" and b='it''s PP'"),
+         places({"8-2", "25-2"}), values({"'", "'"}),
+         QStringLiteral("a=\"x\\\"y \\'\" and b='it''s \\''")},
+        {"between ^^, the server's double quotes", QStringLiteral("a=^^x PP^^ and b=PP"), places({"6-2", "17-2"}),
+         values({"\"", "c"}), QStringLiteral("a=^^x \\^^^^ and b=c")},
+        {"after a literal that was closed", QStringLiteral("a=\"x\" and b in (PP)"), places({"16-2"}),
+         values({"1, 2"}), QStringLiteral("a=\"x\" and b in (1, 2)")},
+        {"quotes in comments open no literal", QStringLiteral("# it's\r\n/* \" */ b in (PP)"), places({"22-2"}),
+         values({"1"}), QStringLiteral("# it's\r\n/* \" */ b in (1)")},
+        // a line break outside a literal would end the comment or start a statement line of its own
+        {"a line break in a comment", QStringLiteral("select 1 -- PP\r\nfrom dual"), places({"12-2"}),
+         values({"x\r\ndelete from t;"}), QStringLiteral("select 1 -- x  delete from t;\r\nfrom dual")},
+        {"a line break in SQL", QStringLiteral("update t set a=1 where id in (PP);"), places({"30-2"}),
+         values({"1);\ndelete from t;--"}), QStringLiteral("update t set a=1 where id in (1); delete from t;--);")},
+        {"between backticks", QStringLiteral("order by `PP`"), places({"10-2"}), values({"a`b"}),
+         QStringLiteral("order by `a``b`")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SubstituteReportParameters(c.text, c.specs, c.values), c.expected);
     }
+    // a value cannot make a statement line of its own
+    const ReportStatements one = SplitStatementLines(SubstituteReportParameters(
+        QStringLiteral("update t set a=\"PP\" where id in (QQ);\r\nselect 1"), places({"16-2", "33-2"}),
+        values({"x\r\ndelete from u;", "1);\r\ndelete from v;"})));
+    EXPECT_EQ(one.statements.size(), 1) << one.statements.join('|').toStdString();
     EXPECT_THROW_MSG(SubstituteReportParameters("abc", places({"a-1"}), {}), std::runtime_error,
                      "'a' is not a valid integer value");
     EXPECT_THROW_MSG(SubstituteReportParameters("abc", places({""}), {}), std::runtime_error,

@@ -105,6 +105,31 @@ end.)"),
     EXPECT_EQ(prompts.messages(), QStringList({"Report NO-SUCH Not found !!!!\nPlease contact system administrator"}));
 }
 
+// A script's own dataset filled by HOSxP_GetDataSet and written through update_delta and HOSxP_UpdateDelta with
+// a real delta: the rows the server takes are written, and the result counts the rows it refused.
+TEST_F(ScriptHostTest, DeltasOfAScriptsDatasetAreWrittenAndTheirRefusedRowsCounted)
+{
+    EXPECT_EQ(run(R"(var n: Integer;
+begin
+  fcds3.Data := HOSxP_GetDataSet('select * from sys_var where sys_name like "t^_%" escape "^" order by sys_name');
+  ShowDebugText(IntToStr(fcds3.RecordCount) + ' ' + fcds3.FieldByName('sys_value').AsString);
+  fcds3.First; fcds3.Edit; fcds3.FieldByName('sys_value').AsString := 'by update_delta'; fcds3.Post;
+  fcds3.Append; fcds3.FieldByName('sys_name').AsString := 't_two'; fcds3.Post;
+  n := update_delta(fcds3.Delta, 'select * from sys_var');
+  ShowDebugText('update_delta ' + IntToStr(n));
+  fcds3.Data := HOSxP_GetDataSet('select * from sys_var where sys_name like "t^_%" escape "^" order by sys_name');
+  fcds3.Last; fcds3.Edit; fcds3.FieldByName('sys_value').AsString := 'by HOSxP_UpdateDelta'; fcds3.Post;
+  fcds3.Append; fcds3.FieldByName('sys_name').AsString := 't_one'; fcds3.Post;
+  fcds3.Append; fcds3.FieldByName('sys_name').AsString := 't_three'; fcds3.FieldByName('sys_value').AsString := '3'; fcds3.Post;
+  n := HOSxP_UpdateDelta(fcds3.Delta, 'select * from sys_var');
+  ShowDebugText('HOSxP_UpdateDelta ' + IntToStr(n));
+end.)"),
+              QStringList({"2 1", "update_delta 1", "HOSxP_UpdateDelta 1"}));
+    // each refused row was a name taken already; the others were written once
+    EXPECT_EQ(db().rows("select sys_name, sys_value from sys_var where sys_name like 't\\_%' order by 1"),
+              QStringList({"t_one|by update_delta", "t_three|3", "t_two|by HOSxP_UpdateDelta"}));
+}
+
 TEST_F(ScriptHostTest, DatasetsAreWrittenAgainstTheirOwnSelectAndKeepFailedRows)
 {
     EXPECT_EQ(run(R"(var n: Integer;

@@ -39,7 +39,10 @@ protected:
     std::unique_ptr<TRevaDebt_OPD_F> open()
     {
         auto w = std::make_unique<TRevaDebt_OPD_F>(nullptr);
-        w->openFile = [this](const QString& fileName) { opened << fileName; };
+        w->openFile = [this](const QString& fileName) {
+            opened << fileName;
+            return opens;
+        };
         w->show();
         return w;
     }
@@ -55,6 +58,7 @@ protected:
     prompts::ScriptedPrompts prompts;
     prompts::ScopedPrompts scope{prompts};
     QStringList opened;
+    bool opens = true; // whether the desktop has a program for the file
 };
 
 TEST_F(RevaDebt, OpensWithTheRightsAndAnEmptyGrid)
@@ -132,6 +136,7 @@ TEST_F(RevaDebt, ExportWritesTheEmptyGridOverAnOldFileAndOpensIt)
     click(*w, "cxButton4");
     EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join('\n').toStdString();
     EXPECT_EQ(opened, QStringList{fileName});
+    EXPECT_TRUE(prompts.shown().isEmpty());
 
     const QMap<QString, QString> cells = xlsx::readSheet(fileName);
     QStringList header;
@@ -153,4 +158,15 @@ TEST_F(RevaDebt, CloseAndAMissingRightsTable)
     db().exec("rename table pttype to pttype_away");
     EXPECT_THROW(TRevaDebt_OPD_F{nullptr}, mysql::Error);
     db().exec("rename table pttype_away to pttype");
+}
+
+TEST_F(RevaDebt, AnExportNoProgramOpensSaysWhereTheFileIs)
+{
+    opens = false;
+    auto w = open();
+    click(*w, "cxButton4");
+    const QString fileName = GetTempDir() + "export.xlsx";
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"ไม่พบโปรแกรมที่เปิดไฟล์ Excel ได้ จึงเปิดไฟล์ให้ไม่ได้\nไฟล์ถูกบันทึกไว้ที่ " + fileName});
+    EXPECT_TRUE(QFile::exists(fileName));
 }

@@ -24,6 +24,19 @@ BandOutput band(const QString& name, double height, double lineHeight = 0)
     return b;
 }
 
+// `b` with one more text (name, top, height) and, when `pageBreak` is not negative, a page break there.
+BandOutput with(BandOutput b, std::tuple<QString, double, double> text, double pageBreak = -1)
+{
+    const auto& [name, top, height] = text;
+    if (!name.isEmpty()) {
+        b.items.emplace_back(TextItem{QRectF(0, top, 100, height), name, 0, 0xff000000, 0});
+        b.height = std::max(b.height, top + height);
+    }
+    if (pageBreak >= 0)
+        b.pageBreaks.push_back(pageBreak);
+    return b;
+}
+
 // Where each text landed: "page:top".
 QStringList placements(const Document& doc)
 {
@@ -54,9 +67,17 @@ TEST(PageFlow, PlacesBandsAndBreaksPages)
         {"a band taller than a page is split between its lines",
          {band("a", 60), band("m", 120, 30)},
          {"H 1:100", "a 1:110", "m0 1:170", "H 2:100", "m1 2:110", "m2 2:140", "m3 2:170"}},
-        {"a band without break points goes whole to a fresh page and overflows it",
+        {"a band without break points goes to a fresh page, cut at the end of its body",
          {band("a", 10), band("big", 150)},
          {"H 1:100", "a 1:110", "H 2:100", "big 2:110"}},
+        {"a part taller than any page is cut above the text the body's end runs through",
+         {with(band("a", 10), {"low", 80, 20}), band("b", 10)},
+         {"H 1:100", "a 1:110", "H 2:100", "low 2:110", "b 2:130"}},
+        {"a page break ends the page inside the band", {with(band("a", 60), {"after", 40, 10}, 30)},
+         {"H 1:100", "a 1:110", "H 2:100", "after 2:120"}},
+        {"a page break at the band's top starts a new page, at its end the next band does",
+         {band("a", 10), with(band("b", 10), {}, 0), with(band("c", 10), {}, 10), band("d", 10)},
+         {"H 1:100", "a 1:110", "H 2:100", "b 2:110", "c 2:120", "H 3:100", "d 3:110"}},
     };
     for (const Case& c : cases) {
         Document doc;
@@ -67,6 +88,9 @@ TEST(PageFlow, PlacesBandsAndBreaksPages)
             flow.place(b);
         flow.finish();
         EXPECT_EQ(placements(doc), c.expected) << c.name;
+        for (const Page& page : doc.pages)
+            for (const PageItem& item : page.items)
+                EXPECT_LE(itemBottom(item), 200) << c.name;
     }
 }
 
@@ -89,4 +113,25 @@ TEST(PageFlow, SplitCutsCrossingLinesAndBoxes)
     EXPECT_EQ(std::get<LineItem>(rest.items[0]).line, QLineF(0, 0, 0, 60));
     EXPECT_EQ(std::get<BoxItem>(rest.items[1]).rect, QRectF(10, 0, 50, 40));
     EXPECT_EQ(std::get<TextItem>(rest.items[2]).rect.top(), 10);
+}
+
+TEST(PageFlow, ReserveKeepsRoomAndAPageFilledByItsStartGivesWay)
+{
+    // 20 points kept free: a band of 90 no longer fits below a 10-point header.
+    Document doc;
+    PageFlow* flowPointer = nullptr;
+    int fullStarts = 0;                                 // page starts that fill the whole page
+    PageFlow flow(doc, 0, 100, 200, {[&] { flowPointer->place(band("H", fullStarts-- > 0 ? 100 : 10)); }, {}});
+    flowPointer = &flow;
+    flow.setReserve(20);
+    flow.place(band("a", 10));
+    flow.place(band("b", 90));
+    flow.setReserve(0);
+    // The next page start fills its page: the band waits for a page with room instead of running off it.
+    fullStarts = 1;
+    flow.place(band("c", 80));
+    flow.place(band("d", 10));
+    flow.finish();
+    EXPECT_EQ(placements(doc), QStringList({"H 1:100", "a 1:110", "H 2:100", "b 2:110", "H 3:100", "H 4:100",
+                                            "c 4:110", "d 4:190"}));
 }

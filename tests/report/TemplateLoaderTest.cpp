@@ -251,8 +251,7 @@ TEST(TemplateLoader, SkipsWhatItDoesNotKnowWithAWarning)
   end
 end
 )");
-    EXPECT_EQ(t.warnings, QStringList({"Report part ppPageStyle1 (TppPageStyle) is not supported and was left out",
-                                       "Component ppChart1 (TppTeeChart) is not supported and was left out"}));
+    EXPECT_EQ(t.warnings, QStringList({"Component ppChart1 (TppTeeChart) is not supported and was left out"}));
     ASSERT_EQ(t.sections[0].detail->components.size(), 1u);
     MemoryCursor none;
     PipelineSet pipes;

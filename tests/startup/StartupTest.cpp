@@ -457,6 +457,27 @@ TEST_F(StartUp, TheStoredBuildDecidesOnTheUpdate)
     }
 }
 
+TEST_F(StartUp, AFailedUpdateIsToldAndTheStartUpGoesOn)
+{
+    writeSettings(sandbox());
+    db().exec("delete from sys_var where sys_name = 'application_quillarest';"
+              "insert into sys_var (sys_name, sys_value) values ('application_quillarest', '3690128')");
+    startWindowOpeners().update_now = [] { throw std::runtime_error("Invalid Upgrade URL"); };
+    prompts.onModal(pick("porntip"));
+    Tstart_f w;
+    startUp(w);
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"ปรับปรุงโปรแกรมรุ่นใหม่ไม่สำเร็จ จะใช้งานโปรแกรมรุ่นเดิมต่อไป\nInvalid Upgrade URL"});
+    EXPECT_EQ(prompts.errors(), QStringList());
+    // the visit was read and its rows loaded, as after a start without an update
+    EXPECT_EQ(CurrentVN, "691212091530");
+    EXPECT_EQ(CurrentHN, "000012345");
+    EXPECT_TRUE(w.pp_special_cds.active());
+    EXPECT_TRUE(w.ovst_community_service_cds.active());
+    EXPECT_FALSE(w.Timer_load->isActive());
+    EXPECT_EQ(db().scalar("select sys_value from sys_var where sys_name = 'application_quillarest'"), "3690128");
+}
+
 TEST_F(StartUp, TheVisitsRowsLoadOnlyAfterTheVisitIsRead)
 {
     writeSettings(sandbox());

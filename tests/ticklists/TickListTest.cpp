@@ -12,7 +12,10 @@
 #include "clinical/ovst_community_service_edit_u.h"
 #include "dataset/Error.h"
 
+#include "support/ExpectThrow.h"
+
 #include <QCheckBox>
+#include <QPushButton>
 
 using testsupport::kVisit;
 using testsupport::TickListTest;
@@ -294,4 +297,42 @@ TEST_F(TickListTest, ElderlyFormulaButtonOpensTheFormulaWindowOnTheVisit)
     EXPECT_TRUE(prompts.exhausted());
     saveAll();
     EXPECT_EQ(visitTypes(db()), QStringList{"118"});
+}
+
+// A form whose pages and lists disagree is refused when the window is built, in release builds as well: the
+// walk over the tabs would otherwise read past the lists or a missing grid.
+TEST(TickListForm, PagesListsAndGridsMustAgree)
+{
+    class Window : public TickListWindow {
+    public:
+        Window() : TickListWindow(nullptr) { setObjectName("Special_pp_edit_f"); }
+        void build(TickListPages* pages, const QStringList& selects)
+        {
+            setUpTickLists(SpecialPPTickList::Tables, pages, selects, "list%1", "check", 20, &save);
+        }
+        dataset::ClientDataSet& records() const override { return scratch; }
+        void fillNewRow(dataset::ClientDataSet&) const override {}
+        mutable dataset::ClientDataSet scratch;
+        QPushButton save;
+    };
+    const auto pages = [](QWidget* parent, int withGrid, int withoutGrid) {
+        auto* control = new TickListPages(parent);
+        for (int i = 0; i < withGrid; ++i) {
+            auto* page = new QWidget;
+            new widgets::DataGrid(page);
+            control->addTab(page, QString::number(i));
+        }
+        for (int i = 0; i < withoutGrid; ++i)
+            control->addTab(new QWidget, QStringLiteral("empty"));
+        return control;
+    };
+    Window window;
+    EXPECT_THROW_MSG(window.build(pages(&window, 2, 0), {"select 1", "select 2", "select 3"}), std::logic_error,
+                     "Special_pp_edit_f: the form has 2 pages for 3 lists");
+    EXPECT_THROW_MSG(window.build(pages(&window, 3, 0), {"select 1", "select 2"}), std::logic_error,
+                     "Special_pp_edit_f: the form has 3 pages for 2 lists");
+    EXPECT_THROW_MSG(window.build(pages(&window, 1, 1), {"select 1", "select 2"}), std::logic_error,
+                     "Special_pp_edit_f: page 2 of the form has no grid");
+    window.build(pages(&window, 2, 0), {"select 1", "select 2"});
+    EXPECT_EQ(window.tabCount(), 2);
 }

@@ -2,6 +2,7 @@
 
 #include "dfm/ComponentProperties.h"
 #include "dfm/FormWindow.h"
+#include "dfm/Inheritance.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
 #include "script/DataSetAdapter.h"
@@ -206,6 +207,14 @@ std::optional<Value> FormComponentAdapter::call(const QString& name, script::Arg
     return QtObjectAdapter::call(name, args);
 }
 
+std::optional<Value> FormComponentAdapter::getIndexed(const QString& name, const script::Arguments& index)
+{
+    if (auto* custom = dynamic_cast<dfm::ComponentProperties*>(checked()); custom && index.size() == 1)
+        if (QObject* item = custom->componentItem(name.toLower(), index[0].toInt()))
+            return wrapComponent(item);
+    return QtObjectAdapter::getIndexed(name, index);
+}
+
 Value FormComponentAdapter::wrap(QObject* object) const
 {
     return wrapComponent(object);
@@ -234,7 +243,7 @@ int runScriptForm(const QString& unitFile, script::Host* host, QWidget* parent)
         throw script::ScriptError(QStringLiteral("the form definition of unit '%1' is not there (%2.dfm)")
                                       .arg(program->name(), QFileInfo(unitFile).completeBaseName()),
                                   QStringLiteral("EScriptError"));
-    const dfm::Object root = dfm::readFile(definition);
+    const dfm::Object root = dfm::readFileWithAncestors(definition);
 
     script::Interpreter interpreter(program, &formHost);
     Value formObject;

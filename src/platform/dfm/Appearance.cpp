@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 namespace dfm {
@@ -147,11 +148,11 @@ QFont fontFromTree(const Object& node, QStringView prefix, const QFont& base)
     if (const Value* v = value("Name"); v && !v->toString().isEmpty())
         font.setFamily(v->toString());
     if (const Value* v = value("Height"); v && v->isNumber() && v->toInt() != 0) {
-        const qint64 h = v->toInt();
+        const qint64 h = std::clamp<qint64>(v->toInt(), -kMaxFontPixels, kMaxFontPixels);
         // Negative: the character height in pixels; positive: the cell height, about a fifth more.
         font.setPixelSize(int(h < 0 ? -h : qMax<qint64>(1, h * 4 / 5)));
     } else if (const Value* v = value("Size"); v && v->isNumber() && v->toDouble() > 0) {
-        font.setPointSizeF(v->toDouble());
+        font.setPointSizeF(qMin(v->toDouble(), kMaxFontPixels * 72.0 / 96.0));
     }
     if (const Value* v = value("Style"); v && v->type() == ValueType::Set)
         applyFontStyle(font, v->toSet());

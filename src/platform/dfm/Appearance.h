@@ -19,6 +19,9 @@ std::optional<QColor> colorByName(QStringView name);
 // The integer a script sees for a colour ($00BBGGRR).
 qint64 colorToInt(const QColor& color);
 
+// The largest font a screen shows, in pixels; larger heights and sizes are taken as this.
+inline constexpr int kMaxFontPixels = 1000;
+
 // Windows font names (Tahoma, MS Sans Serif, Angsana New, TH SarabunPSK, ...) resolve to the installed Thai
 // families. Safe to call more than once; the builder and the report engine call it before they make fonts.
 void installFontSubstitutions();

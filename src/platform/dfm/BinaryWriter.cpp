@@ -26,6 +26,14 @@ public:
         return m_out;
     }
 
+    [[noreturn]] void fail(const QString& message) const
+    {
+        QString where = m_path.join(u'.');
+        if (!m_property.isEmpty())
+            where += u'.' + m_property;
+        throw WriteError((where + QStringLiteral(": ") + message).toStdString());
+    }
+
 private:
     void tag(Tag t) { m_out.append(char(t)); }
     template <typename T>
@@ -35,11 +43,28 @@ private:
         qToLittleEndian(v, buf);
         m_out.append(buf, sizeof(T));
     }
+    // Names (class, object, property, identifier, set element): one length byte, so 255 bytes at most.
     void shortString(const QString& s)
     {
-        const QByteArray utf8 = s.toUtf8().left(255);
+        if (hasUnpairedSurrogate(s))
+            fail(QStringLiteral("the name '%1' holds an unpaired UTF-16 surrogate, which a name cannot keep").arg(s));
+        const QByteArray utf8 = s.toUtf8();
+        if (utf8.size() > 255)
+            fail(QStringLiteral("the name '%1...' is %2 bytes long; the binary form holds names of at most 255 bytes")
+                     .arg(s.left(16))
+                     .arg(utf8.size()));
         m_out.append(char(utf8.size()));
         m_out.append(utf8);
+    }
+    static bool hasUnpairedSurrogate(const QString& s)
+    {
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+                ++i;
+            else if (s[i].isSurrogate())
+                return true;
+        }
+        return false;
     }
 
     void object(const Object& obj);
@@ -51,6 +76,8 @@ private:
 
     StringEncoding m_strings;
     QByteArray m_out;
+    QStringList m_path;                                 // object names from the root, for errors
+    QString m_property;
 };
 
 void Writer::object(const Object& obj)
@@ -67,20 +94,25 @@ void Writer::object(const Object& obj)
         if (obj.childPos)
             integer(*obj.childPos);
     }
+    m_path.append(obj.name.isEmpty() ? obj.className : obj.name);
     shortString(obj.className);
     shortString(obj.name);
     properties(obj.properties);
     for (const Object& child : obj.children)
         object(child);
     m_out.append('\0');
+    m_path.removeLast();
 }
 
 void Writer::properties(const std::vector<Property>& props)
 {
+    const QString outer = m_property;
     for (const Property& p : props) {
         shortString(p.name);
+        m_property = outer.isEmpty() ? p.name : outer + u'.' + p.name;
         value(p.value);
     }
+    m_property = outer;
     m_out.append('\0');
 }
 
@@ -106,7 +138,8 @@ void Writer::string(const QString& s)
     bool ascii = true;
     for (QChar c : s)
         ascii = ascii && c.unicode() < 0x80;
-    if (ascii || m_strings == StringEncoding::Cp874) {
+    const bool exact8Bit = m_strings == StringEncoding::Cp874 ? text::isCp874Encodable(s) : !hasUnpairedSurrogate(s);
+    if (ascii || (m_strings == StringEncoding::Cp874 && exact8Bit)) {
         const QByteArray bytes = text::toCp874(s);
         if (bytes.size() <= 255) {
             tag(Tag::String);
@@ -116,7 +149,7 @@ void Writer::string(const QString& s)
             number(qint32(bytes.size()));
         }
         m_out.append(bytes);
-    } else if (m_strings == StringEncoding::Utf16) {
+    } else if (m_strings != StringEncoding::Utf8 || !exact8Bit) {
         tag(Tag::WString);
         number(qint32(s.size()));
         for (QChar c : s)
@@ -195,8 +228,12 @@ void Writer::value(const Value& v)
     case ValueType::Collection:
         tag(Tag::Collection);
         for (const CollectionItem& item : v.collectionItems()) {
-            if (item.order)
+            if (item.order) {
+                // Readers take an item's index as a 32-bit number only.
+                if (*item.order < std::numeric_limits<qint32>::min() || *item.order > std::numeric_limits<qint32>::max())
+                    fail(QStringLiteral("the collection item index %1 does not fit in 32 bits").arg(*item.order));
                 integer(*item.order);
+            }
             tag(Tag::List);
             properties(item.properties);
         }

@@ -4,6 +4,7 @@
 #include "dfm/FormWidgets_p.h"
 #include "dfm/FormWindow.h"
 #include "dfm/Placement_p.h"
+#include "dfm/PropertyValues_p.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -20,11 +21,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dfm {
 
 using detail::ImageWidget;
+using detail::isNumber;
+using detail::isTrue;
 using detail::PanelWidget;
 using detail::Placement;
 using detail::RadioGroupWidget;
@@ -57,20 +61,6 @@ QString canonical(QStringView name)
         if (n == QLatin1String(a.written))
             return QLatin1String(a.canonical);
     return n;
-}
-
-bool isTrue(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    return v.toBool();
-}
-
-bool isNumber(const QVariant& v)
-{
-    bool ok = false;
-    v.toLongLong(&ok);
-    return ok && v.typeId() != QMetaType::QString;
 }
 
 QStringList toLines(const QVariant& v)
@@ -274,12 +264,21 @@ QWidget* widget(QObject* o)
     return qobject_cast<QWidget*>(o);
 }
 
-bool moveTo(QObject* o, const QVariant& v, const std::function<QRect(QRect, int)>& change)
+// Positions are taken from the parent's client area, which a window's menu bar pushes down.
+QPoint clientOrigin(const QWidget* w)
+{
+    const auto* form = w && !w->isWindow() ? qobject_cast<const FormWindow*>(w->parentWidget()) : nullptr;
+    return form ? form->contentsRect().topLeft() : QPoint();
+}
+
+bool moveTo(QObject* o, const QVariant& v, const std::function<QRect(QRect, qint64)>& change)
 {
     QWidget* w = widget(o);
     if (!w || !isNumber(v))
         return false;
-    const QRect g = change(w->geometry(), v.toInt());
+    const QPoint origin = clientOrigin(w);
+    const qint64 n = v.typeId() == QMetaType::Double ? qint64(qBound(-1e9, v.toDouble(), 1e9)) : v.toLongLong();
+    const QRect g = change(w->geometry().translated(-origin), n).translated(origin);
     if (w->isWindow() && w->minimumSize() == w->maximumSize())
         w->setFixedSize(g.size());                      // a fixed frame stops the user, not the program
     Placement::place(w, g);
@@ -292,7 +291,7 @@ bool moveTo(QObject* o, const QVariant& v, const std::function<QRect(QRect, int)
 QVariant geometryValue(const QObject* o, int (QRect::*part)() const)
 {
     const QWidget* w = widget(o);
-    return w ? QVariant((w->geometry().*part)()) : QVariant();
+    return w ? QVariant((w->geometry().translated(-clientOrigin(w)).*part)()) : QVariant();
 }
 
 QVariant textOf(const QObject* o)
@@ -431,9 +430,10 @@ bool setFontPart(QObject* o, const QVariant& v, const char* part)
     if (p == "name") {
         f.setFamily(v.toString());
     } else if (p == "size" && isNumber(v) && v.toDouble() > 0) {
-        f.setPointSizeF(v.toDouble());
-    } else if (p == "height" && isNumber(v) && v.toInt() != 0) {
-        f.setPixelSize(std::abs(v.toInt()));
+        f.setPointSizeF(qMin(v.toDouble(), kMaxFontPixels * 72.0 / 96.0));
+    } else if (p == "height" && isNumber(v) && v.toLongLong() != 0) {
+        const qint64 h = std::clamp<qint64>(v.toLongLong(), -kMaxFontPixels, kMaxFontPixels);
+        f.setPixelSize(int(h < 0 ? -h : h));
     } else if (p == "style") {
         applyFontStyle(f, v.toStringList());
     } else if (p == "color") {
@@ -501,24 +501,24 @@ const Accessor kAccessors[] = {
          return widget(o) && (widget(o)->setEnabled(isTrue(v)), true);
      }},
     {"left", [](const QObject* o) { return geometryValue(o, &QRect::x); },
-     SET { return moveTo(o, v, [](QRect g, int n) { g.moveLeft(n); return g; }); }},
+     SET { return moveTo(o, v, [](QRect g, qint64 n) { g.moveLeft(detail::clampPosition(n)); return g; }); }},
     {"top", [](const QObject* o) { return geometryValue(o, &QRect::y); },
-     SET { return moveTo(o, v, [](QRect g, int n) { g.moveTop(n); return g; }); }},
+     SET { return moveTo(o, v, [](QRect g, qint64 n) { g.moveTop(detail::clampPosition(n)); return g; }); }},
     {"width", [](const QObject* o) { return geometryValue(o, &QRect::width); },
-     SET { return moveTo(o, v, [](QRect g, int n) { g.setWidth(qMax(0, n)); return g; }); }},
+     SET { return moveTo(o, v, [](QRect g, qint64 n) { g.setWidth(detail::clampSize(n)); return g; }); }},
     {"height", [](const QObject* o) { return geometryValue(o, &QRect::height); },
-     SET { return moveTo(o, v, [](QRect g, int n) { g.setHeight(qMax(0, n)); return g; }); }},
+     SET { return moveTo(o, v, [](QRect g, qint64 n) { g.setHeight(detail::clampSize(n)); return g; }); }},
     {"clientwidth", GET { return widget(o) ? QVariant(Placement::clientRect(widget(o)).width()) : QVariant(); },
      SET {
          QWidget* w = widget(o);
          const int border = w ? w->width() - Placement::clientRect(w).width() : 0;
-         return moveTo(o, v, [border](QRect g, int n) { g.setWidth(qMax(0, n + border)); return g; });
+         return moveTo(o, v, [border](QRect g, qint64 n) { g.setWidth(detail::clampSize(detail::clampSize(n) + border)); return g; });
      }},
     {"clientheight", GET { return widget(o) ? QVariant(Placement::clientRect(widget(o)).height()) : QVariant(); },
      SET {
          QWidget* w = widget(o);
          const int border = w ? w->height() - Placement::clientRect(w).height() : 0;
-         return moveTo(o, v, [border](QRect g, int n) { g.setHeight(qMax(0, n + border)); return g; });
+         return moveTo(o, v, [border](QRect g, qint64 n) { g.setHeight(detail::clampSize(detail::clampSize(n) + border)); return g; });
      }},
     {"color",
      GET {
@@ -857,5 +857,23 @@ bool writeProperty(QObject* component, QStringView name, const QVariant& value)
         }
     return false;
 }
+
+namespace detail {
+
+bool isTrue(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    return v.toBool();
+}
+
+bool isNumber(const QVariant& v)
+{
+    bool ok = false;
+    v.toLongLong(&ok);
+    return ok && v.typeId() != QMetaType::QString;
+}
+
+} // namespace detail
 
 } // namespace dfm

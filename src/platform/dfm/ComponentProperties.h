@@ -29,6 +29,13 @@ public:
     virtual ~ComponentProperties() = default;
     virtual QVariant readComponentProperty(QStringView name) const = 0;     // invalid: not handled
     virtual bool writeComponentProperty(QStringView name, const QVariant& value) = 0;
+    // An item of an indexed property (Panels[0]) as an object of its own; nullptr: none.
+    virtual QObject* componentItem(QStringView name, qint64 index)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(index);
+        return nullptr;
+    }
 };
 
 } // namespace dfm

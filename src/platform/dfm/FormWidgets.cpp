@@ -67,7 +67,7 @@ void RadioGroupWidget::setItemIndex(int index)
 
 void RadioGroupWidget::setColumns(int columns)
 {
-    m_columns = qMax(1, columns);
+    m_columns = qBound(1, columns, 64);                // more columns than that show nothing anyway
     arrange();
 }
 

@@ -51,6 +51,7 @@ QVariantList FormWindow::fireEvent(QObject* sender, const QString& eventName, co
     prompts::Guarded([&] { m_handler(call); });
     --m_dispatchDepth;
     closeIfResultSet();
+    becomeIdle();
     return call.args;
 }
 
@@ -67,6 +68,15 @@ QVariantList FormWindow::callEvent(QObject* sender, const QString& eventName, co
     } leave{m_dispatchDepth};
     m_handler(call);
     return call.args;
+}
+
+void FormWindow::becomeIdle()
+{
+    if (m_loading || m_idling || m_dispatchDepth > 0)
+        return;
+    m_idling = true;                                    // what runs on idle raises no idle of its own
+    emit idle();
+    m_idling = false;
 }
 
 void FormWindow::setCancelButton(QAbstractButton* button)
@@ -137,6 +147,7 @@ void FormWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_modalResult = mrNone;
     fireFormEvent("OnShow");
+    becomeIdle();
 }
 
 void FormWindow::hideEvent(QHideEvent* event)

@@ -79,6 +79,13 @@ public:
     void setCancelButton(QAbstractButton* button);
 
     void done(int result) override;
+
+signals:
+    // The window has handled an event (or was shown) and nothing else is being handled: the moment the window
+    // system asks actions to update themselves.
+    void idle();
+
+public:
     void reject() override;
 
 protected:
@@ -93,6 +100,7 @@ private:
     void fireFormEvent(const char* eventName);
     bool mayClose();
     void closeIfResultSet();
+    void becomeIdle();
 
     QList<QObject*> m_components;
     QStringList m_warnings;
@@ -101,6 +109,7 @@ private:
     bool m_loading = true;
     bool m_keyPreview = false;
     bool m_closing = false;
+    bool m_idling = false;
     int m_dispatchDepth = 0;
     int m_modalResult = mrNone;
     QPointer<QAbstractButton> m_cancelButton;

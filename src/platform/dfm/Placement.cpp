@@ -166,6 +166,8 @@ QRect Placement::clientRect(const QWidget* container)
         // A group box gives its caption the height of a line of its font, and two pixels of border all round.
         return container->rect().adjusted(2, container->fontMetrics().height() + 2, -2, -2);
     }
+    if (qobject_cast<const FormWindow*>(container))
+        return container->contentsRect();               // below the window's menu bar
     if (const auto* frame = qobject_cast<const QFrame*>(container))
         return frame->contentsRect();
     return container->rect();

@@ -7,9 +7,25 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace dfm::detail {
+
+// What a screen can hold. Positions and sizes beyond it are clamped where they are set, so that no sum of
+// geometry overflows and no control asks for a picture larger than any screen.
+inline constexpr int kMaxPosition = 16384;
+inline constexpr int kMaxSize = 8192;
+
+inline int clampPosition(qint64 v)
+{
+    return int(std::clamp<qint64>(v, -kMaxPosition, kMaxPosition));
+}
+
+inline int clampSize(qint64 v)
+{
+    return int(std::clamp<qint64>(v, 0, kMaxSize));
+}
 
 enum class Align { None, Top, Bottom, Left, Right, Client, Custom };
 

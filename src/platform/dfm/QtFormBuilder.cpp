@@ -1,8 +1,11 @@
 #include "dfm/QtFormBuilder.h"
 
 #include "dfm/Appearance.h"
+#include "dfm/Commands_p.h"
+#include "dfm/FontChoice_p.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/DataClasses_p.h"
+#include "dfm/Keys_p.h"
 #include "dfm/Placement_p.h"
 #include "dfm/StandardClasses_p.h"
 
@@ -69,19 +72,7 @@ QVariant toVariant(const Value& v)
 // The window system's virtual-key code of a key, 0 for keys it has none for.
 int virtualKey(const QKeyEvent* e)
 {
-    const int k = e->key();
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
-        return k;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return 112 + (k - Qt::Key_F1);
-    static const QHash<int, int> keys = {
-        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_Backtab, 9}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
-        {Qt::Key_Shift, 16}, {Qt::Key_Control, 17}, {Qt::Key_Alt, 18}, {Qt::Key_Pause, 19}, {Qt::Key_Escape, 27},
-        {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35}, {Qt::Key_Home, 36},
-        {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40}, {Qt::Key_Insert, 45},
-        {Qt::Key_Delete, 46},
-    };
-    return keys.value(k, 0);
+    return detail::virtualKey(e->key());
 }
 
 QStringList shiftState(Qt::KeyboardModifiers m)
@@ -96,6 +87,9 @@ QStringList shiftState(Qt::KeyboardModifiers m)
     return s;
 }
 
+// Far beyond any screen, yet small enough that scaling cannot overflow; the properties clamp it further.
+constexpr qint64 kMaxScaled = qint64(1) << 32;
+
 // A form designed on a screen of another density (PixelsPerInch other than 96) is shown scaled to 96, as the
 // window system scales it unless Scaled is off: positions, sizes and font heights.
 void scale(Object& node, int numerator, int denominator)
@@ -107,7 +101,7 @@ void scale(Object& node, int numerator, int denominator)
     };
     for (Property& p : node.properties)
         if (p.value.isInteger() && scaled.contains(p.name.toLower()))
-            p.value = Value::integer(p.value.toInt() * numerator / denominator);
+            p.value = Value::integer(std::clamp<qint64>(p.value.toInt(), -kMaxScaled, kMaxScaled) * numerator / denominator);
     for (Object& child : node.children)
         scale(child, numerator, denominator);
 }
@@ -396,6 +390,7 @@ QObject* BuildContext::build(const Object& node, QWidget* parent, QWidget* tabOw
             build(child, childParent, widget ? widget : tabOwner, childOrder++);
     }
     applyProperties(node, built, true);
+    detail::linkCommands(*this, node, built);
     if (real && cb->finish)
         cb->finish(*this, node, built);
     return built;
@@ -435,6 +430,10 @@ void BuildContext::buildRoot(const Object& root)
     form.setObjectName(root.name);
     form.setProperty("dfmClass", root.className);
     form.setKeyPreview(root.boolValue(u"KeyPreview"));
+    if (root.kind == ObjectKind::Inherited)
+        warn(describe(root, root.line)
+             + QStringLiteral(": the definition holds only its differences from an ancestor whose definition is not "
+                              "there; the window is built from those differences alone"));
 
     // The window's own geometry and frame; its other properties go the common way.
     Object common = root;
@@ -444,11 +443,16 @@ void BuildContext::buildRoot(const Object& root)
                                         "Position", "BorderStyle", "BorderIcons", "WindowState", "Visible"};
         return own.contains(p.name, Qt::CaseInsensitive);
     });
-    QSize client(root.intValue(u"ClientWidth", root.intValue(u"Width", 400) - 16),
-                 root.intValue(u"ClientHeight", root.intValue(u"Height", 300) - 39));
-    form.resize(client);
+    // Without a client size, the window's outer size less the frame (8 pixels on each side, 31 above).
+    const auto extent = [&root](QStringView client, QStringView outer, qint64 fallback, int frame) {
+        if (const Value* v = root.value(client); v && v->isNumber())
+            return detail::clampSize(v->toInt());
+        return detail::clampSize(detail::clampSize(root.intValue(outer, fallback)) - frame);
+    };
+    form.resize(extent(u"ClientWidth", u"Width", 400, 16), extent(u"ClientHeight", u"Height", 300, 39));
+    detail::prepareMainMenu(form, root);
     if (root.stringValue(u"Position").compare(QLatin1String("poDesigned"), Qt::CaseInsensitive) == 0)
-        form.move(int(root.intValue(u"Left")), int(root.intValue(u"Top")));
+        form.move(detail::clampPosition(root.intValue(u"Left")), detail::clampPosition(root.intValue(u"Top")));
     applyProperties(common, &form, false);
     static const QStringList formEvents = {"OnCreate", "OnShow", "OnHide", "OnClose", "OnCloseQuery", "OnDestroy",
                                            "OnActivate", "OnDeactivate", "OnResize"};
@@ -469,6 +473,7 @@ void BuildContext::buildRoot(const Object& root)
     for (const Object& child : root.children)
         build(child, &form, &form, order++);
     applyProperties(common, &form, true);
+    detail::linkCommands(*this, root, &form);
 
     for (const auto& task : m_later)
         task();
@@ -532,13 +537,12 @@ std::unique_ptr<FormWindow> QtFormBuilder::build(const Object& root, QWidget* pa
     form->setEventHandler(m_handler);
     BuildContext ctx(m_registry, *form, m_providers);
     const qint64 density = root.intValue(u"PixelsPerInch", 96);
-    if (density > 0 && density != 96 && root.boolValue(u"Scaled", true)) {
-        Object scaled = root;
-        scale(scaled, 96, int(density));
-        ctx.buildRoot(scaled);
-    } else {
-        ctx.buildRoot(root);
-    }
+    const bool rescale = density > 0 && density <= 100 * 96 && density != 96 && root.boolValue(u"Scaled", true);
+    Object adapted = root;
+    if (rescale)
+        scale(adapted, 96, int(density));
+    detail::substituteFonts(adapted, detail::chooseFontsByWidth(adapted));
+    ctx.buildRoot(adapted);
     return form;
 }
 

@@ -1,6 +1,8 @@
 #include "dfm/StandardClasses_p.h"
 
 #include "dfm/Appearance.h"
+#include "dfm/Bars_p.h"
+#include "dfm/Commands_p.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/FormWidgets_p.h"
 #include "dfm/QtFormBuilder.h"
@@ -83,6 +85,47 @@ QObject* label(BuildContext&, const Object&, QWidget* parent)
     return l;
 }
 
+// The label's size is its text's, its anchored edge where its alignment holds it in the designed rectangle.
+void fitToText(QLabel* l, const QRect& designed)
+{
+    QRect fitted(designed.topLeft(), l->sizeHint());
+    if (l->alignment() & Qt::AlignRight)
+        fitted.moveRight(designed.right());
+    else if (l->alignment() & Qt::AlignHCenter)
+        fitted.moveLeft(designed.left() + (designed.width() - fitted.width()) / 2);
+    l->setGeometry(fitted);
+}
+
+// When the text is still wider here than where it was laid out and reaches a control beside it, the label's
+// font is narrowed (down to 70 per cent) until the text fits the room it had.
+void keepClearOfNeighbours(QLabel* l, const QRect& designed)
+{
+    QWidget* parent = l->parentWidget();
+    if (!parent || l->width() <= designed.width())
+        return;
+    int room = l->width();
+    for (QWidget* other : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect o = other->geometry();
+        if (other == l || qobject_cast<QLabel*>(other) || o.intersects(designed) || !o.intersects(l->geometry()))
+            continue;
+        if (o.left() > designed.left())
+            room = std::min(room, o.left() - l->x());
+        else
+            room = std::min(room, l->geometry().right() + 1 - (o.right() + 1));
+    }
+    if (room >= l->width() || room <= 0)
+        return;
+    QFont font = l->font();
+    font.setStretch(std::max(70, 100 * room / l->width()));
+    l->setFont(font);
+    fitToText(l, designed);
+    while (l->width() > room && font.stretch() > 70) {  // rounding of the narrowed glyphs
+        font.setStretch(font.stretch() - 1);
+        l->setFont(font);
+        fitToText(l, designed);
+    }
+}
+
 // An auto-sized label fits its text in the font it has here, keeping the edge its alignment holds.
 void fitLabel(BuildContext& ctx, const Object& node, QObject* built)
 {
@@ -96,13 +139,9 @@ void fitLabel(BuildContext& ctx, const Object& node, QObject* built)
         });
     if (!flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true) || l->wordWrap())
         return;
-    const QRect g = l->geometry();
-    QRect fitted(g.topLeft(), l->sizeHint());
-    if (l->alignment() & Qt::AlignRight)
-        fitted.moveRight(g.right());
-    else if (l->alignment() & Qt::AlignHCenter)
-        fitted.moveLeft(g.left() + (g.width() - fitted.width()) / 2);
-    l->setGeometry(fitted);
+    const QRect designed = l->geometry();
+    fitToText(l, designed);
+    ctx.later([l, designed] { keepClearOfNeighbours(l, designed); });
 }
 
 QObject* edit(BuildContext& ctx, const Object& node, QWidget* parent)
@@ -192,6 +231,16 @@ QObject* checkBox(BuildContext& ctx, const Object& node, QWidget* parent)
     return c;
 }
 
+// The editor suite's check box fits its caption unless told otherwise; the standard one keeps its size.
+void fitCheckBox(BuildContext&, const Object& node, QObject* built)
+{
+    if (!node.className.startsWith(QLatin1String("Tcx"), Qt::CaseInsensitive)
+        || !flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true))
+        return;
+    auto* c = static_cast<QCheckBox*>(built);
+    c->resize(c->sizeHint().width(), c->height());
+}
+
 QObject* radioButton(BuildContext& ctx, const Object& node, QWidget* parent)
 {
     auto* r = new QRadioButton(parent);
@@ -243,7 +292,7 @@ QObject* comboBox(BuildContext& ctx, const Object& node, QWidget* parent)
                    && listStyle == QLatin1String("lseditlist"));
     c->setInsertPolicy(QComboBox::NoInsert);
     if (const Value* count = firstOf(node, {u"DropDownCount", u"Properties.DropDownRows"}))
-        c->setMaxVisibleItems(int(count->toInt(8)));
+        c->setMaxVisibleItems(int(std::clamp<qint64>(count->toInt(8), 1, 100)));
     for (const char16_t* name : {u"OnChange", u"Properties.OnChange", u"Properties.OnEditValueChanged", u"OnSelect",
                                  u"OnClick"})
         if (auto fire = ctx.event(node, QStringView(name), c)) {
@@ -282,8 +331,8 @@ QObject* panel(BuildContext&, const Object& node, QWidget* parent)
         p->setFrameStyle(QFrame::Box | QFrame::Plain);
     else if (bevels > 0)
         p->setFrameStyle(QFrame::Panel | (outer == QLatin1String("bvlowered") ? QFrame::Sunken : QFrame::Raised));
-    p->setLineWidth(int(qMax<qint64>(1, bevels * node.intValue(u"BevelWidth", 1))));
-    const int border = int(node.intValue(u"BorderWidth"));
+    p->setLineWidth(int(qMax<qint64>(1, bevels * std::clamp<qint64>(node.intValue(u"BevelWidth", 1), 0, 100))));
+    const int border = int(std::clamp<qint64>(node.intValue(u"BorderWidth"), 0, 100));
     p->setContentsMargins(border, border, border, border);
     return p;
 }
@@ -430,12 +479,7 @@ void startTimer(BuildContext&, const Object&, QObject* built)
 template <auto Create>
 ClassBuilder widget(QSize size, void (*finish)(BuildContext&, const Object&, QObject*) = nullptr)
 {
-    ClassBuilder b;
-    b.create = Create;
-    if (finish)
-        b.finish = finish;
-    b.defaultSize = size;
-    return b;
+    return widgetClass<Create>(size, finish);
 }
 
 } // namespace
@@ -448,7 +492,7 @@ void registerStandardClasses(ClassRegistry& r)
           widget<edit>({121, 21}));
     r.add({"TMemo", "TRichEdit", "TcxMemo", "TcxRichEdit"}, widget<memo>({185, 89}));
     r.add({"TButton", "TBitBtn", "TSpeedButton", "TcxButton"}, widget<button>({75, 25}));
-    r.add({"TCheckBox", "TcxCheckBox"}, widget<checkBox>({97, 17}));
+    r.add({"TCheckBox", "TcxCheckBox"}, widget<checkBox>({97, 17}, fitCheckBox));
     r.add({"TRadioButton", "TcxRadioButton"}, widget<radioButton>({113, 17}));
     r.add({"TRadioGroup", "TcxRadioGroup"}, widget<radioGroup>({185, 105}, frameThroughCaption));
     r.add({"TComboBox", "TcxComboBox"}, widget<comboBox>({145, 21}, sortCombo));
@@ -469,6 +513,8 @@ void registerStandardClasses(ClassRegistry& r)
     r.add({"TcxTimeEdit"}, widget<timeEdit>({121, 21}));
     r.add({"TImage", "TcxImage"}, widget<image>({105, 105}));
     r.add({"TTimer"}, widget<timer>({}, startTimer));
+    registerCommandClasses(r);
+    registerBarClasses(r);
 
     // Until tree lists register themselves.
     ClassBuilder tree;

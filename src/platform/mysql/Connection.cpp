@@ -116,6 +116,12 @@ QString trimmedStatement(const QString& s)
 
 } // namespace
 
+Timeouts& defaultTimeouts()
+{
+    static Timeouts timeouts;
+    return timeouts;
+}
+
 Connection::Connection(QString name)
     : m_name(std::move(name))
 {
@@ -143,6 +149,9 @@ void Connection::open(const ConnectOptions& options)
     unsigned readTimeout = static_cast<unsigned>(options.readTimeoutSeconds);
     if (readTimeout)
         mysql_optionsv(h, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    unsigned writeTimeout = static_cast<unsigned>(options.writeTimeoutSeconds);
+    if (writeTimeout)
+        mysql_optionsv(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     unsigned long flags = 0;
     if (options.foundRows)
         flags |= CLIENT_FOUND_ROWS;

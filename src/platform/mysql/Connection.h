@@ -15,6 +15,17 @@ typedef struct st_mysql MYSQL;
 
 namespace mysql {
 
+// How long a connection waits for the server before it gives up with an error (and counts as lost), in
+// seconds; 0 waits for ever. The read timeout bounds the wait for each answer of the server, so it has to cover
+// the longest query that sends nothing until it is done: a report over a year of a hospital's visits.
+struct Timeouts {
+    int connectSeconds = 10;
+    int readSeconds = 300;
+    int writeSeconds = 60;
+};
+// The timeouts every ConnectOptions made from now on starts with; a test that suspends its server shortens them.
+Timeouts& defaultTimeouts();
+
 struct ConnectOptions {
     QString host = QStringLiteral("127.0.0.1");
     int port = 3306;
@@ -28,8 +39,9 @@ struct ConnectOptions {
     // Several statements in one text; only for scripts of statements that are run on purpose.
     bool multiStatements = false;
     QString unixSocket;
-    int connectTimeoutSeconds = 10;
-    int readTimeoutSeconds = 0;   // 0: the library's default
+    int connectTimeoutSeconds = defaultTimeouts().connectSeconds;
+    int readTimeoutSeconds = defaultTimeouts().readSeconds;
+    int writeTimeoutSeconds = defaultTimeouts().writeSeconds;
 };
 
 class Connection {

@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -101,6 +102,50 @@ private:
     double m_height = 0;
 };
 
+// The rows of a pipeline from a given row on, while the values of `keys` (field index, value) stay as they
+// are there; one row only when `oneRow`. A child report reads its parent's pipeline through it.
+class RowSlice : public Cursor {
+public:
+    RowSlice(std::unique_ptr<Cursor> start, std::vector<std::pair<int, QVariant>> keys, bool oneRow)
+        : m_start(std::move(start))
+        , m_keys(std::move(keys))
+        , m_oneRow(oneRow)
+    {
+        first();
+    }
+
+    void first() override
+    {
+        m_rows = m_start->clone();
+        m_read = 0;
+    }
+    void next() override
+    {
+        m_rows->next();
+        ++m_read;
+    }
+    bool eof() const override
+    {
+        if (m_rows->eof() || (m_oneRow && m_read > 0))
+            return true;
+        for (const auto& [index, value] : m_keys)
+            if (m_rows->value(index) != value)
+                return true;
+        return false;
+    }
+    QStringList fieldNames() const override { return m_rows->fieldNames(); }
+    QVariant value(int index) const override { return eof() ? QVariant() : m_rows->value(index); }
+    int fieldIndex(QStringView name) const override { return m_rows->fieldIndex(name); }
+    std::unique_ptr<Cursor> clone() const override { return m_rows->clone(); }
+
+private:
+    std::unique_ptr<Cursor> m_start;
+    std::unique_ptr<Cursor> m_rows;
+    std::vector<std::pair<int, QVariant>> m_keys;
+    bool m_oneRow;
+    int m_read = 0;
+};
+
 // One section (the report or a child report) while it prints.
 struct SectionRun {
     Section* section = nullptr;
@@ -110,6 +155,8 @@ struct SectionRun {
     QVariantList snapshot;                              // the row before the cursor moved on
     bool frozen = false;                                // footers read `snapshot` instead of the cursor
     std::vector<bool> groupOpen;
+    // Where each group started, for child reports in its footer that read this section's pipeline.
+    std::vector<std::unique_ptr<Cursor>> groupStarts;
     std::vector<std::unique_ptr<KeepTogetherSink>> held;
     BandSink* base = nullptr;
 
@@ -266,11 +313,17 @@ private:
     void startGroup(SectionRun& run, int g, bool first);
     void endGroup(SectionRun& run, int g);
     void printBand(SectionRun& run, std::optional<Band>& band);
+    void openColumns(SectionRun& run);
+    void closeColumns(SectionRun& run);
+    void placeColumnFooter(bool pageEnds);
+    void placePageHeader();
     void pageStarted();
     void pageFinishing(bool last);
     void resolveDeferred();
 
     // values
+    // The cursor a section reads a pipeline through: its own where a child report reads its parent's rows.
+    Cursor* pipe(QStringView name) const;
     QVariant field(const QString& pipeline, const QString& field, const void* cacheKey) const;
     QVariant breakValue(Group& g);
     void accumulate(const QString& pipeline);
@@ -288,6 +341,8 @@ private:
     // bands and components
     BandOutput renderBand(Band& band);
     void renderComponents(std::vector<Component>& components, BandLayout& layout, double offsetY = 0);
+    void restoreWrittenOrder(const std::vector<size_t>& order, const std::vector<std::pair<size_t, size_t>>& starts,
+                             BandLayout& layout);
     double renderText(Component& c, const QString& text, double x, double y, double w, double h,
                       BandLayout& layout);
     void renderLine(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
@@ -298,6 +353,7 @@ private:
                      std::vector<PageItem>& out);
     void renderBorder(const Component& c, double x, double y, double w, double h, std::vector<PageItem>& out);
     double renderSubReport(Component& c, double x, double y, BandLayout& layout);
+    std::unique_ptr<Cursor> childRows(const Component& subreport, const Cursor& busy, const SectionRun& run);
     int fontIndex(const FontSpec& font);
     const SectionRun* runOf(const Cursor* cursor) const;
 
@@ -322,6 +378,10 @@ private:
     std::vector<Component*> m_variables;
     std::vector<DeferredText> m_deferred;
     std::vector<SectionRun*> m_runs;
+    std::vector<std::pair<QString, Cursor*>> m_ownCursors;  // pipelines child reports read on their own, innermost last
+    Band* m_band = nullptr;                             // the band being laid out
+    bool m_columnsOpen = false;                         // the report's rows print: column header and footer
+    bool m_headerTooTall = false;                       // the page header was cut and prints no more
     mutable QStringList m_warnings;
     mutable QSet<QString> m_warned;
 
@@ -389,6 +449,8 @@ void Engine::resetPass()
         s = CalcState{s.component, 0, 0, 0, {}, {}};
     m_deferred.clear();
     m_bindings.clear();
+    m_columnsOpen = false;
+    m_headerTooTall = false;
     m_doc = Document();
 }
 
@@ -397,7 +459,8 @@ void Engine::prepare()
     m_t = m_source;
     for (int s = 0; s < int(m_t.sections.size()); ++s) {
         Section& section = m_t.sections[size_t(s)];
-        for (auto* band : {&section.title, &section.header, &section.detail, &section.footer, &section.summary})
+        for (auto* band : {&section.title, &section.header, &section.detail, &section.footer, &section.summary,
+                           &section.columnHeader, &section.columnFooter, &section.pageStyle})
             indexBand(*band, s);
         for (Group& g : section.groups) {
             m_names.insert(g.name.toLower(), Target{nullptr, nullptr, &g, false});
@@ -543,7 +606,7 @@ void Engine::setProperty(const QString& object, const QString& p, const QVariant
 
 QVariant Engine::fieldValue(const QString& pipeline, const QString& name) const
 {
-    const Cursor* cursor = m_pipes.find(pipeline);
+    const Cursor* cursor = pipe(pipeline);
     if (!cursor)
         throw Error(QStringLiteral("The report has no pipeline %1").arg(pipeline));
     const int index = cursor->fieldIndex(name);
@@ -565,9 +628,17 @@ const SectionRun* Engine::runOf(const Cursor* cursor) const
     return nullptr;
 }
 
+Cursor* Engine::pipe(QStringView name) const
+{
+    for (auto it = m_ownCursors.rbegin(); it != m_ownCursors.rend(); ++it)
+        if (name.compare(it->first, Qt::CaseInsensitive) == 0)
+            return it->second;
+    return m_pipes.find(name);
+}
+
 QVariant Engine::field(const QString& pipeline, const QString& name, const void* cacheKey) const
 {
-    const Cursor* cursor = m_pipes.find(pipeline);
+    const Cursor* cursor = pipe(pipeline);
     if (!cursor) {
         warn(pipeline.isEmpty() ? QStringLiteral("Field %1 is printed from no pipeline").arg(name)
                                : QStringLiteral("Pipeline %1 is not bound to any data").arg(pipeline));
@@ -791,6 +862,13 @@ int Engine::fontIndex(const FontSpec& font)
 BandOutput Engine::renderBand(Band& band)
 {
     BandOutput out;
+    Band* const outer = m_band;
+    m_band = &band;
+    struct Restore {
+        Band*& band;
+        Band* outer;
+        ~Restore() { band = outer; }
+    } restore{m_band, outer};
     fire(band, QStringLiteral("BeforeGenerate"));
     fire(band, QStringLiteral("BeforePrint"));
     if (!band.visible)
@@ -802,6 +880,8 @@ BandOutput Engine::renderBand(Band& band)
         out.height = std::max(out.height, layout.grownBottom + toPoints(band.bottomOffset));
     // Shapes and lines as tall as the band, in their places in the drawing order (last first, so that the
     // places of the earlier ones stay right).
+    std::stable_sort(layout.stretchers.begin(), layout.stretchers.end(),
+                     [](const BandLayout::Stretcher& a, const BandLayout::Stretcher& b) { return a.at < b.at; });
     for (auto it = layout.stretchers.rbegin(); it != layout.stretchers.rend(); ++it) {
         const Component& c = *it->component;
         std::vector<PageItem> items;
@@ -820,9 +900,58 @@ BandOutput Engine::renderBand(Band& band)
     return out;
 }
 
+namespace {
+
+// The order in which to lay out components when one moves with a component written after it (ShiftRelativeTo
+// names a later one): the one it moves with first. Empty when the written order will do.
+std::vector<size_t> layoutOrder(const std::vector<Component>& components)
+{
+    const size_t n = components.size();
+    std::vector<int> anchor(n, -1);
+    bool later = false;
+    for (size_t i = 0; i < n; ++i) {
+        const QString& name = components[i].shiftRelativeTo;
+        if (name.isEmpty())
+            continue;
+        for (size_t j = 0; j < n; ++j) {
+            if (j != i && (components[j].name.compare(name, Qt::CaseInsensitive) == 0
+                           || (!components[j].userName.isEmpty()
+                               && components[j].userName.compare(name, Qt::CaseInsensitive) == 0))) {
+                anchor[i] = int(j);
+                later = later || j > i;
+                break;
+            }
+        }
+    }
+    if (!later)
+        return {};
+    std::vector<size_t> order;
+    std::vector<char> state(n, 0);                      // 1: being placed, 2: placed
+    std::function<void(size_t)> visit = [&](size_t i) {
+        if (state[i] != 0)
+            return;                                     // placed, or a loop of components moving with each other
+        state[i] = 1;
+        if (anchor[i] >= 0)
+            visit(size_t(anchor[i]));
+        state[i] = 2;
+        order.push_back(i);
+    };
+    for (size_t i = 0; i < n; ++i)
+        visit(i);
+    return order;
+}
+
+} // namespace
+
 void Engine::renderComponents(std::vector<Component>& components, BandLayout& layout, double offsetY)
 {
-    for (Component& c : components) {
+    // Laid out in another order, the items go back into the written order, which is the drawing order.
+    const std::vector<size_t> order = layoutOrder(components);
+    std::vector<std::pair<size_t, size_t>> starts;      // items and stretchers before each laid out component
+    for (size_t n = 0; n < components.size(); ++n) {
+        Component& c = components[order.empty() ? n : order[n]];
+        if (!order.empty())
+            starts.emplace_back(layout.out.items.size(), layout.stretchers.size());
         QVariantList none;
         fire(c, QStringLiteral("OnPrint"), none);
         if (!c.visible)
@@ -860,6 +989,9 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
                 renderLine(c, x, y, w, h, items);
             else
                 renderShape(c, x, y, w, h, items);
+            break;
+        case ComponentKind::PageBreak:
+            layout.out.pageBreaks.push_back(y);
             break;
         case ComponentKind::Image:
             renderImage(c, c.picture, x, y, w, h, items);
@@ -902,6 +1034,34 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
             layout.moved.emplace_back(&c, moved);
         if (moved > 0)
             layout.grownBottom = std::max(layout.grownBottom, y + height);
+    }
+    if (!order.empty())
+        restoreWrittenOrder(order, starts, layout);
+}
+
+void Engine::restoreWrittenOrder(const std::vector<size_t>& order,
+                                 const std::vector<std::pair<size_t, size_t>>& starts, BandLayout& layout)
+{
+    std::vector<PageItem>& items = layout.out.items;
+    const size_t base = starts.front().first;
+    struct Part {
+        size_t from, to, firstStretcher, lastStretcher;
+    };
+    std::vector<Part> parts(order.size());
+    for (size_t n = 0; n < order.size(); ++n) {
+        const bool last = n + 1 == order.size();
+        parts[order[n]] = Part{starts[n].first, last ? items.size() : starts[n + 1].first, starts[n].second,
+                               last ? layout.stretchers.size() : starts[n + 1].second};
+    }
+    std::vector<PageItem> laidOut(std::make_move_iterator(items.begin() + std::ptrdiff_t(base)),
+                                  std::make_move_iterator(items.end()));
+    items.resize(base);
+    for (const Part& part : parts) {
+        const size_t at = items.size();
+        for (size_t k = part.from; k < part.to; ++k)
+            items.push_back(std::move(laidOut[k - base]));
+        for (size_t k = part.firstStretcher; k < part.lastStretcher; ++k)
+            layout.stretchers[k].at = layout.stretchers[k].at - part.from + at;
     }
 }
 
@@ -1086,11 +1246,29 @@ double Engine::renderSubReport(Component& c, double x, double y, BandLayout& lay
     if (c.section <= 0 || c.section >= int(m_t.sections.size()))
         return toPoints(c.height);
     const Section& child = m_t.sections[size_t(c.section)];
-    if (const Cursor* cursor = m_pipes.find(child.pipeline); cursor && runOf(cursor)) {
-        warn(QStringLiteral("Subreport %1 reads pipeline %2, which is already being printed; it was skipped")
-                 .arg(c.scriptName(), child.pipeline));
-        return toPoints(c.height);
+    std::unique_ptr<Cursor> own;
+    if (const Cursor* cursor = pipe(child.pipeline); cursor && !child.pipeline.isEmpty()) {
+        if (const SectionRun* busy = runOf(cursor)) {
+            own = childRows(c, *cursor, *busy);
+            if (!own) {
+                warn(QStringLiteral("Subreport %1 reads pipeline %2, which is already being printed and cannot be "
+                                    "read twice at once; it was skipped")
+                         .arg(c.scriptName(), child.pipeline));
+                return toPoints(c.height);
+            }
+        }
     }
+    if (own)
+        m_ownCursors.emplace_back(child.pipeline, own.get());
+    struct Pop {
+        std::vector<std::pair<QString, Cursor*>>& cursors;
+        bool pushed;
+        ~Pop()
+        {
+            if (pushed)
+                cursors.pop_back();
+        }
+    } pop{m_ownCursors, own != nullptr};
     CollectSink rows;
     runSection(c.section, rows);
     BandOutput stack;
@@ -1103,6 +1281,63 @@ double Engine::renderSubReport(Component& c, double x, double y, BandLayout& lay
     stack.height = height;
     appendBand(layout.out, std::move(stack), x, y);
     return height;
+}
+
+namespace {
+
+bool readsPipeline(const std::vector<Component>& components, const std::vector<Section>& sections,
+                   const QString& pipeline)
+{
+    for (const Component& c : components) {
+        if (c.kind == ComponentKind::SubReport && c.section > 0 && c.section < int(sections.size())
+            && sections[size_t(c.section)].pipeline.compare(pipeline, Qt::CaseInsensitive) == 0)
+            return true;
+        if (readsPipeline(c.children, sections, pipeline))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A child report over the pipeline a section is printing reads its own cursor: in that section's detail band
+// the row being printed, in a group's header or footer the rows of that group, anywhere else all rows.
+std::unique_ptr<Cursor> Engine::childRows(const Component& subreport, const Cursor& busy, const SectionRun& run)
+{
+    std::unique_ptr<Cursor> start = busy.clone();
+    if (!start)
+        return nullptr;
+    const auto section = m_sectionOf.find(&subreport);
+    if (!m_band || section == m_sectionOf.end() || section->second != run.index)
+        return start;
+    if (m_band->kind == BandKind::Detail && run.section->detail && &*run.section->detail == m_band)
+        return std::make_unique<RowSlice>(std::move(start), std::vector<std::pair<int, QVariant>>{}, true);
+    const std::vector<Group>& groups = run.section->groups;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const bool header = groups[g].header && &*groups[g].header == m_band;
+        const bool footer = groups[g].footer && &*groups[g].footer == m_band;
+        if (!header && !footer)
+            continue;
+        if (footer) {                                   // the group's rows are behind the cursor by now
+            if (g >= run.groupStarts.size() || !run.groupStarts[g])
+                return start;
+            start = run.groupStarts[g]->clone();
+        }
+        // The group and the groups around it keep their break values over its rows.
+        std::vector<std::pair<int, QVariant>> keys;
+        for (size_t outer = 0; outer <= g; ++outer) {
+            const Group& group = groups[outer];
+            if (group.breakOnComponent || group.pipeline.compare(run.section->pipeline, Qt::CaseInsensitive) != 0)
+                continue;
+            const int index = start->fieldIndex(group.breakName);
+            if (index >= 0)
+                keys.emplace_back(index, start->value(index));
+        }
+        // Without a field to tell the group's rows apart, its first row is all that surely belongs to it.
+        const bool oneRow = keys.empty();
+        return std::make_unique<RowSlice>(std::move(start), std::move(keys), oneRow);
+    }
+    return start;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1125,6 +1360,8 @@ void Engine::startGroup(SectionRun& run, int g, bool first)
     if (!group.name.isEmpty() && group.userName.compare(group.name, Qt::CaseInsensitive) != 0)
         resetValues(CalcTiming::GroupStart, group.name);
     calcVariables(CalcTiming::GroupStart, group.scriptName(), run.index);
+    if (run.cursor && group.footer && readsPipeline(group.footer->components, m_t.sections, run.section->pipeline))
+        run.groupStarts[size_t(g)] = run.cursor->clone();
     printBand(run, group.header);
     run.groupOpen[size_t(g)] = true;
     if (!first)
@@ -1162,6 +1399,7 @@ void Engine::traverse(SectionRun& run)
     run.fieldCount = int(cursor.fieldNames().size());
     run.snapshot.resize(run.fieldCount);
     run.groupOpen.assign(size_t(groups), false);
+    run.groupStarts.resize(size_t(groups));
     std::vector<QVariant> previous(static_cast<size_t>(groups));
     bool first = true;
     while (!cursor.eof()) {
@@ -1214,7 +1452,7 @@ void Engine::runSection(int index, BandSink& sink)
     run.index = index;
     run.base = &sink;
     if (!s.pipeline.isEmpty()) {
-        run.cursor = m_pipes.find(s.pipeline);
+        run.cursor = pipe(s.pipeline);
         if (!run.cursor)
             warn(QStringLiteral("Pipeline %1 is not bound to any data; its detail band printed once").arg(s.pipeline));
     }
@@ -1243,12 +1481,14 @@ void Engine::runSection(int index, BandSink& sink)
     }
     if (!main)
         printBand(run, s.header);
+    openColumns(run);
     if (run.cursor) {
         traverse(run);
     } else if (s.detail) {
         calcVariables(CalcTiming::Traversal, {}, index);
         printBand(run, s.detail);
     }
+    closeColumns(run);
     if (main)
         calcVariables(CalcTiming::ReportEnd, {}, index);
     if (!main)
@@ -1262,14 +1502,87 @@ void Engine::runSection(int index, BandSink& sink)
         m_flow->finish();
 }
 
+// The column header starts the rows and each page they continue on; the column footer ends them on each page,
+// and the space it needs is kept free below them.
+void Engine::openColumns(SectionRun& run)
+{
+    Section& s = *run.section;
+    if (!s.columnHeader && !s.columnFooter)
+        return;
+    printBand(run, s.columnHeader);
+    if (run.index != 0)
+        return;
+    m_columnsOpen = true;
+    if (s.columnFooter && s.columnFooter->visible)
+        m_flow->setReserve(toPoints(s.columnFooter->height));
+}
+
+void Engine::closeColumns(SectionRun& run)
+{
+    Section& s = *run.section;
+    if (run.index != 0) {
+        printBand(run, s.columnFooter);
+        return;
+    }
+    if (!m_columnsOpen)
+        return;
+    m_columnsOpen = false;
+    m_flow->setReserve(0);
+    placeColumnFooter(false);
+}
+
+void Engine::placeColumnFooter(bool pageEnds)
+{
+    Section& main = m_t.sections[0];
+    if (!main.columnFooter)
+        return;
+    BandOutput footer = renderBand(*main.columnFooter);
+    if (pageEnds) {
+        const double y = main.columnFooter->alignToBottom ? m_flow->bottom() - footer.height : m_flow->y();
+        m_flow->placeAt(std::move(footer), y);
+        return;
+    }
+    if (const double gap = m_flow->remaining() - footer.height; main.columnFooter->alignToBottom && gap > 0) {
+        // What follows the rows (the summary) comes after the footer, so on the next page.
+        for (PageItem& item : footer.items)
+            translate(item, 0, gap);
+        footer.height += gap;
+    }
+    m_flow->place(std::move(footer));
+}
+
+void Engine::placePageHeader()
+{
+    Section& main = m_t.sections[0];
+    if (!main.header || m_headerTooTall || (m_flow->pageCount() == 1 && !main.header->printOnFirstPage))
+        return;
+    BandOutput header = renderBand(*main.header);
+    const double room = m_flow->bottom() - m_flow->y();
+    if (header.height > room + 1e-6) {
+        // Printed on every page it would leave no room for anything else.
+        warn(QStringLiteral("Page header %1 (%2 mm) is taller than the page (%3 mm between the top margin and the "
+                            "page footer): it was cut at the paper's edge and printed on the first page only")
+                 .arg(main.header->name)
+                 .arg(main.header->height / 1000.0)
+                 .arg(std::round(room * 25.4 / 72.0 * 10) / 10));
+        splitBand(header, room);
+        clipBand(header, room);
+        m_headerTooTall = true;
+    }
+    m_flow->place(std::move(header));
+}
+
 void Engine::pageStarted()
 {
     resetValues(CalcTiming::PageStart, {});
     calcVariables(CalcTiming::PageStart, {}, 0);
     fireReport(QStringLiteral("OnStartPage"));
     Section& main = m_t.sections[0];
-    if (main.header && (m_flow->pageCount() > 1 || main.header->printOnFirstPage))
-        m_flow->place(renderBand(*main.header));
+    if (main.pageStyle)                                 // first, so that everything else is drawn over it
+        m_flow->placeAt(renderBand(*main.pageStyle), toPoints(m_t.page.marginTop));
+    placePageHeader();
+    if (m_columnsOpen && main.columnHeader)
+        m_flow->place(renderBand(*main.columnHeader));
     if (m_runs.empty())
         return;
     // Groups that asked for it print their header again on the pages they continue on.
@@ -1283,6 +1596,8 @@ void Engine::pageStarted()
 
 void Engine::pageFinishing(bool last)
 {
+    if (m_columnsOpen)
+        placeColumnFooter(true);
     calcVariables(CalcTiming::PageEnd, {}, 0);
     Section& main = m_t.sections[0];
     if (main.footer && (m_flow->pageCount() > 1 || main.footer->printOnFirstPage)

@@ -1,7 +1,8 @@
-// The band engine: runs a template over its pipelines and makes the pages. The report's title, page header,
-// groups (header, rows, footer), detail, summary and page footer print in that order; subreports print their
-// child report inside the band that holds them; totals (DBCalc) and variables follow the rows; page numbers
-// are filled in when the page count is known. Event programs run here, while the pages are made.
+// The band engine: runs a template over its pipelines and makes the pages. The page style behind each page,
+// the report's title, page header, column header, groups (header, rows, footer), detail, column footer, summary
+// and page footer print in that order; subreports print their child report inside the band that holds them;
+// totals (DBCalc) and variables follow the rows; page numbers are filled in when the page count is known.
+// Event programs run here, while the pages are made.
 #pragma once
 
 #include "report/PageModel.h"

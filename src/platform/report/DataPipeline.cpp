@@ -34,9 +34,49 @@ void MemoryCursor::setData(QStringList fields, std::vector<QVariantList> rows)
 
 QVariant MemoryCursor::value(int index) const
 {
-    if (m_row >= m_rows.size() || index < 0 || index >= m_rows[m_row].size())
+    return rowValue(m_row, index);
+}
+
+QVariant MemoryCursor::rowValue(size_t row, int index) const
+{
+    if (row >= m_rows.size() || index < 0 || index >= m_rows[row].size())
         return {};
-    return m_rows[m_row][index];
+    return m_rows[row][index];
+}
+
+namespace {
+
+// Reads the rows of a MemoryCursor without copying them.
+class MemoryRows : public Cursor {
+public:
+    MemoryRows(const MemoryCursor& rows, size_t row)
+        : m_rows(rows)
+        , m_row(row)
+    {
+    }
+
+    void first() override { m_row = 0; }
+    void next() override
+    {
+        if (!eof())
+            ++m_row;
+    }
+    bool eof() const override { return m_row >= size_t(m_rows.rowCount()); }
+    QStringList fieldNames() const override { return m_rows.fieldNames(); }
+    QVariant value(int index) const override { return m_rows.rowValue(m_row, index); }
+    int fieldIndex(QStringView name) const override { return m_rows.fieldIndex(name); }
+    std::unique_ptr<Cursor> clone() const override { return std::make_unique<MemoryRows>(m_rows, m_row); }
+
+private:
+    const MemoryCursor& m_rows;
+    size_t m_row;
+};
+
+} // namespace
+
+std::unique_ptr<Cursor> MemoryCursor::clone() const
+{
+    return std::make_unique<MemoryRows>(*this, m_row);
 }
 
 int MemoryCursor::fieldIndex(QStringView name) const

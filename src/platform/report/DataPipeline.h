@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -27,6 +28,11 @@ public:
     virtual int fieldIndex(QStringView name) const;
     // The value of a field by name; an invalid QVariant when there is no such field.
     QVariant value(QStringView name) const;
+
+    // A second cursor over the same rows, at this one's row, that moves on its own (a child report reading the
+    // pipeline its parent is printing); nullptr when the rows cannot be read twice at once. It must not outlive
+    // this cursor.
+    virtual std::unique_ptr<Cursor> clone() const { return nullptr; }
 };
 
 // Rows held in memory: for tests, benchmarks and data made by the program itself.
@@ -49,6 +55,9 @@ public:
     QStringList fieldNames() const override { return m_fields; }
     QVariant value(int index) const override;
     int fieldIndex(QStringView name) const override;
+    std::unique_ptr<Cursor> clone() const override;
+    // The value of field `index` in row `row`; a null QVariant outside the rows.
+    QVariant rowValue(size_t row, int index) const;
 
 private:
     QStringList m_fields;

@@ -24,6 +24,8 @@ public:
     QStringList fieldNames() const override;
     QVariant value(int index) const override;
     int fieldIndex(QStringView name) const override;
+    // Reads the rows as the dataset shows them, without moving the dataset.
+    std::unique_ptr<Cursor> clone() const override;
 
 private:
     dataset::ClientDataSet& m_dataSet;

@@ -10,6 +10,8 @@ void appendBand(BandOutput& whole, BandOutput&& part, double x, double y)
         whole.breaks.push_back(y);
     for (double b : part.breaks)
         whole.breaks.push_back(y + b);
+    for (double b : part.pageBreaks)
+        whole.pageBreaks.push_back(y + b);
     for (PageItem& item : part.items) {
         translate(item, x, y);
         whole.items.push_back(std::move(item));
@@ -34,7 +36,38 @@ bool crosses(double top, double bottom, double cut)
     return top < cut - 1e-6 && bottom > cut + 1e-6;
 }
 
+bool isTextOrImage(const PageItem& item)
+{
+    return std::holds_alternative<TextItem>(item) || std::holds_alternative<ImageItem>(item);
+}
+
 } // namespace
+
+void clipBand(BandOutput& band, double bottom)
+{
+    for (PageItem& item : band.items) {
+        if (auto* text = std::get_if<TextItem>(&item); text && text->rect.bottom() > bottom)
+            text->rect.setBottom(std::max(text->rect.top(), bottom));
+        else if (auto* image = std::get_if<ImageItem>(&item); image && image->clip.bottom() > bottom)
+            image->clip.setBottom(std::max(image->clip.top(), bottom));
+    }
+}
+
+double cutWithin(const BandOutput& band, double room)
+{
+    double cut = room;
+    for (bool lowered = true; lowered;) {               // a higher cut may run through another item
+        lowered = false;
+        for (const PageItem& item : band.items) {
+            const double top = itemTop(item);
+            if (isTextOrImage(item) && top > 1e-6 && crosses(top, itemBottom(item), cut)) {
+                cut = top;
+                lowered = true;
+            }
+        }
+    }
+    return cut;
+}
 
 BandOutput splitBand(BandOutput& band, double cut)
 {
@@ -78,6 +111,10 @@ BandOutput splitBand(BandOutput& band, double cut)
         if (b > cut + 1e-6)
             rest.breaks.push_back(b - cut);
     std::erase_if(band.breaks, [cut](double b) { return b >= cut - 1e-6; });
+    for (double b : band.pageBreaks)
+        if (b > cut + 1e-6)
+            rest.pageBreaks.push_back(b - cut);
+    std::erase_if(band.pageBreaks, [cut](double b) { return b >= cut - 1e-6; });
     band.height = cut;
     return rest;
 }
@@ -119,32 +156,78 @@ void PageFlow::put(BandOutput& band, double y)
     }
 }
 
+void PageFlow::putPart(BandOutput& band, double cut)
+{
+    BandOutput rest = splitBand(band, cut);
+    clipBand(band, cut);                                // what starts at the top and is taller than the body
+    put(band, m_y);
+    m_y += band.height;
+    band = std::move(rest);
+}
+
 void PageFlow::place(BandOutput band)
 {
     if (!m_started)
         startPage();
+    if (m_starting) {                                   // the page header: the engine made it fit
+        put(band, m_y);
+        m_y += band.height;
+        return;
+    }
+    if (m_breakPending) {
+        m_breakPending = false;
+        newPage();
+    }
+    bool pageWithoutRoom = false;
     while (true) {
-        if (band.height <= remaining() + 1e-6 || m_starting) {
+        const auto forced = std::min_element(band.pageBreaks.begin(), band.pageBreaks.end());
+        if (forced != band.pageBreaks.end() && *forced <= 1e-6) {
+            band.pageBreaks.erase(forced);
+            newPage();
+            continue;
+        }
+        if (forced != band.pageBreaks.end() && *forced <= remaining() + 1e-6) {
+            putPart(band, *forced);
+            if (band.items.empty() && band.pageBreaks.empty()) {
+                m_breakPending = true;                  // the next band, if any, starts the next page
+                return;
+            }
+            newPage();
+            continue;
+        }
+        if (band.height <= remaining() + 1e-6) {
             put(band, m_y);
             m_y += band.height;
             return;
         }
         // Too tall for what is left: break inside the band if it allows it and the page has room for a part,
-        // else go on on a new page; on a fresh page a band without break points is placed whole.
+        // else go on on a new page.
         const double cut = lastBreakWithin(band, remaining());
         if (cut > 0 && (fresh() || band.height > capacity())) {
-            BandOutput rest = splitBand(band, cut);
-            put(band, m_y);
-            m_y += band.height;
-            band = std::move(rest);
+            putPart(band, cut);
             newPage();
             continue;
         }
-        if (fresh()) {
+        if (!fresh()) {
+            newPage();
+            continue;
+        }
+        if (remaining() <= 1e-6 && !pageWithoutRoom) {
+            // The page start filled the page; the next one may leave room.
+            pageWithoutRoom = true;
+            finishPage(false);
+            startPage();
+            continue;
+        }
+        if (remaining() <= 1e-6) {
             put(band, m_y);
             m_y += band.height;
             return;
         }
+        // No page holds this part whole: it is cut where the body ends.
+        putPart(band, cutWithin(band, remaining()));
+        if (band.items.empty() && band.pageBreaks.empty())
+            return;
         newPage();
     }
 }

@@ -1,6 +1,7 @@
 // Placing printed bands on pages: the body of each page runs from below the page header to the top of the
 // page footer; a band that does not fit goes to the next page, or is split at one of its break points (between
-// the lines of a memo, between the rows of a subreport) when it is taller than the space a page offers.
+// the lines of a memo, between the rows of a subreport) when it is taller than the space a page offers. Nothing
+// goes below the body: a part that no page can hold is cut where the body ends, and its rest goes on.
 #pragma once
 
 #include "report/PageModel.h"
@@ -15,6 +16,7 @@ struct BandOutput {
     double height = 0;
     std::vector<PageItem> items;
     std::vector<double> breaks;                         // ascending; where a page may end inside the band
+    std::vector<double> pageBreaks;                     // ascending; where the page must end inside the band
 };
 
 // Appends `part` below `whole` at `y`, shifted right by `x`: items, and break points (one at `y` too).
@@ -26,6 +28,13 @@ double lastBreakWithin(const BandOutput& band, double space);
 // Cuts `band` at `cut`: what starts above the cut stays in `band` (whose height becomes `cut`), what starts at
 // or below it moves, shifted up, into the result. Lines and boxes that cross the cut are cut in two.
 BandOutput splitBand(BandOutput& band, double cut);
+
+// Cuts the texts and images of `band` that reach below `bottom` at it (the painter draws them from their top).
+void clipBand(BandOutput& band, double bottom);
+
+// Where to cut a band that has no break point within `room`: above the texts and images that `room` would cut
+// through, or at `room` itself when such an item starts at the top.
+double cutWithin(const BandOutput& band, double room);
 
 class PageFlow {
 public:
@@ -43,13 +52,19 @@ public:
     void placeAt(BandOutput band, double y);
     // Ends the current page and starts the next one; nothing happens on a page that has no body yet.
     void newPage();
+    // Keeps `height` points free at the bottom of the body (for what closes each page's rows).
+    void setReserve(double height) { m_reserve = height; }
     // Ends the last page.
     void finish();
 
     int pageCount() const { return int(m_doc.pages.size()); }
     int pageIndex() const { return pageCount() - 1; }
-    double remaining() const { return m_bottom - m_y; }
-    double capacity() const { return m_bottom - m_bodyTop; }
+    double remaining() const { return m_bottom - m_reserve - m_y; }
+    double capacity() const { return m_bottom - m_reserve - m_bodyTop; }
+    // Where the next band would go on the current page.
+    double y() const { return m_y; }
+    // The lowest point of the body: the top of the page footer.
+    double bottom() const { return m_bottom; }
     // True while the current page has nothing in its body but what its start put there.
     bool fresh() const { return !m_started || m_y <= m_bodyTop + 1e-6; }
 
@@ -57,6 +72,7 @@ private:
     void startPage();
     void finishPage(bool last);
     void put(BandOutput& band, double y);
+    void putPart(BandOutput& band, double cut);
 
     Document& m_doc;
     double m_left, m_top, m_bottom;
@@ -65,6 +81,8 @@ private:
     bool m_starting = false;
     double m_y = 0;
     double m_bodyTop = 0;
+    double m_reserve = 0;
+    bool m_breakPending = false;                        // a page break ended the last band
 };
 
 } // namespace report

@@ -21,7 +21,7 @@ namespace report {
 
 enum class ComponentKind {
     Label, DBText, Memo, DBMemo, RichText, DBRichText, Variable, SystemVariable, DBCalc,
-    Line, Shape, Image, DBImage, Region, SubReport, BarCode, DBBarCode, CrossTab,
+    Line, Shape, Image, DBImage, Region, SubReport, BarCode, DBBarCode, CrossTab, PageBreak,
 };
 
 enum class Alignment { Left, Center, Right };
@@ -121,7 +121,9 @@ struct Component {
     const QString& scriptName() const { return userName.isEmpty() ? name : userName; }
 };
 
-enum class BandKind { Title, Header, Detail, Footer, Summary, GroupHeader, GroupFooter };
+enum class BandKind {
+    Title, Header, Detail, Footer, Summary, GroupHeader, GroupFooter, ColumnHeader, ColumnFooter, PageStyle,
+};
 
 struct Band {
     BandKind kind = BandKind::Detail;
@@ -134,6 +136,7 @@ struct Band {
     bool printOnFirstPage = true;                       // header and footer
     bool printOnLastPage = true;
     int bottomOffset = 0;                               // space kept below stretched components
+    bool alignToBottom = false;                         // column footer: at the bottom of the body, not below the rows
     std::vector<Component> components;
     QString defaultName;                                // what scripts call it without a UserName (GroupHeader1)
 
@@ -163,6 +166,8 @@ struct Section {
     QString name;
     QString pipeline;                                   // empty: the detail band prints once
     std::optional<Band> title, header, detail, footer, summary;
+    std::optional<Band> columnHeader, columnFooter;     // above and below the rows on each page
+    std::optional<Band> pageStyle;                      // drawn behind everything else on every page
     std::vector<Group> groups;                          // outermost first
 };
 

@@ -73,7 +73,12 @@ public:
     QString pipeline() const
     {
         const QString name = text("DataPipelineName");
-        return name.isEmpty() ? text("DataPipeline") : name;
+        if (!name.isEmpty())
+            return name;
+        const dfm::Value* component = value("DataPipeline");
+        if (!component || (component->isIdentifier() && is(component->toString(), "nil")))
+            return {};
+        return component->toString();
     }
 
 private:
@@ -211,6 +216,12 @@ void Loader::section(const dfm::Object& o, Section& s)
             band(child, BandKind::Footer, s.footer);
         else if (is(c, "TppSummaryBand"))
             band(child, BandKind::Summary, s.summary);
+        else if (is(c, "TppColumnHeaderBand"))
+            band(child, BandKind::ColumnHeader, s.columnHeader);
+        else if (is(c, "TppColumnFooterBand"))
+            band(child, BandKind::ColumnFooter, s.columnFooter);
+        else if (is(c, "TppPageStyle"))
+            band(child, BandKind::PageStyle, s.pageStyle);
         else if (is(c, "TppGroup"))
             group(child, s);
         else if (is(c, "TraCodeModule"))
@@ -233,6 +244,7 @@ void Loader::band(const dfm::Object& o, BandKind kind, std::optional<Band>& targ
     b.newPage = r.flag("NewPage");
     b.printOnFirstPage = r.flag("PrintOnFirstPage", true);
     b.printOnLastPage = r.flag("PrintOnLastPage", true);
+    b.alignToBottom = r.flag("AlignToBottom");
     b.bottomOffset = r.integer("mmBottomOffset");
     // Scripts know a band by its kind (TppDetailBand: Detail, TppPageStyle: PageStyle); group bands get
     // their group's number from group().
@@ -282,6 +294,7 @@ void Loader::components(const dfm::Object& parent, std::vector<Component>& out)
 
 // The kinds of components by class name.
 const std::pair<const char*, ComponentKind> kComponentClasses[] = {
+    {"TppPageBreak", ComponentKind::PageBreak},
     {"TppLabel", ComponentKind::Label},       {"TppDBText", ComponentKind::DBText},
     {"TppMemo", ComponentKind::Memo},         {"TppDBMemo", ComponentKind::DBMemo},
     {"TppRichText", ComponentKind::RichText}, {"TppVariable", ComponentKind::Variable},
@@ -446,7 +459,8 @@ bool Loader::component(const dfm::Object& o, Component& c)
     // Text components paint their background unless they are transparent.
     const bool paintsBackground = c.kind != ComponentKind::Line && c.kind != ComponentKind::Shape
                                && c.kind != ComponentKind::Region && c.kind != ComponentKind::SubReport
-                               && c.kind != ComponentKind::Image && c.kind != ComponentKind::DBImage;
+                               && c.kind != ComponentKind::Image && c.kind != ComponentKind::DBImage
+                               && c.kind != ComponentKind::PageBreak;
     c.background = paintsBackground && !r.flag("Transparent") ? r.color("Color", qRgb(255, 255, 255)) : 0;
     c.alignment = choose(r.text("TextAlignment", r.text("Alignment")), kAlignments, Alignment::Left);
     c.wordWrap = r.flag("WordWrap");
@@ -496,7 +510,9 @@ bool Loader::component(const dfm::Object& o, Component& c)
         c.background = 0;
         break;
     case ComponentKind::SystemVariable:
-        c.systemValue = choose(r.text("VarType"), kSystemValues, SystemValue::PageNo);
+        // Without VarType the variable prints the date of printing, the type the notation leaves out.
+        c.systemValue = r.value("VarType") ? choose(r.text("VarType"), kSystemValues, SystemValue::PageNo)
+                                           : SystemValue::Date;
         if (r.value("VarType") && !listed(r.text("VarType"), kSystemValues))
             m_t.warnings << QStringLiteral("System variable %1 prints %2, which is not supported; it prints its page "
                                            "number instead")
@@ -645,6 +661,11 @@ Template templateFromTree(const dfm::Object& root, const QString& name)
                         .arg(name, root.className));
     Template t;
     t.name = name;
+    if (report->kind == dfm::ObjectKind::Inherited)
+        t.warnings << QStringLiteral("The report template \"%1\" holds only its differences from a template it "
+                                     "inherits, which is not stored with it; what the inherited template adds is "
+                                     "missing")
+                          .arg(name);
     try {
         Loader(t).report(*report);
     } catch (const Error& e) {

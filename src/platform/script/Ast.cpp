@@ -22,6 +22,37 @@ bool isVariable(const Expr& e)
     }
 }
 
+bool readsOnly(const Expr& e)
+{
+    switch (e.kind) {
+    case ExprKind::Literal:
+    case ExprKind::Local:
+    case ExprKind::Outer:
+    case ExprKind::Global:
+    case ExprKind::VarParam:
+    case ExprKind::SelfField:
+        return true;
+    case ExprKind::Unary:
+        return readsOnly(*e.a);
+    case ExprKind::Binary:
+    case ExprKind::Range:
+        return readsOnly(*e.a) && readsOnly(*e.b);
+    case ExprKind::Field:
+        return readsOnly(*e.a);
+    case ExprKind::Index:
+        if (!e.a->type
+            || (e.a->type->kind != TypeKind::StaticArray && e.a->type->kind != TypeKind::DynArray
+                && e.a->type->kind != TypeKind::String))
+            return false; // may be a host object's indexed property, which runs the host's code
+        for (const ExprPtr& arg : e.args)
+            if (!readsOnly(*arg))
+                return false;
+        return readsOnly(*e.a);
+    default:
+        return false;
+    }
+}
+
 int TypeDesc::fieldIndex(const QString& fieldName) const
 {
     for (size_t i = 0; i < fields.size(); ++i)

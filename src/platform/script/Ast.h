@@ -164,6 +164,8 @@ struct Expr {
     bool hasParens = false;  // CallHost, Member, Dynamic: written with ( )
     bool checkSelfBase = false;
     bool intOperands = false; // Binary: both operands are of an integer type, so they are added as raw integers
+    bool inPlace = false;     // Index: one index, over a variable, that reads variables only: the item is read
+                              // where it lies, without holding the array
     int line = 0;
     int column = 0;
     int slot = 0;
@@ -186,6 +188,9 @@ struct Expr {
 // True for expressions that name a variable (a var parameter may be passed, a for-loop may count): variables,
 // fields, array items and typecasts of them.
 bool isVariable(const Expr& e);
+// True for expressions that only read variables and constants: computing them changes nothing, so they may be
+// computed before or after anything else that changes nothing.
+bool readsOnly(const Expr& e);
 
 // ------------------------------------------------------------------------------------------------ statements
 
@@ -195,6 +200,7 @@ enum class StmtKind : std::uint8_t {
     Call,         // a: a call evaluated for its effect
     Assign,       // target := value, coerced to `type`
     AssignLocal,  // slot := value (a local of the current frame)
+    AssignInt,    // slot := value, the local being of an integer type
     AppendLocal,  // slot := slot + parts[0] + parts[1] ..., appended in place when the values are strings
     If,           // if value then first else second
     Case,         // case value of branches else second
@@ -229,7 +235,7 @@ struct Stmt {
     bool globalSlot = false;     // With: the with-object sits in a global slot
     int line = 0;
     int column = 0;
-    int slot = 0;                // AssignLocal, AppendLocal, With, For (limit)
+    int slot = 0;                // AssignLocal, AssignInt, AppendLocal, With, For (limit)
     ExprPtr target;
     ExprPtr value;
     ExprPtr limit;

@@ -52,50 +52,6 @@ void Machine::run()
             call(*(*it)->finalization, none, {});
 }
 
-Value Machine::call(const Routine& r, ValueList& args, Value self)
-{
-    if (int(args.size()) < r.minArgs() || args.size() > r.params.size())
-        throw ScriptError(QStringLiteral("wrong number of arguments for '%1'").arg(r.name),
-                          QStringLiteral("EScriptError"));
-    if (r.builtin != Builtin::None) {
-        Arguments a(args);
-        return builtinConstructor(r, std::move(self), a);
-    }
-    FrameScope scope(*this, r.slotCount);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const Param& p = r.params[i];
-        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
-            scope.base[i] = Value::reference(&args[i]);
-        } else {
-            scope.base[i] = args[i];
-            coerce(scope.base[i], p.type);
-        }
-    }
-    return runRoutine(r, scope.base, int(args.size()), nullptr, r.owner ? &self : nullptr);
-}
-
-// Runs `r` in a frame whose first `argCount` slots hold the arguments.
-// `self` is null for routines that are not methods.
-Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self)
-{
-    const int params = int(r.params.size());
-    for (int i = argCount; i < params; ++i)
-        base[i] = r.params[size_t(i)].defaultValue->value;
-    for (int i = params; i < r.slotCount; ++i)
-        base[i] = defaultValue(r.slotTypes[size_t(i)]);
-    if (self) {
-        if (r.methodKind == MethodKind::Constructor && self->kind() == Kind::Class)
-            *self = newInstance(self->classDecl());
-        if (r.selfSlot >= 0)
-            base[r.selfSlot] = *self;
-    }
-    Frame f{base, link, &r};
-    exec(*r.body, f);
-    if (self && r.methodKind == MethodKind::Constructor)
-        return *self;
-    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
-}
-
 Value Machine::newInstance(const ClassDecl* decl)
 {
     auto inst = std::make_shared<Instance>();
@@ -174,7 +130,7 @@ Value Machine::callMethod(const Value& object, const QString& method, ValueList&
 Flow Machine::execList(const std::vector<StmtPtr>& list, Frame& f)
 {
     for (const StmtPtr& s : list) {
-        const Flow flow = exec(*s, f);
+        const Flow flow = execOne(*s, f);
         if (flow != Flow::Normal)
             return flow;
     }
@@ -192,11 +148,10 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         case StmtKind::Call:
             eval(*s.target, f);
             return Flow::Normal;
+        case StmtKind::AssignInt:
+            f.vars[s.slot] = evalInt(*s.value, f); // converting to an integer is what evalInt does
+            return Flow::Normal;
         case StmtKind::AssignLocal: {
-            if (s.type && s.type->kind == TypeKind::Integer) { // converting to an integer is what evalInt does
-                f.vars[s.slot] = evalInt(*s.value, f);
-                return Flow::Normal;
-            }
             Value& slot = f.vars[s.slot];
             slot = eval(*s.value, f);
             coerce(slot, s.type);
@@ -208,15 +163,15 @@ Flow Machine::exec(const Stmt& s, Frame& f)
             return execAssign(s, f);
         case StmtKind::If:
             if (condition(*s.value, f))
-                return exec(*s.first, f);
-            return s.second ? exec(*s.second, f) : Flow::Normal;
+                return execBody(*s.first, f);
+            return s.second ? execBody(*s.second, f) : Flow::Normal;
         case StmtKind::Case:
             return execCase(s, f);
         case StmtKind::For:
             return execFor(s, f);
         case StmtKind::While:
             while (condition(*s.value, f)) {
-                const Flow flow = exec(*s.first, f);
+                const Flow flow = execBody(*s.first, f);
                 if (flow == Flow::Break)
                     break;
                 if (flow == Flow::Exit)
@@ -250,11 +205,16 @@ Flow Machine::exec(const Stmt& s, Frame& f)
             return execExit(s, f);
         }
     } catch (const ScriptError& e) {
-        if (e.hasPosition())
-            throw;
-        throw e.at(sourceOf(f), s.line, s.column);
+        positionAt(e, s, f);
     }
     return Flow::Normal;
+}
+
+void Machine::positionAt(const ScriptError& e, const Stmt& s, const Frame& f)
+{
+    if (e.hasPosition())
+        throw e;
+    throw e.at(sourceOf(f), s.line, s.column);
 }
 
 Flow Machine::execAppend(const Stmt& s, Frame& f)
@@ -289,6 +249,15 @@ Flow Machine::execAssign(const Stmt& s, Frame& f)
 {
     Value v = eval(*s.value, f);
     coerce(v, s.type);
+    if (s.target->kind == ExprKind::Index && s.target->inPlace) {
+        ArrayData* arr;
+        if (Value* item = itemAt<false>(*s.target, f, arr)) {
+            if (arr->element)
+                coerce(v, arr->element);
+            *item = std::move(v);
+            return Flow::Normal;
+        }
+    }
     store(*s.target, std::move(v), f);
     return Flow::Normal;
 }
@@ -353,18 +322,22 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
     Value* var = locate(*s.target, f);
     if (var->kind() == Kind::Ref)
         var = var->ref();
-    const qint64 step = s.downto ? -1 : 1;
-    for (; s.downto ? i >= end : i <= end; i += step) {
+    // Read once: the stores into the variable below could otherwise be taken to change the statement.
+    const bool downto = s.downto;
+    const bool relocate = s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global;
+    const Stmt& body = *s.first;
+    const qint64 step = downto ? -1 : 1;
+    for (; downto ? i >= end : i <= end; i += step) {
         if (chars)
             *var = QString(QChar(char16_t(i)));
         else
             *var = i;
-        const Flow flow = exec(*s.first, f);
+        const Flow flow = execBody(body, f);
         if (flow == Flow::Break)
             break;
         if (flow == Flow::Exit)
             return flow;
-        if (s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global) {
+        if (relocate) {
             var = locate(*s.target, f); // the body may have moved the variable (a field of Self, a var parameter)
             if (var->kind() == Kind::Ref)
                 var = var->ref();
@@ -474,6 +447,11 @@ Value Machine::evalOther(const Expr& e, Frame& f)
             fail(QStringLiteral("Access violation: reading a field of %1").arg(base.typeName()), "EAccessViolation");
         }
         case ExprKind::Index:
+            if (e.inPlace) {
+                ArrayData* arr;
+                if (const Value* item = itemAt<true>(e, f, arr))
+                    return *item;
+            }
             return evalIndex(e, f);
         case ExprKind::Member:
             return evalMember(e, f);
@@ -540,15 +518,9 @@ Value Machine::evalOther(const Expr& e, Frame& f)
 // is left to evalIntOther(), which keeps this function small enough to need few registers.
 qint64 Machine::evalInt(const Expr& e, Frame& f)
 {
-    if (e.kind == ExprKind::Local) {
-        if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
-            return v.rawInt();
-    } else if (e.kind == ExprKind::Literal) {
-        if (e.value.kind() == Kind::Integer)
-            return e.value.rawInt();
-    } else if (e.kind == ExprKind::Binary && e.intOperands) {
-        const qint64 x = evalInt(*e.a, f);
-        const qint64 y = evalInt(*e.b, f);
+    if (e.kind == ExprKind::Binary && e.intOperands) { // first: operandInt() has read the leaves already
+        const qint64 x = operandInt(*e.a, f);
+        const qint64 y = operandInt(*e.b, f);
         switch (e.op) {
         case Op::Add:
             return wrapAdd(x, y);
@@ -566,9 +538,58 @@ qint64 Machine::evalInt(const Expr& e, Frame& f)
         default:
             break;
         }
-        return binarySlow(e, f, x, y).toInt();
+        return binaryIntSlow(e, f, x, y);
+    } else if (e.kind == ExprKind::Local) {
+        if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
+            return v.rawInt();
+    } else if (e.kind == ExprKind::Literal) {
+        if (e.value.kind() == Kind::Integer)
+            return e.value.rawInt();
+    } else if (e.kind == ExprKind::Index && e.inPlace) {
+        return itemInt(e, f);
     }
     return evalIntOther(e, f);
+}
+
+qint64 Machine::itemInt(const Expr& e, Frame& f)
+{
+    ArrayData* arr;
+    if (const Value* item = itemAt<true>(e, f, arr); item && item->kind() == Kind::Integer)
+        return item->rawInt();
+    return evalIntOther(e, f);
+}
+
+Value* Machine::variableSlot(const Expr& e, Frame& f)
+{
+    switch (e.kind) {
+    case ExprKind::Local: return &f.vars[e.slot];
+    case ExprKind::Outer: return &frameAt(f, e.depth).vars[e.slot];
+    case ExprKind::Global: return &m_globals[size_t(e.slot)];
+    default: return frameAt(f, e.depth).vars[e.slot].ref(); // VarParam
+    }
+}
+
+qint64 Machine::ordinalOther(const Expr& e, Frame& f, const Expr* at)
+{
+    try {
+        // these always give an integer, as ordinalOf would take it
+        if (e.kind == ExprKind::Binary && e.intOperands
+            && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul || e.op == Op::IntDiv || e.op == Op::Mod))
+            return evalInt(e, f);
+        return ordinalOf(eval(e, f));
+    } catch (const ScriptError& error) {
+        if (!at || error.hasPosition())
+            throw;
+        throw error.at(sourceOf(f), at->line, at->column);
+    }
+}
+
+void Machine::rangeError(qint64 index, Frame& f, const Expr* at)
+{
+    ScriptError error(QStringLiteral("Range check error: index %1").arg(index), QStringLiteral("ERangeError"));
+    if (!at)
+        throw error;
+    throw error.at(sourceOf(f), at->line, at->column);
 }
 
 qint64 Machine::evalIntOther(const Expr& e, Frame& f)
@@ -587,7 +608,7 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
 {
     if (!e.intOperands)
         return evalBinaryValues(e, f);
-    const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
+    const qint64 x = operandInt(*e.a, f), y = operandInt(*e.b, f);
     Value v;
     if (integerOp(e.op, x, y, v))
         return v;
@@ -598,7 +619,7 @@ Value Machine::evalBinary(const Expr& e, Frame& f)
 bool Machine::condition(const Expr& e, Frame& f)
 {
     if (e.kind == ExprKind::Binary && e.intOperands) {
-        const qint64 x = evalInt(*e.a, f), y = evalInt(*e.b, f);
+        const qint64 x = operandInt(*e.a, f), y = operandInt(*e.b, f);
         switch (e.op) {
         case Op::Eq: return x == y;
         case Op::Ne: return x != y;
@@ -606,9 +627,14 @@ bool Machine::condition(const Expr& e, Frame& f)
         case Op::Le: return x <= y;
         case Op::Gt: return x > y;
         case Op::Ge: return x >= y;
-        default: return truth(binarySlow(e, f, x, y));
+        default: return binaryTruthSlow(e, f, x, y);
         }
     }
+    return conditionOther(e, f);
+}
+
+bool Machine::conditionOther(const Expr& e, Frame& f)
+{
     return truth(eval(e, f));
 }
 
@@ -645,6 +671,16 @@ Value Machine::evalBinaryValues(const Expr& e, Frame& f)
         if (Value v; integerOp(e.op, a->rawInt(), b->rawInt(), v))
             return v;
     return binarySlow(e, f, *a, *b);
+}
+
+qint64 Machine::binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y)
+{
+    return binarySlow(e, f, x, y).toInt();
+}
+
+bool Machine::binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y)
+{
+    return truth(binarySlow(e, f, x, y));
 }
 
 Value Machine::binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b)

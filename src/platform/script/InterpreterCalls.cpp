@@ -231,19 +231,29 @@ Value* Machine::locate(const Expr& e, Frame& f)
     }
 }
 
-// The item of an array (of arrays) that `indexes` name.
+// The item of an array (of arrays) that `indexes` name. The indexes are computed before any array is looked at:
+// computing one may replace the array the variable holds (a function that assigns it), and the item is then taken
+// from the array the variable holds by then, never from one that is gone.
 Value* Machine::arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f)
 {
-    for (const ExprPtr& indexExpr : indexes) {
+    qint64 fewIndexes[4];
+    std::vector<qint64> manyIndexes;
+    qint64* values = fewIndexes;
+    if (indexes.size() > std::size(fewIndexes)) {
+        manyIndexes.resize(indexes.size());
+        values = manyIndexes.data();
+    }
+    for (size_t k = 0; k < indexes.size(); ++k)
+        values[k] = ordinalOf(eval(*indexes[k], f));
+    for (size_t k = 0; k < indexes.size(); ++k) {
         if (base->kind() == Kind::Ref)
             base = base->ref();
         ArrayData* arr = base->arrayData();
         if (!arr)
             fail(QStringLiteral("%1 cannot be indexed here").arg(base->typeName()), "EScriptError");
-        const qint64 index = ordinalOf(eval(*indexExpr, f));
-        const qint64 i = index - arr->low;
+        const qint64 i = qint64(quint64(values[k]) - quint64(arr->low));
         if (i < 0 || i >= qint64(arr->items.size()))
-            fail(QStringLiteral("Range check error: index %1").arg(index), "ERangeError");
+            fail(QStringLiteral("Range check error: index %1").arg(values[k]), "ERangeError");
         base = &arr->items[size_t(i)];
     }
     return base;
@@ -364,6 +374,51 @@ void Machine::store(const Expr& target, Value value, Frame& f)
 }
 
 // ---------------------------------------------------------------------------------------------------- calls
+
+// Runs `r` in a frame whose first `argCount` slots hold the arguments.
+// `self` is null for routines that are not methods. Inlined into its two callers: a call of a small routine is
+// mostly this function's own cost.
+inline Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self)
+{
+    const int params = int(r.params.size());
+    for (int i = argCount; i < params; ++i)
+        base[i] = r.params[size_t(i)].defaultValue->value;
+    for (int i = params; i < r.slotCount; ++i)
+        base[i] = defaultValue(r.slotTypes[size_t(i)]);
+    if (self) {
+        if (r.methodKind == MethodKind::Constructor && self->kind() == Kind::Class)
+            *self = newInstance(self->classDecl());
+        if (r.selfSlot >= 0)
+            base[r.selfSlot] = *self;
+    }
+    Frame f{base, link, &r};
+    execBody(*r.body, f);
+    if (self && r.methodKind == MethodKind::Constructor)
+        return *self;
+    return r.resultSlot >= 0 ? std::move(base[r.resultSlot]) : Value();
+}
+
+Value Machine::call(const Routine& r, ValueList& args, Value self)
+{
+    if (int(args.size()) < r.minArgs() || args.size() > r.params.size())
+        throw ScriptError(QStringLiteral("wrong number of arguments for '%1'").arg(r.name),
+                          QStringLiteral("EScriptError"));
+    if (r.builtin != Builtin::None) {
+        Arguments a(args);
+        return builtinConstructor(r, std::move(self), a);
+    }
+    FrameScope scope(*this, r.slotCount);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Param& p = r.params[i];
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            scope.base[i] = Value::reference(&args[i]);
+        } else {
+            scope.base[i] = args[i];
+            coerce(scope.base[i], p.type);
+        }
+    }
+    return runRoutine(r, scope.base, int(args.size()), nullptr, r.owner ? &self : nullptr);
+}
 
 Value Machine::callRoutine(const Expr& call, Frame& f)
 {

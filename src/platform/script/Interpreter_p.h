@@ -179,6 +179,25 @@ private:
     // statements
     Flow exec(const Stmt& s, Frame& f);
     Flow execList(const std::vector<StmtPtr>& list, Frame& f);
+    // The body of a routine, a loop or a branch: a compound's statements are run from here, one call fewer. Its
+    // statements carry their own positions, so errors come out the same.
+    [[gnu::always_inline]] Flow execBody(const Stmt& s, Frame& f)
+    {
+        return s.kind == StmtKind::Compound ? execList(s.body, f) : execOne(s, f);
+    }
+    // One statement; the most frequent kind, an integer assignment to a local, is run here without a call.
+    [[gnu::always_inline]] Flow execOne(const Stmt& s, Frame& f)
+    {
+        if (s.kind != StmtKind::AssignInt)
+            return exec(s, f);
+        try {
+            f.vars[s.slot] = evalInt(*s.value, f);
+        } catch (const ScriptError& e) {
+            positionAt(e, s, f);
+        }
+        return Flow::Normal;
+    }
+    [[noreturn, gnu::noinline]] void positionAt(const ScriptError& e, const Stmt& s, const Frame& f);
     Flow execFor(const Stmt& s, Frame& f);
     Flow execTryExcept(const Stmt& s, Frame& f);
     [[noreturn]] void execRaise(const Stmt& s, Frame& f);
@@ -210,10 +229,61 @@ private:
     Value evalBinary(const Expr& e, Frame& f);
     [[gnu::noinline]] Value evalBinaryValues(const Expr& e, Frame& f);
     bool condition(const Expr& e, Frame& f);
+    [[gnu::noinline]] bool conditionOther(const Expr& e, Frame& f);
     qint64 evalInt(const Expr& e, Frame& f);
+    // An integer operand: integer locals, literals and array items are read here, which spares a call for most
+    // leaves.
+    [[gnu::always_inline]] qint64 operandInt(const Expr& e, Frame& f)
+    {
+        if (e.kind == ExprKind::Local) {
+            if (const Value& v = f.vars[e.slot]; v.kind() == Kind::Integer)
+                return v.rawInt();
+        } else if (e.kind == ExprKind::Literal && e.value.kind() == Kind::Integer) {
+            return e.value.rawInt();
+        } else if (e.kind == ExprKind::Index && e.inPlace) {
+            return itemInt(e, f);
+        }
+        return evalInt(e, f);
+    }
     [[gnu::noinline]] qint64 evalIntOther(const Expr& e, Frame& f);
     [[gnu::noinline]] Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
+    [[gnu::noinline]] qint64 binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
+    [[gnu::noinline]] bool binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
     Value evalIndex(const Expr& e, Frame& f);
+    // Array items read and written in place (Index nodes marked inPlace): the item, or null when the variable
+    // holds no array (a string, a host object), before anything is computed. The errors of a read name the index
+    // expression; those of a write carry no position, so that they name the statement.
+    template <bool Read>
+    [[gnu::always_inline]] Value* itemAt(const Expr& e, Frame& f, ArrayData*& arr)
+    {
+        const Expr& base = *e.a;
+        Value* v = base.kind == ExprKind::Local                         ? &f.vars[base.slot]
+                 : base.kind == ExprKind::VarParam && base.depth == 0 ? f.vars[base.slot].ref()
+                                                                       : variableSlot(base, f);
+        if (v->kind() == Kind::Ref)
+            v = v->ref();
+        arr = v->arrayData();
+        if (!arr)
+            return nullptr;
+        // the index reads variables only, so the array stays where it is
+        const Expr& indexExpr = *e.args[0];
+        qint64 index;
+        if (indexExpr.kind == ExprKind::Local && f.vars[indexExpr.slot].kind() == Kind::Integer)
+            index = f.vars[indexExpr.slot].rawInt();
+        else
+            index = ordinalOther(indexExpr, f, Read ? &e : nullptr);
+        const qint64 i = qint64(quint64(index) - quint64(arr->low));
+        if (i < 0 || i >= qint64(arr->items.size()))
+            rangeError(index, f, Read ? &e : nullptr);
+        return &arr->items[size_t(i)];
+    }
+    // An integer array item read in place; other items and other indexing go through evalIntOther().
+    [[gnu::noinline]] qint64 itemInt(const Expr& e, Frame& f);
+    // The variable an Outer, Global or VarParam node names.
+    Value* variableSlot(const Expr& e, Frame& f);
+    // The ordinal value of an index expression, as ordinalOf(eval(e)) gives it; its errors name `at` when given.
+    [[gnu::noinline]] qint64 ordinalOther(const Expr& e, Frame& f, const Expr* at);
+    [[noreturn, gnu::noinline]] void rangeError(qint64 index, Frame& f, const Expr* at);
     Value evalMember(const Expr& e, Frame& f);
     Value evalDynamic(const Expr& e, Frame& f);
     std::vector<HostObject*> dynamicHosts(const Expr& e, Frame& f);
@@ -236,7 +306,7 @@ private:
 
     // calls
     Value callRoutine(const Expr& call, Frame& f);
-    Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
+    [[gnu::always_inline]] Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
     Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
     Value callHostName(const QString& name, Arguments& args);
     Arguments hostArguments(const std::vector<ExprPtr>& args, Frame& f);

@@ -64,6 +64,15 @@ bool isIdentPart(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// The name that starts at `pos`, for messages.
+QString wordAt(const QString& source, int pos)
+{
+    int end = pos;
+    while (end < source.size() && isIdentPart(source[end]))
+        ++end;
+    return source.mid(pos, end - pos);
+}
+
 } // namespace
 
 QString describe(Tok kind)
@@ -140,6 +149,10 @@ void Lexer::skipBlanksAndComments()
         } else if (c == QLatin1Char('{') || (c == QLatin1Char('(') && peek(1) == QLatin1Char('*'))) {
             const bool brace = c == QLatin1Char('{');
             const int line = m_line, column = m_pos - m_lineStart + 1;
+            if (brace && peek(1) == QLatin1Char('#') && isIdentStart(peek(2))) // a file meant for a preprocessor
+                fail(QStringLiteral("preprocessor expansions ({#%1}) are not part of the script language")
+                         .arg(wordAt(m_source, m_pos + 2)),
+                     line, column);
             advance();
             if (!brace)
                 advance();
@@ -186,6 +199,10 @@ Token Lexer::next()
     }
     if (c.isDigit() || (c == QLatin1Char('$') && isxdigit(peek(1).toLatin1())))
         return number(t);
+    if (c == QLatin1Char('#') && isIdentStart(peek(1))) // #ifdef, #include: no character code starts so
+        fail(QStringLiteral("preprocessor lines (#%1 ...) are not part of the script language")
+                 .arg(wordAt(m_source, m_pos + 1)),
+             t.line, t.column);
     if (c == QLatin1Char('\'') || c == QLatin1Char('#'))
         return string(t);
     advance();

@@ -1,6 +1,7 @@
 // The scanner of the script language: turns source text into tokens that carry their line and column. Names
-// and reserved words are case-insensitive; the three comment forms and {$...} directives are skipped; strings join
-// quoted parts and #nnn / #$hh character codes ('a'#13#10'b').
+// and reserved words are case-insensitive; the three comment forms and {$...} directives are skipped, while the
+// preprocessor's #lines and {#Name} expansions are errors; strings join quoted parts and #nnn / #$hh character
+// codes ('a'#13#10'b').
 #pragma once
 
 #include <QString>

@@ -371,6 +371,9 @@ void Parser::routineDeclaration(bool interfacePart)
                                               "reintroduce", "stdcall", "cdecl", "register", "pascal",
                                               "safecall", "static", "inline", "export", "message"};
         const QString word = m_token.text.toLower();
+        if (word == QLatin1String("external"))
+            failAt(m_token.line, m_token.column,
+                   QStringLiteral("external routines (in libraries) cannot be called from scripts"));
         if (!directives.contains(word))
             break;
         next();

@@ -410,7 +410,11 @@ StmtPtr Parser::assignment(ExprPtr target, int line, int column)
                 parts.push_back(std::move(e->b));
             std::reverse(parts.begin(), parts.end());
         }
-        auto s = std::make_unique<Stmt>(append ? StmtKind::AppendLocal : StmtKind::AssignLocal, line, column);
+        const bool integer = t && t->kind == TypeKind::Integer;
+        auto s = std::make_unique<Stmt>(append    ? StmtKind::AppendLocal
+                                        : integer ? StmtKind::AssignInt
+                                                  : StmtKind::AssignLocal,
+                                        line, column);
         s->slot = target->slot;
         s->type = t;
         if (append)
@@ -889,6 +893,9 @@ ExprPtr Parser::postfix(ExprPtr base)
                 e->type = simpleType(TypeKind::Char);
             }
             e->a = std::move(base);
+            e->inPlace = e->args.size() == 1 && readsOnly(*e->args[0])
+                && (e->a->kind == ExprKind::Local || e->a->kind == ExprKind::Outer || e->a->kind == ExprKind::Global
+                    || e->a->kind == ExprKind::VarParam);
             base = std::move(e);
         } else if (accept(Tok::Caret)) {
             // pointers are references already

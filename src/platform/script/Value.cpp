@@ -221,11 +221,6 @@ bool Value::isNil() const
     }
 }
 
-ArrayData* Value::arrayData() const
-{
-    return m_kind == Kind::Array ? static_cast<ArrayData*>(m_p.get()) : nullptr;
-}
-
 RecordData* Value::recordData() const
 {
     return m_kind == Kind::Record ? static_cast<RecordData*>(m_p.get()) : nullptr;
@@ -234,11 +229,6 @@ RecordData* Value::recordData() const
 SetData* Value::setData() const
 {
     return m_kind == Kind::Set ? static_cast<SetData*>(m_p.get()) : nullptr;
-}
-
-Instance* Value::instance() const
-{
-    return m_kind == Kind::Object ? static_cast<Instance*>(m_p.get()) : nullptr;
 }
 
 HostObject* Value::hostObject() const

@@ -131,10 +131,10 @@ public:
     const QString& rawString() const { return m_s; }
     QString& rawString() { return m_s; }
     Value* ref() const { return m_ref; }
-    ArrayData* arrayData() const;
+    ArrayData* arrayData() const { return m_kind == Kind::Array ? static_cast<ArrayData*>(m_p.get()) : nullptr; }
     RecordData* recordData() const;
     SetData* setData() const;
-    Instance* instance() const;
+    Instance* instance() const { return m_kind == Kind::Object ? static_cast<Instance*>(m_p.get()) : nullptr; }
     HostObject* hostObject() const;
     std::shared_ptr<HostObject> sharedHostObject() const;
     std::shared_ptr<HostClass> sharedHostClass() const;

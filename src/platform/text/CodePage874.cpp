@@ -78,4 +78,14 @@ bool isCp874Encodable(QStringView text)
     return true;
 }
 
+bool isTis620Encodable(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && !(u >= 0x0E01 && u <= 0x0E3A) && !(u >= 0x0E3F && u <= 0x0E5B))
+            return false;
+    }
+    return true;
+}
+
 } // namespace text

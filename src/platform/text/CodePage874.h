@@ -20,4 +20,8 @@ QByteArray toCp874(QStringView text);
 // True when toCp874 keeps every character of `text`.
 bool isCp874Encodable(QStringView text);
 
+// True when every character of `text` is in TIS-620, the Thai character set of the HIS's older tables: ASCII
+// and the Thai block. A text with any other character cannot be stored in, or compared with, their columns.
+bool isTis620Encodable(QStringView text);
+
 } // namespace text

@@ -29,4 +29,5 @@ begin
   s[1] := 'y';
   WriteLn(s, ' ', UpCase('q'), ' ', Succ('a'), ' ', Pred('b'), ' ', LastDelimiter('/.', 'a/b.c'));
   WriteLn(Concat('a', 'b', 'c'), ' ', IntToHex(255, 4), ' ', StringOfChar('-', 0), '.');
+  WriteLn('{#Extra}', ' ', 'a'#35'b'#$23); {# a remark, not an expansion }
 end.

@@ -1,0 +1,182 @@
+// Layout as the definitions mean it: class defaults the files never write, sizes and positions that no screen
+// holds, and fonts and numbers at the ends of their ranges. Each fixture under forms/layout shows one fault that
+// real definitions brought out.
+#include "dfm/ComponentProperties.h"
+#include "dfm/FontChoice_p.h"
+#include "dfm/QtFormBuilder.h"
+#include "dfm/Reader.h"
+#include "dfm/TextReader.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QtMath>
+#include <QLabel>
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace dfm;
+
+std::unique_ptr<FormWindow> buildCase(const char* name)
+{
+    return QtFormBuilder().build(
+        readFile(QStringLiteral(QUILL_SOURCE_DIR "/tests/dfm/forms/layout/") + QLatin1String(name)));
+}
+
+QWidget* widget(FormWindow& form, const char* name)
+{
+    return qobject_cast<QWidget*>(form.component(QString::fromLatin1(name)));
+}
+
+TEST(DfmLayout, ToolAndStatusBarsTakeTheirStripsUnlessTold)
+{
+    const auto form = buildCase("bars-default-align.dfm");
+    EXPECT_EQ(form->warnings(), QStringList());
+    EXPECT_EQ(widget(*form, "Bar1")->geometry(), QRect(0, 0, 300, 29));
+    EXPECT_EQ(widget(*form, "Status1")->geometry(), QRect(0, 181, 300, 19));
+    EXPECT_EQ(widget(*form, "Panel1")->geometry(), QRect(0, 29, 300, 152));
+    writeProperty(form.get(), u"ClientWidth", 500);
+    writeProperty(form.get(), u"ClientHeight", 300);
+    EXPECT_EQ(widget(*form, "Status1")->geometry(), QRect(0, 281, 500, 19));
+    EXPECT_EQ(widget(*form, "Panel1")->geometry(), QRect(0, 29, 500, 252));
+
+    // Written out, the alignment holds.
+    const auto free = QtFormBuilder().build(readText(u"object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n"
+                                                     "  object T: TToolBar\n    Left = 10\n    Top = 50\n    Width = 90\n"
+                                                     "    Height = 29\n    Align = alNone\n  end\nend"));
+    EXPECT_EQ(widget(*free, "T")->geometry(), QRect(10, 50, 90, 29));
+}
+
+TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
+{
+    const auto form = buildCase("checkbox-autosize.dfm");
+    auto* check = qobject_cast<QCheckBox*>(widget(*form, "Check1"));
+    auto* label = widget(*form, "Label1");
+    ASSERT_NE(check, nullptr);
+    const int text = QFontMetrics(check->font()).horizontalAdvance(check->text());
+    EXPECT_GT(check->width(), text);
+    EXPECT_GE(check->width(), label->width());
+    EXPECT_EQ(check->pos(), QPoint(8, 8));
+
+    // AutoSize off, and the standard check box: the size the file gives.
+    const auto fixed = QtFormBuilder().build(readText(
+        u"object F: TForm\n  object A: TcxCheckBox\n    Width = 40\n    Properties.AutoSize = False\n"
+        "    Caption = 'a caption that is longer than forty pixels'\n  end\n"
+        "  object B: TCheckBox\n    Width = 40\n    Caption = 'a caption that is longer than forty pixels'\n  end\nend"));
+    EXPECT_EQ(widget(*fixed, "A")->width(), 40);
+    EXPECT_EQ(widget(*fixed, "B")->width(), 40);
+}
+
+TEST(DfmLayout, SizesAndPositionsStayWithinWhatAScreenHolds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto huge = buildCase("huge-size.dfm");
+    huge->show();
+    QWidget* button = widget(*huge, "Button1");
+    EXPECT_EQ(button->geometry(), QRect(8, 8, 75, 8192));
+    EXPECT_EQ(button->grab().height(), 8192);            // a picture of a screen's size, not of 16 million lines
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    const struct {
+        const char* file;
+        const char* name;
+        QRect geometry;
+    } cases[] = {
+        {"extreme-left.dfm", "Panel1", QRect(16384, 8, 100, 20)},
+        {"extreme-scale.dfm", "Panel1", QRect(16384, 0, 185, 41)},
+    };
+    for (const auto& c : cases) {
+        const auto form = buildCase(c.file);
+        EXPECT_EQ(widget(*form, c.name)->geometry(), c.geometry) << c.file;
+        EXPECT_EQ(readProperty(widget(*form, c.name), u"Left"), c.geometry.x()) << c.file;
+    }
+
+    // A label far right keeps the centre its alignment gives it, within the clamp.
+    const auto label = buildCase("extreme-label.dfm");
+    const QRect g = widget(*label, "Label1")->geometry();
+    EXPECT_GT(g.width(), 10);
+    EXPECT_EQ(g.center().x(), QRect(16384, 8, 10, 13).center().x());
+
+    // A window's own height at the end of the integer range: no window at all rather than a wrapped size.
+    const auto root = buildCase("extreme-rootheight.dfm");
+    EXPECT_EQ(root->height(), 0);
+
+    // Scripts set sizes the same way.
+    EXPECT_TRUE(writeProperty(button, u"Width", QVariant(qint64(1) << 40)));
+    EXPECT_EQ(button->width(), 8192);
+    EXPECT_TRUE(writeProperty(button, u"Left", -1e300));
+    EXPECT_EQ(button->x(), -16384);
+    EXPECT_TRUE(writeProperty(huge.get(), u"ClientWidth", std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(huge->width(), 8192);
+}
+
+TEST(DfmLayout, FontHeightsAtTheEndsOfTheirRangeGiveTheLargestFont)
+{
+    const auto form = buildCase("extreme-font.dfm");
+    EXPECT_EQ(widget(*form, "Label1")->font().pixelSize(), 1000);
+    for (const qint64 height : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
+        EXPECT_TRUE(writeProperty(widget(*form, "Label1"), u"Font.Height", height));
+        EXPECT_EQ(widget(*form, "Label1")->font().pixelSize(), 1000);
+    }
+    EXPECT_TRUE(writeProperty(widget(*form, "Label1"), u"Font.Size", 1e308));
+    EXPECT_EQ(widget(*form, "Label1")->font().pointSize(), 750);
+}
+
+// Thai labels laid out in a dialog font, each followed by an edit four pixels to the right of its recorded width.
+// Whichever installed family the recorded widths came from, the labels stay clear of their edits, and a
+// right-aligned label keeps its right edge.
+TEST(DfmLayout, LabelsStayClearOfTheControlBesideThem)
+{
+    const QStringList captions = {"ชื่อ-สกุล", "เลขที่บัตรประชาชน", "วันที่รับบริการ", "สิทธิการรักษา"};
+    for (const QString& laidOutWith : detail::widthCandidates(QStringLiteral("Tahoma"))) {
+        if (!QFontDatabase::hasFamily(laidOutWith))
+            continue;
+        QFont font;
+        font.setFamilies({laidOutWith});
+        font.setPixelSize(13);
+        QString text = QStringLiteral("object F: TForm\n  ClientWidth = 400\n  ClientHeight = 200\n"
+                                      "  Font.Height = -13\n  Font.Name = 'Tahoma'\n");
+        for (int i = 0; i < captions.size(); ++i) {
+            const int width = qCeil(QFontMetricsF(font).horizontalAdvance(captions[i]));
+            const QString alignment = i == 3 ? QStringLiteral("    Alignment = taRightJustify\n") : QString();
+            text += QStringLiteral("  object L%1: TLabel\n    Left = 8\n    Top = %2\n    Width = %3\n    Height = 16\n"
+                                   "%4    Caption = '%5'\n  end\n"
+                                   "  object E%1: TEdit\n    Left = %6\n    Top = %2\n  end\n")
+                        .arg(i)
+                        .arg(8 + 30 * i)
+                        .arg(width)
+                        .arg(alignment, captions[i])
+                        .arg(8 + width + 4);
+        }
+        text += QStringLiteral("end\n");
+        const auto form = QtFormBuilder().build(readText(text));
+        for (int i = 0; i < captions.size(); ++i) {
+            QWidget* label = widget(*form, qPrintable(QStringLiteral("L%1").arg(i)));
+            QWidget* edit = widget(*form, qPrintable(QStringLiteral("E%1").arg(i)));
+            EXPECT_LE(label->geometry().right(), edit->x()) << qPrintable(laidOutWith) << " " << qPrintable(captions[i]);
+            EXPECT_GE(label->width(), qCeil(QFontMetricsF(label->font()).horizontalAdvance(captions[i])) - 1);
+        }
+        QWidget* right = widget(*form, "L3");
+        EXPECT_EQ(right->geometry().right() + 1, widget(*form, "E3")->x() - 4) << qPrintable(laidOutWith);
+    }
+
+    // Laid out in a font narrower than any here: the label's glyphs are narrowed to the room it had. A label
+    // with nothing beside it keeps its font.
+    const auto narrow = QtFormBuilder().build(readText(
+        u"object F: TForm\n  Font.Height = -13\n  Font.Name = 'MS Sans Serif'\n"
+        "  object L: TLabel\n    Left = 8\n    Top = 8\n    Width = 70\n    Caption = 'เลขที่บัตรประชาชน'\n  end\n"
+        "  object E: TEdit\n    Left = 82\n    Top = 4\n  end\n"
+        "  object Free: TLabel\n    Left = 8\n    Top = 40\n    Width = 70\n    Caption = 'เลขที่บัตรประชาชน'\n  end\nend"));
+    EXPECT_LE(widget(*narrow, "L")->geometry().right(), widget(*narrow, "E")->x());
+    EXPECT_LT(widget(*narrow, "L")->font().stretch(), 100);
+    EXPECT_GT(widget(*narrow, "Free")->width(), 70);
+    EXPECT_EQ(widget(*narrow, "Free")->font().stretch(), QFont().stretch());
+}
+
+} // namespace

@@ -1,0 +1,473 @@
+// Column bands, the page style, page breaks, child reports over their parent's pipeline, parts too tall for a
+// page, and templates as other programs wrote them: small template files over the data of data.json, read in
+// their text form and in the binary form, which must give the same pages.
+#include "ReportTestSupport.h"
+
+#include "base/Clock.h"
+#include "dataset/ClientDataSet.h"
+#include "dfm/BinaryWriter.h"
+#include "dfm/Reader.h"
+#include "report/DataSetCursor.h"
+#include "report/PageFlow.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+const QString kTemplates = QStringLiteral(QUILL_SOURCE_DIR "/tests/report/templates/");
+
+QByteArray readFixture(const QString& name)
+{
+    QFile file(kTemplates + name);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << name.toStdString();
+    return file.readAll();
+}
+
+double mm(double millimetres)
+{
+    return toPoints(millimetres * 1000);
+}
+
+// The pipelines of data.json: Main (name, grp) with three rows in two groups, Items (item) with eight rows.
+struct Data {
+    Data()
+    {
+        const QJsonObject pipelines =
+            QJsonDocument::fromJson(readFixture("data.json")).object()["pipelines"].toObject();
+        for (const QString& name : pipelines.keys()) {
+            const QJsonObject p = pipelines[name].toObject();
+            QStringList fields;
+            for (const QJsonValue& f : p["fields"].toArray())
+                fields << f.toObject()["name"].toString();
+            std::vector<QVariantList> rows;
+            for (const QJsonValue& r : p["rows"].toArray()) {
+                QVariantList row;
+                for (const QString& f : fields)
+                    row << r.toObject()[f].toVariant();
+                rows.push_back(row);
+            }
+            cursors[name].setData(fields, rows);
+        }
+        for (auto& [name, cursor] : cursors)
+            pipes.bind(name, &cursor);
+    }
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+
+    std::map<QString, MemoryCursor> cursors;
+    PipelineSet pipes;
+};
+
+// Every text as "page|text|left,top" in millimetres from the paper's corner, rounded to 0.01 mm.
+QStringList placed(const Document& doc)
+{
+    auto round = [](double points) { return QString::number(std::round(points * 25.4 / 72.0 * 100) / 100); };
+    QStringList out;
+    for (size_t p = 0; p < doc.pages.size(); ++p)
+        for (const PageItem& item : doc.pages[p].items)
+            if (const auto* t = std::get_if<TextItem>(&item))
+                out << QStringLiteral("%1|%2|%3,%4")
+                           .arg(p + 1)
+                           .arg(t->text, round(t->rect.left()), round(t->rect.top()));
+    return out;
+}
+
+// Prints a template file in its text form and in the binary form that the same tree gives; both must give the
+// same pages and warnings.
+Document printFixture(const QString& name, PipelineSet& pipes, const std::function<void(Template&)>& change = {})
+{
+    const QByteArray text = readFixture(name);
+    Template fromText = loadTemplate(text, name);
+    Template fromBinary = loadTemplate(dfm::writeBinary(dfm::read(text)), name);
+    if (change) {
+        change(fromText);
+        change(fromBinary);
+    }
+    Document doc = generate(fromText, pipes);
+    const Document binary = generate(fromBinary, pipes);
+    EXPECT_EQ(placed(binary), placed(doc)) << name.toStdString();
+    EXPECT_EQ(binary.warnings, doc.warnings) << name.toStdString();
+    return doc;
+}
+
+// Fails for every item that reaches below `bottom` points.
+void expectAbove(const Document& doc, double bottom)
+{
+    for (size_t p = 0; p < doc.pages.size(); ++p)
+        for (const PageItem& item : doc.pages[p].items)
+            EXPECT_LE(itemBottom(item), bottom + 1e-6) << "page " << p + 1 << ": "
+                                                       << pageTexts(doc.pages[p]).join(u'|').toStdString();
+}
+
+QStringList allTexts(const Document& doc)
+{
+    QStringList all;
+    for (const Page& page : doc.pages)
+        all += pageTexts(page);
+    return all;
+}
+
+} // namespace
+
+TEST(Bands, ColumnHeaderAndFooterFrameTheRows)
+{
+    Data data;
+    const Document doc = printFixture("column-header-footer.txt", data.pipes);
+    EXPECT_EQ(placed(doc), QStringList({"1|Column caption|6.35,6.35", "1|row-1|6.35,12.35", "1|row-2|6.35,18.35",
+                                        "1|row-3|6.35,24.35", "1|Column footer|6.35,30.35"}));
+    EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
+}
+
+TEST(Bands, ColumnBandsOnEveryPageOfTheRows)
+{
+    // 100 rows of 6 mm over pages whose body is 297 - 2 * 6.35 mm: the header opens each page, the footer ends
+    // each page's rows, the title and the summary stay outside them.
+    MemoryCursor rows;
+    std::vector<QVariantList> values;
+    for (int i = 1; i <= 100; ++i)
+        values.push_back({QStringLiteral("row-%1").arg(i), QStringLiteral("A")});
+    rows.setData({"name", "grp"}, values);
+    PipelineSet pipes;
+    pipes.bind("Main", &rows);
+    auto addBand = [](std::optional<Band>& band, BandKind kind, const char* caption) {
+        band.emplace();
+        band->kind = kind;
+        band->height = 6000;
+        Component label;
+        label.text = QString::fromLatin1(caption);
+        label.width = 60000;
+        label.height = 5000;
+        band->components.push_back(label);
+    };
+    for (const bool atBottom : {false, true}) {
+        SCOPED_TRACE(atBottom ? "footer aligned to the bottom" : "footer below the rows");
+        const Document doc = printFixture("column-header-footer.txt", pipes, [&](Template& t) {
+            addBand(t.sections[0].title, BandKind::Title, "Title");
+            addBand(t.sections[0].summary, BandKind::Summary, "Summary");
+            t.sections[0].columnFooter->alignToBottom = atBottom;
+        });
+        // The footer at the bottom of the rows' last page sends the summary to a page of its own.
+        ASSERT_EQ(doc.pages.size(), atBottom ? 4u : 3u);
+        const double bodyBottom = mm(297 - 6.35);
+        int printed = 0;
+        for (size_t p = 0; p < 3; ++p) {
+            const QStringList texts = pageTexts(doc.pages[p]);
+            const Page& page = doc.pages[p];
+            EXPECT_EQ(texts.first(), p == 0 ? "Title" : "Column caption");
+            EXPECT_EQ(findText(page, "Column caption")->rect.top(), mm(6.35 + (p == 0 ? 6 : 0)));
+            const int lastRow = printed + int(texts.filter(QRegularExpression("^row-")).size());
+            const TextItem* last = findText(page, QStringLiteral("row-%1").arg(lastRow));
+            const TextItem* footer = findText(page, "Column footer");
+            ASSERT_TRUE(last && footer) << texts.join(u'|').toStdString();
+            EXPECT_DOUBLE_EQ(footer->rect.top(), atBottom ? bodyBottom - mm(6) : last->rect.top() + mm(6));
+            EXPECT_EQ(texts.filter(QRegularExpression("^row-")).first(), QStringLiteral("row-%1").arg(printed + 1));
+            printed = lastRow;
+        }
+        EXPECT_EQ(printed, 100);
+        const Page& last = doc.pages.back();
+        if (atBottom)
+            EXPECT_EQ(pageTexts(last), QStringList({"Summary"}));
+        else
+            EXPECT_EQ(findText(last, "Summary")->rect.top(), findText(last, "Column footer")->rect.top() + mm(6));
+        expectAbove(doc, bodyBottom);
+    }
+}
+
+TEST(Bands, PageStyleIsDrawnBehindEveryPage)
+{
+    const Template t = templateOf(R"(object rpt: TppReport
+  DataPipelineName = 'Main'
+  PrinterSetup.mmMarginLeft = 10000
+  PrinterSetup.mmMarginTop = 15000
+  object ppPageStyle1: TppPageStyle
+    mmHeight = 270000
+    object frame: TppShape
+      Brush.Color = clSilver
+      mmHeight = 270000
+      mmWidth = 190000
+    end
+    object page: TppSystemVariable
+      VarType = vtPageNoDesc
+      mmHeight = 5000
+      mmTop = 260000
+      mmWidth = 30000
+    end
+  end
+  object hdr: TppHeaderBand
+    mmHeight = 6000
+    object head: TppLabel
+      Caption = 'Header'
+      mmHeight = 5000
+      mmWidth = 30000
+    end
+  end
+  object det: TppDetailBand
+    mmHeight = 100000
+    object txt: TppDBText
+      DataField = 'name'
+      mmHeight = 5000
+      mmWidth = 60000
+    end
+  end
+end
+)");
+    Data data;
+    const Document doc = generate(t, data.pipes);
+    ASSERT_EQ(doc.pages.size(), 2u);                    // two rows of 100 mm below the header per page
+    for (size_t p = 0; p < 2; ++p) {
+        const Page& page = doc.pages[p];
+        const auto* frame = std::get_if<BoxItem>(&page.items.front());
+        ASSERT_NE(frame, nullptr) << "the style's shape is drawn first on page " << p + 1;
+        EXPECT_EQ(frame->rect, QRectF(mm(10), mm(15), mm(190), mm(270)));
+        EXPECT_EQ(pageTexts(page).first(), QStringLiteral("Page %1").arg(p + 1));
+        EXPECT_EQ(findText(page, QStringLiteral("Page %1").arg(p + 1))->rect.top(), mm(15 + 260));
+        EXPECT_EQ(findText(page, "Header")->rect.top(), mm(15));
+    }
+    EXPECT_EQ(pageTexts(doc.pages[1]), QStringList({"Page 2", "Header", "row-3"}));
+}
+
+TEST(Bands, PageBreakEndsThePageWhereItStands)
+{
+    // A page break in the detail band between two texts, one in the title, and one at the very bottom of the
+    // summary that must leave no empty page behind.
+    const char* const text = R"(object rpt: TppReport
+  DataPipelineName = 'Main'
+  object title: TppTitleBand
+    mmHeight = 12000
+    object t1: TppLabel
+      Caption = 'Cover'
+      mmHeight = 5000
+      mmWidth = 30000
+    end
+    object br0: TppPageBreak
+      mmTop = 6000
+      mmWidth = 1000
+    end
+  end
+  object det: TppDetailBand
+    mmHeight = 12000
+    object above: TppDBText
+      DataField = 'name'
+      mmHeight = 5000
+      mmWidth = 60000
+    end
+    object br1: TppPageBreak
+      mmHeight = 1000
+      mmTop = 5500
+      mmWidth = 100000
+    end
+    object below: TppDBText
+      DataField = 'grp'
+      mmHeight = 5000
+      mmTop = 7000
+      mmWidth = 60000
+    end
+  end
+  object sum: TppSummaryBand
+    mmHeight = 6000
+    object s1: TppLabel
+      Caption = 'End'
+      mmHeight = 5000
+      mmWidth = 30000
+    end
+    object br2: TppPageBreak
+      mmTop = 6000
+      mmWidth = 1000
+    end
+  end
+end
+)";
+    Data data;
+    const Template fromText = templateOf(text);
+    const Template fromBinary = loadTemplate(dfm::writeBinary(dfm::read(QByteArray(text))), "binary");
+    const Document doc = generate(fromText, data.pipes);
+    EXPECT_EQ(placed(generate(fromBinary, data.pipes)), placed(doc));
+    // What follows a page break keeps its distance from it.
+    EXPECT_EQ(placed(doc), QStringList({"1|Cover|6.35,6.35", "2|row-1|6.35,6.35", "3|A|6.35,7.85",
+                                        "3|row-2|6.35,12.85", "4|A|6.35,7.85", "4|row-3|6.35,12.85",
+                                        "5|B|6.35,7.85", "5|End|6.35,12.85"}));
+    EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
+}
+
+TEST(Bands, SubreportOverItsParentsPipelineReadsACursorOfItsOwn)
+{
+    Data data;
+    const Document doc = printFixture("subreport-same-pipeline.txt", data.pipes);
+    // In the group header: the child's title, then the group's rows at the child's left; then the parent's rows.
+    EXPECT_EQ(placed(doc),
+              QStringList({"1|Group summary caption|6.35,6.35", "1|row-1|76.35,11.35", "1|row-2|76.35,16.35",
+                           "1|row-1|6.35,21.35", "1|row-2|6.35,27.35",
+                           "1|Group summary caption|6.35,33.35", "1|row-3|76.35,38.35", "1|row-3|6.35,43.35"}));
+    EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
+}
+
+TEST(Bands, WhichRowsAChildReportOverItsParentsPipelinePrints)
+{
+    // The subreport of the fixture moved into other bands; the child's rows are the texts at its left edge.
+    struct Case {
+        const char* name;
+        std::function<std::optional<Band>&(Section&)> band;
+        QStringList childRows;
+        int prints;                                     // of the child report, each with its title
+    };
+    const Case cases[] = {
+        {"group header: the group's rows", [](Section& s) -> std::optional<Band>& { return s.groups[0].header; },
+         {"row-1", "row-2", "row-3"}, 2},
+        {"group footer: the rows of the group that ends",
+         [](Section& s) -> std::optional<Band>& { return s.groups[0].footer; }, {"row-1", "row-2", "row-3"}, 2},
+        {"detail: the row being printed", [](Section& s) -> std::optional<Band>& { return s.detail; },
+         {"row-1", "row-2", "row-3"}, 3},
+        {"title: every row", [](Section& s) -> std::optional<Band>& { return s.title; },
+         {"row-1", "row-2", "row-3"}, 1},
+        {"summary: every row", [](Section& s) -> std::optional<Band>& { return s.summary; },
+         {"row-1", "row-2", "row-3"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data data;
+        QStringList order;
+        const Document doc = printFixture("subreport-same-pipeline.txt", data.pipes, [&](Template& t) {
+            Section& s = t.sections[0];
+            Component sub = s.groups[0].header->components[0];
+            s.groups[0].header->components.clear();
+            std::optional<Band>& target = c.band(s);
+            if (!target) {
+                target.emplace();
+                target->height = 6000;
+            }
+            target->components.push_back(sub);
+        });
+        QStringList child, parent;
+        for (const QString& line : placed(doc)) {
+            const QStringList parts = line.split(u'|');
+            (parts[2].startsWith("76.35,") ? child : parent) << parts[1];
+        }
+        EXPECT_EQ(child, c.childRows);
+        EXPECT_EQ(parent.filter("row-"), QStringList({"row-1", "row-2", "row-3"}));   // the parent's own rows
+        EXPECT_EQ(parent.count("Group summary caption"), c.prints);
+        EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
+    }
+}
+
+TEST(Bands, SubreportOverAClientDataSetLeavesTheDataSetWhereTheReportIs)
+{
+    Data data;
+    dataset::ClientDataSet main;
+    QVector<dataset::FieldDef> defs(2);
+    defs[0].name = "name";
+    defs[1].name = "grp";
+    for (dataset::FieldDef& d : defs) {
+        d.type = dataset::FieldType::String;
+        d.size = 20;
+    }
+    main.createDataSet(defs);
+    MemoryCursor& rows = data.cursors["Main"];
+    for (rows.first(); !rows.eof(); rows.next()) {
+        main.append();
+        main.field(0).setValue(rows.value(0));
+        main.field(1).setValue(rows.value(1));
+        main.post();
+    }
+    DataSetCursor cursor(main);
+    PipelineSet fromDataSet;
+    fromDataSet.bind("Main", &cursor);
+    EXPECT_EQ(placed(printFixture("subreport-same-pipeline.txt", fromDataSet)),
+              placed(printFixture("subreport-same-pipeline.txt", data.pipes)));
+}
+
+TEST(Bands, NothingIsPlacedBelowThePaper)
+{
+    // A 170 mm page header leaves 27.3 mm of body on landscape A4: the three rows fit on the first page, the
+    // summary's child report continues over the next pages, its 30 mm title cut where the body ends.
+    Data data;
+    const Document doc = printFixture("tall-header-continues.txt", data.pipes);
+    const double bodyBottom = mm(210 - 6.35);
+    expectAbove(doc, bodyBottom);
+    QStringList items;
+    for (const QString& t : allTexts(doc))
+        if (t.startsWith("item-"))
+            items << t;
+    EXPECT_EQ(items, QStringList({"item-01", "item-02", "item-03", "item-04", "item-05", "item-06", "item-07",
+                                  "item-08"}));
+    ASSERT_EQ(doc.pages.size(), 4u);
+    EXPECT_EQ(pageTexts(doc.pages[0]), QStringList({"Tall page header", "row-1", "row-2", "row-3"}));
+    EXPECT_EQ(pageTexts(doc.pages[1]), QStringList({"Tall page header", "Child title"}));
+    EXPECT_EQ(pageTexts(doc.pages[2]), QStringList({"Tall page header", "item-01", "item-02", "item-03", "item-04"}));
+    EXPECT_EQ(pageTexts(doc.pages[3]), QStringList({"Tall page header", "item-05", "item-06", "item-07", "item-08"}));
+    EXPECT_DOUBLE_EQ(findText(doc.pages[1], "Child title")->rect.top(), mm(6.35 + 170));
+    EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
+}
+
+TEST(Bands, PageHeaderTallerThanThePageIsCutWithAWarning)
+{
+    Data data;
+    const Document doc = printFixture("tall-header-continues.txt", data.pipes, [](Template& t) {
+        Band& header = *t.sections[0].header;
+        header.height = 250000;
+        Component low = header.components[0];
+        low.text = "Below the paper";
+        low.top = 200000;
+        header.components.push_back(low);
+    });
+    expectAbove(doc, mm(210 - 6.35));
+    EXPECT_EQ(doc.warnings,
+              QStringList({"Page header hdr (250 mm) is taller than the page (197.3 mm between the top margin and "
+                           "the page footer): it was cut at the paper's edge and printed on the first page only"}));
+    EXPECT_EQ(pageTexts(doc.pages[0]), QStringList({"Tall page header"}));
+    EXPECT_EQ(pageTexts(doc.pages[1]).mid(0, 4), QStringList({"row-1", "row-2", "row-3", "Child title"}));
+    EXPECT_EQ(allTexts(doc).filter("item-").size(), 8);
+}
+
+TEST(Bands, ShiftRelativeToAComponentWrittenLater)
+{
+    Data data;
+    const Document doc = printFixture("shift-relative-later.txt", data.pipes);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const Page& page = doc.pages[0];
+    // The subreport's eight rows of 5 mm from 6 mm on; the label, 6 mm below the subreport's top in the design,
+    // keeps that distance below its end. It is still drawn first, as written.
+    EXPECT_DOUBLE_EQ(findText(page, "item-08")->rect.top(), mm(6.35 + 6 + 35));
+    EXPECT_DOUBLE_EQ(findText(page, "Below the list")->rect.top(), mm(6.35 + 12 + 35));
+    EXPECT_EQ(pageTexts(page).first(), "Below the list");
+
+    // Whichever is written first, the same place.
+    const Document swapped = printFixture("shift-relative-later.txt", data.pipes, [](Template& t) {
+        std::vector<Component>& c = t.sections[0].title->components;
+        std::swap(c[0], c[1]);
+    });
+    EXPECT_EQ(findText(swapped.pages[0], "Below the list")->rect, findText(page, "Below the list")->rect);
+}
+
+TEST(Bands, TemplatesAsOtherProgramsWriteThem)
+{
+    const base::ClockOverride clock(QDateTime(QDate(2024, 2, 5), QTime(13, 45, 10)));
+    struct Case {
+        const char* file;
+        QStringList placed;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"system-variable-default.txt", {"1|Printed on:|6.35,6.35", "1|5/2/2024|36.35,6.35"}, {}},
+        {"nil-pipeline.txt", {"1|detail prints once|6.35,6.35"}, {}},
+        {"inherited-root.txt",
+         {"1||6.35,6.35"},
+         {"The report template \"inherited-root.txt\" holds only its differences from a template it inherits, "
+          "which is not stored with it; what the inherited template adds is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Data data;
+        const Document doc = printFixture(c.file, data.pipes);
+        EXPECT_EQ(placed(doc), c.placed);
+        EXPECT_EQ(doc.warnings, c.warnings);
+    }
+}
