@@ -1,6 +1,6 @@
 // A script form that edits the database: its client datasets open through the data module's provider, an
 // editor-suite grid and bound editors show the rows, the user edits one, and the script writes it back through
-// the host identifiers.
+// the host identifiers, from its save button, its main menu or the grid's pop-up menu, all running one action.
 #include "PrintingFixture.h"
 
 #include "app/ScriptHost_u.h"
@@ -10,8 +10,10 @@
 #include "widgets/DataSetModel.h"
 #include "widgets/LookupComboBox.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -57,6 +59,13 @@ void type(QLineEdit* edit, const QString& text)
     }
 }
 
+QAction* menuItem(QDialog& dialog, const char* name)
+{
+    auto* item = dialog.findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(item, nullptr) << name;
+    return item;
+}
+
 TEST_F(ScriptFormData, ARowEditedInTheFormIsWrittenBackThroughTheHost)
 {
     prompts.onModal([&](QDialog& dialog) {
@@ -80,7 +89,7 @@ TEST_F(ScriptFormData, ARowEditedInTheFormIsWrittenBackThroughTheHost)
         // An empty name: the script's BeforePost refuses the row, the error is shown, nothing is written.
         type(fname, QString());
         dialog.findChild<QPushButton*>("SaveButton")->click();
-        EXPECT_EQ(prompts.errors(), QStringList({"PatientEdit:90:5: กรุณาระบุชื่อผู้ป่วย"}));
+        EXPECT_EQ(prompts.errors(), QStringList({"PatientEdit:114:5: กรุณาระบุชื่อผู้ป่วย"}));
         EXPECT_EQ(stored("990000002", "fname"), "สมศรี");
 
         type(fname, QStringLiteral("สมหญิง"));
@@ -91,17 +100,40 @@ TEST_F(ScriptFormData, ARowEditedInTheFormIsWrittenBackThroughTheHost)
             const bool onScreen = QGuiApplication::platformName() != QLatin1String("offscreen");
             (onScreen ? dialog.screen()->grabWindow(0) : dialog.grab()).save(QString::fromLocal8Bit(shot));
         }
-        dialog.findChild<QPushButton*>("SaveButton")->click();
-        EXPECT_EQ(dialog.findChild<QLabel*>("StatusLabel")->text(), "บันทึกแล้ว HN 990000002");
+        auto* status = dialog.findChild<QLabel*>("StatusLabel");
+        auto* save = dialog.findChild<QPushButton*>("SaveButton");
+        EXPECT_EQ(save->text(), "บันทึก");                   // the caption of its action
+        save->click();
+        EXPECT_EQ(status->text(), "บันทึกแล้ว HN 990000002");
+        EXPECT_EQ(stored("990000002", "fname"), "สมหญิง");
 
-        dialog.findChild<QPushButton*>("CloseButton")->click();
+        // The main menu's own item drops an edit that was not saved.
+        auto* lname = dialog.findChild<QLineEdit*>("LnameEdit");
+        type(lname, QStringLiteral("ทดสอบ"));
+        menuItem(dialog, "UndoItem")->trigger();
+        EXPECT_EQ(status->text(), "ยกเลิกการแก้ไขแล้ว");
+        EXPECT_EQ(lname->text(), "รักไทย");
+
+        // The grid's pop-up menu saves through the same action; the window's menu bar shows the file menu.
+        EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+        grid->view()->setCurrentIndex(model->index(first, 0));
+        type(fname, QStringLiteral("สมปอง"));
+        menuItem(dialog, "SavePopupItem")->trigger();
+        EXPECT_EQ(status->text(), "บันทึกแล้ว HN 990000001");
+        EXPECT_EQ(menuItem(dialog, "SaveItem")->text(), "บันทึก");
+        const auto* bar = dialog.findChild<QMenuBar*>();
+        EXPECT_TRUE(bar && bar->actions().size() == 1 && bar->actions().first()->text() == "แฟ้ม");
+
+        menuItem(dialog, "CloseItem")->trigger();            // sets the modal result
+        EXPECT_FALSE(dialog.isVisible());
         return static_cast<dfm::FormWindow&>(dialog).modalResult();
     });
     ScriptHost().RunScriptProgramEx(kForms + QStringLiteral("PatientEdit.pas"));
     EXPECT_EQ(prompts.shown().first(), "modal:PatientEditForm");
     EXPECT_EQ(stored("990000002", "fname"), "สมหญิง");
     EXPECT_EQ(stored("990000002", "lname"), "รักไทย");     // the other columns stay as they were
-    EXPECT_EQ(stored("990000001", "fname"), "สมชาย");
+    EXPECT_EQ(stored("990000001", "fname"), "สมปอง");
+    EXPECT_EQ(stored("990000001", "lname"), "ใจดี");
 }
 
 } // namespace
