@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -59,6 +61,20 @@ void type(QLineEdit* edit, const QString& text)
     }
 }
 
+// For a person to look at, when QUILL_SCREENSHOT names a file: the screen as shown on a display server, else the
+// window's own picture. `suffix` goes before the file's extension.
+void screenshot(QDialog& dialog, const QString& suffix = QString())
+{
+    QString path = QString::fromLocal8Bit(qgetenv("QUILL_SCREENSHOT"));
+    if (path.isEmpty())
+        return;
+    if (!suffix.isEmpty())
+        path.insert(path.lastIndexOf(QLatin1Char('.')), suffix);
+    const bool onScreen = QGuiApplication::platformName() != QLatin1String("offscreen");
+    QTest::qWait(onScreen ? 300 : 0);                   // the display server maps new windows and paints them
+    (onScreen ? dialog.screen()->grabWindow(0) : dialog.grab()).save(path);
+}
+
 QAction* menuItem(QDialog& dialog, const char* name)
 {
     auto* item = dialog.findChild<QAction*>(QString::fromLatin1(name));
@@ -94,12 +110,7 @@ TEST_F(ScriptFormData, ARowEditedInTheFormIsWrittenBackThroughTheHost)
 
         type(fname, QStringLiteral("สมหญิง"));
         EXPECT_EQ(model->cellText(first + 1, 2), "สมหญิง");   // the grid shows the pending value
-        if (const QByteArray shot = qgetenv("QUILL_SCREENSHOT"); !shot.isEmpty()) {
-            // For a person to look at: the screen as shown on a display server, else the window's own picture.
-            QCoreApplication::processEvents();
-            const bool onScreen = QGuiApplication::platformName() != QLatin1String("offscreen");
-            (onScreen ? dialog.screen()->grabWindow(0) : dialog.grab()).save(QString::fromLocal8Bit(shot));
-        }
+        screenshot(dialog);
         auto* status = dialog.findChild<QLabel*>("StatusLabel");
         auto* save = dialog.findChild<QPushButton*>("SaveButton");
         EXPECT_EQ(save->text(), "บันทึก");                   // the caption of its action
@@ -114,10 +125,19 @@ TEST_F(ScriptFormData, ARowEditedInTheFormIsWrittenBackThroughTheHost)
         EXPECT_EQ(status->text(), "ยกเลิกการแก้ไขแล้ว");
         EXPECT_EQ(lname->text(), "รักไทย");
 
-        // The grid's pop-up menu saves through the same action; the window's menu bar shows the file menu.
-        EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+        // A right click on the grid opens its pop-up menu, whose save item runs the same action.
         grid->view()->setCurrentIndex(model->index(first, 0));
         type(fname, QStringLiteral("สมปอง"));
+        QWidget* viewport = grid->view()->viewport();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(60, 40), viewport->mapToGlobal(QPoint(60, 40)));
+        QCoreApplication::sendEvent(viewport, &rightClick);
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr);
+        if (popup) {
+            EXPECT_TRUE(popup->actions().contains(menuItem(dialog, "SavePopupItem")));
+            screenshot(dialog, QStringLiteral("-popup"));
+            popup->close();
+        }
         menuItem(dialog, "SavePopupItem")->trigger();
         EXPECT_EQ(status->text(), "บันทึกแล้ว HN 990000001");
         EXPECT_EQ(menuItem(dialog, "SaveItem")->text(), "บันทึก");
