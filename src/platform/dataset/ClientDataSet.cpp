@@ -770,10 +770,14 @@ void ClientDataSet::moveTo(int index)
 {
     const auto target = [&] { return recordCount() == 0 ? -1 : std::clamp(index, 0, recordCount() - 1); };
     const int old = m_cursor;
-    if (target() == old)
+    int to = target();
+    if (to == old)
         return;
-    runHook(beforeScroll); // a throw keeps the cursor where it is
-    m_cursor = target();
+    if (beforeScroll) {
+        beforeScroll(*this); // a throw keeps the cursor where it is
+        to = target();       // the handler may have changed the rows
+    }
+    m_cursor = to;
     if (m_cursor != old) {
         emit currentRowChanged(m_cursor);
         runHook(afterScroll);
