@@ -623,6 +623,7 @@ end.
     const char* const form = R"(object Form1: TForm1
   object Rows: TClientDataSet
     ProviderName = 'P'
+    Filtered = True
     BeforeOpen = RowsBeforeOpen
     BeforeClose = RowsBeforeClose
     BeforeScroll = RowsBeforeScroll
@@ -689,13 +690,16 @@ end
         rows->cancel();
         EXPECT_EQ(host.closed, QStringList({"BeforeCancel dsEdit x", "AfterCancel dsBrowse ก"}));
 
-        // The script's Accept leaves the second row out.
-        rows->setFiltered(true);
-        QStringList names;
-        for (rows->first(); !rows->eof(); rows->next())
-            names << rows->fieldByName(u"name").asString();
-        EXPECT_EQ(names, QStringList({"ก", "ค"}));
+        // Filtered in the definition: the script's Accept leaves the second row out.
+        const auto names = [rows] {
+            QStringList shown;
+            for (rows->first(); !rows->eof(); rows->next())
+                shown << rows->fieldByName(u"name").asString();
+            return shown;
+        };
+        EXPECT_EQ(names(), QStringList({"ก", "ค"}));
         rows->setFiltered(false);
+        EXPECT_EQ(names(), QStringList({"ก", "ข", "ค"}));
 
         // Both changed rows fail; the script cancels the edit and keeps the deletion for another try.
         rows->first();

@@ -440,6 +440,10 @@ QVariant FormDataSet::readComponentProperty(QStringView name) const
         return active();
     if (name == u"commandtext")
         return commandText();
+    if (name == u"filter")
+        return filter();
+    if (name == u"filtered")
+        return filtered();
     return {};
 }
 
@@ -451,6 +455,15 @@ bool FormDataSet::writeComponentProperty(QStringView name, const QVariant& value
     }
     if (name == u"commandtext") {
         setCommandText(value.toString());
+        return true;
+    }
+    // Both only store the setting until the dataset is open, so their order in the file does not matter.
+    if (name == u"filter") {
+        setFilter(value.toString());
+        return true;
+    }
+    if (name == u"filtered") {
+        setFiltered(value.typeId() == QMetaType::QString ? same(value.toString(), "True") : value.toBool());
         return true;
     }
     if (name == u"active") {
