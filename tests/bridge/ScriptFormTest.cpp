@@ -4,6 +4,7 @@
 #include "bridge/ScriptForm.h"
 
 #include "dataset/ClientDataSet.h"
+#include "dataset/Provider.h"
 #include "dfm/FormWindow.h"
 #include "script/HostBridge.h"
 #include "script/ScriptError.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -482,5 +485,235 @@ end
     });
     EXPECT_EQ(bridge::runScriptForm(dir.filePath("Orders.pas"), &host), QDialog::Accepted);
     EXPECT_EQ(host.closed, QStringList({"ต้องระบุชื่อยา"}));
+    EXPECT_EQ(scripted.errors(), QStringList());
+}
+
+namespace {
+
+// Three rows (id, name) for a form's dataset; an apply refuses every changed row.
+class RowsProvider : public dataset::Provider {
+public:
+    dataset::DataPacket fetch(const QString&) override
+    {
+        ++fetches;
+        dataset::ClientDataSet ds;
+        dataset::FieldDef id, name;
+        id.name = QStringLiteral("id");
+        id.type = dataset::FieldType::Integer;
+        name.name = QStringLiteral("name");
+        name.size = 20;
+        ds.createDataSet({id, name});
+        for (const auto& [key, text] : {std::pair{1, "ก"}, std::pair{2, "ข"}, std::pair{3, "ค"}}) {
+            ds.append();
+            ds.fieldByName(u"id").setValue(key);
+            ds.fieldByName(u"name").setValue(QString::fromUtf8(text));
+            ds.post();
+        }
+        return ds.data();
+    }
+    dataset::ApplyResult apply(const dataset::Delta& delta, const QString&) override
+    {
+        dataset::ApplyResult r;
+        for (const dataset::DeltaRow& row : delta.rows)
+            r.errors << dataset::RowError{row.id, row.status, QStringLiteral("Lock wait timeout exceeded"), 1205};
+        r.errorCount = int(r.errors.size());
+        return r;
+    }
+    int fetches = 0;
+};
+
+// Answers `refused` with the event the test wants the script to refuse, and `P` with the provider.
+class EventTestHost : public FormTestHost {
+public:
+    bool getValue(const QString& name, script::Arguments& args, script::Value& result) override
+    {
+        if (script::sameName(name, QLatin1String("refused"))) {
+            result = script::Value(refused);
+            return true;
+        }
+        return FormTestHost::getValue(name, args, result);
+    }
+    dataset::Provider* dataProvider(const QString& name) override { return name == "P" ? &provider : nullptr; }
+    QString refused;
+    RowsProvider provider;
+};
+
+} // namespace
+
+TEST(ScriptForm, DataSetEventsCallTheScriptAndABeforeEventStopsItsAction)
+{
+    const char* const unit = R"(unit Watch;
+
+interface
+
+uses Forms, DB, DBClient;
+
+type
+  TForm1 = class(TForm)
+    Rows: TClientDataSet;
+    procedure RowsBeforeOpen(DataSet: TDataSet);
+    procedure RowsBeforeClose(DataSet: TDataSet);
+    procedure RowsBeforeScroll(DataSet: TDataSet);
+    procedure RowsBeforeCancel(DataSet: TDataSet);
+    procedure RowsAfterCancel(DataSet: TDataSet);
+    procedure RowsFilterRecord(DataSet: TDataSet; var Accept: Boolean);
+    procedure RowsReconcileError(DataSet: TCustomClientDataSet; E: EReconcileError;
+      UpdateKind: TUpdateKind; var Action: TReconcileAction);
+  private
+    procedure Check(const Event: string; DataSet: TDataSet);
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+procedure TForm1.Check(const Event: string; DataSet: TDataSet);
+var
+  Seen: string;
+begin
+  Seen := Event + ' ' + DataSet.State;
+  if DataSet.Active then
+    Seen := Seen + ' ' + DataSet.FieldByName('name').AsString;
+  hostclosed(Seen);
+  if refused = Event then
+    Abort;
+end;
+
+procedure TForm1.RowsBeforeOpen(DataSet: TDataSet);
+begin
+  Check('BeforeOpen', DataSet);
+end;
+
+procedure TForm1.RowsBeforeClose(DataSet: TDataSet);
+begin
+  Check('BeforeClose', DataSet);
+end;
+
+procedure TForm1.RowsBeforeScroll(DataSet: TDataSet);
+begin
+  Check('BeforeScroll', DataSet);
+end;
+
+procedure TForm1.RowsBeforeCancel(DataSet: TDataSet);
+begin
+  Check('BeforeCancel', DataSet);
+end;
+
+procedure TForm1.RowsAfterCancel(DataSet: TDataSet);
+begin
+  Check('AfterCancel', DataSet);
+end;
+
+procedure TForm1.RowsFilterRecord(DataSet: TDataSet; var Accept: Boolean);
+begin
+  Accept := DataSet.FieldByName('id').AsInteger <> 2;
+end;
+
+procedure TForm1.RowsReconcileError(DataSet: TCustomClientDataSet; E: EReconcileError;
+  UpdateKind: TUpdateKind; var Action: TReconcileAction);
+begin
+  hostclosed('Reconcile ' + E.Message + ' ' + IntToStr(E.ErrorCode));
+  if UpdateKind = ukModify then
+    Action := raCancel;
+end;
+
+end.
+)";
+    const char* const form = R"(object Form1: TForm1
+  object Rows: TClientDataSet
+    ProviderName = 'P'
+    Filtered = True
+    BeforeOpen = RowsBeforeOpen
+    BeforeClose = RowsBeforeClose
+    BeforeScroll = RowsBeforeScroll
+    BeforeCancel = RowsBeforeCancel
+    AfterCancel = RowsAfterCancel
+    OnFilterRecord = RowsFilterRecord
+    OnReconcileError = RowsReconcileError
+  end
+end
+)";
+    using Step = std::function<void(dataset::ClientDataSet&)>;
+    const auto rename = [](dataset::ClientDataSet& ds) {
+        ds.edit();
+        ds.fieldByName(u"name").setValue(QStringLiteral("x"));
+    };
+    struct Case {
+        const char* refused;
+        Step before;
+        Step action;
+        const char* sees;
+        const char* after;         // state, row number and name once the script refused
+    };
+    const Case cases[] = {
+        {"BeforeOpen", [](dataset::ClientDataSet& ds) { ds.close(); }, &dataset::ClientDataSet::open,
+         "BeforeOpen dsInactive", "Inactive"},
+        {"BeforeClose", nullptr, &dataset::ClientDataSet::close, "BeforeClose dsBrowse ก", "Browse 1 ก"},
+        {"BeforeScroll", nullptr, &dataset::ClientDataSet::next, "BeforeScroll dsBrowse ก", "Browse 1 ก"},
+        {"BeforeCancel", rename, &dataset::ClientDataSet::cancel, "BeforeCancel dsEdit x", "Edit 1 x"},
+    };
+    QTemporaryDir dir;
+    write(dir.filePath("Watch.pas"), unit);
+    write(dir.filePath("Watch.dfm"), form);
+    EventTestHost host;
+    prompts::ScriptedPrompts scripted;
+    const prompts::ScopedPrompts inForce(scripted);
+    scripted.onModal([&](QDialog& dialog) {
+        EXPECT_EQ(static_cast<dfm::FormWindow&>(dialog).warnings(), QStringList());   // every event is bound
+        auto* rows = dialog.findChild<dataset::ClientDataSet*>("Rows");
+        const auto where = [rows] {
+            QString text = rows->active() ? QStringLiteral("Browse") : QStringLiteral("Inactive");
+            if (rows->state() == dataset::ClientDataSet::State::Edit)
+                text = QStringLiteral("Edit");
+            if (rows->active())
+                text += QStringLiteral(" %1 %2").arg(rows->recNo()).arg(rows->fieldByName(u"name").asString());
+            return text;
+        };
+        for (const Case& c : cases) {
+            host.refused.clear();
+            rows->open();
+            rows->first();
+            if (c.before)
+                c.before(*rows);
+            host.closed.clear();
+            host.refused = QString::fromLatin1(c.refused);
+            SCOPED_TRACE(c.refused);
+            EXPECT_THROW_MSG(c.action(*rows), script::ScriptError, "Watch:36:5: Operation aborted");
+            EXPECT_EQ(host.closed, QStringList(QString::fromUtf8(c.sees))) << c.refused;
+            EXPECT_EQ(where(), QString::fromUtf8(c.after)) << c.refused;
+        }
+        host.refused.clear();
+        rows->open();
+        host.closed.clear();
+        rename(*rows);
+        rows->cancel();
+        EXPECT_EQ(host.closed, QStringList({"BeforeCancel dsEdit x", "AfterCancel dsBrowse ก"}));
+
+        // Filtered in the definition: the script's Accept leaves the second row out.
+        const auto names = [rows] {
+            QStringList shown;
+            for (rows->first(); !rows->eof(); rows->next())
+                shown << rows->fieldByName(u"name").asString();
+            return shown;
+        };
+        EXPECT_EQ(names(), QStringList({"ก", "ค"}));
+        rows->setFiltered(false);
+        EXPECT_EQ(names(), QStringList({"ก", "ข", "ค"}));
+
+        // Both changed rows fail; the script cancels the edit and keeps the deletion for another try.
+        rows->first();
+        rename(*rows);
+        rows->last();
+        rows->deleteRecord();
+        host.closed.clear();
+        EXPECT_EQ(rows->applyUpdates(), 2);
+        EXPECT_EQ(host.closed, QStringList(2, QStringLiteral("Reconcile Lock wait timeout exceeded 1205")));
+        EXPECT_EQ(rows->changeCount(), 1);
+        rows->first();
+        EXPECT_EQ(rows->fieldByName(u"name").asString(), "ก");
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(bridge::runScriptForm(dir.filePath("Watch.pas"), &host), QDialog::Accepted);
     EXPECT_EQ(scripted.errors(), QStringList());
 }

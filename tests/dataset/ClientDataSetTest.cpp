@@ -1,11 +1,15 @@
 // The client dataset without a database: cursor, states, values, the change log and its delta.
 #include "dataset/ClientDataSet.h"
 #include "dataset/Error.h"
+#include "dataset/Provider.h"
 #include "support/ExpectThrow.h"
 
 #include "Fixtures.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,39 @@ QStringList names(ClientDataSet& ds)
         out << ds.fieldByName(u"name").asString();
     return out;
 }
+
+QList<int> ids(ClientDataSet& ds)
+{
+    QList<int> out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.fieldByName(u"id").asInteger();
+    return out;
+}
+
+// The state, the row number and the name of the current row, as a hook sees them.
+QString where(ClientDataSet& ds)
+{
+    QString text = QString::fromLatin1(QMetaEnum::fromType<ClientDataSet::State>().valueToKey(int(ds.state())));
+    if (ds.active())
+        text += QStringLiteral(" %1 %2").arg(ds.recNo()).arg(ds.fieldByName(u"name").asString());
+    return text;
+}
+
+// Hands out the three patients and answers an apply with the result it is given.
+class PatientsProvider : public dataset::Provider {
+public:
+    dataset::DataPacket fetch(const QString&) override
+    {
+        ++fetches;
+        return patients();
+    }
+    dataset::ApplyResult apply(const dataset::Delta& delta, const QString&) override
+    {
+        return answer(delta);
+    }
+    int fetches = 0;
+    std::function<dataset::ApplyResult(const dataset::Delta&)> answer;
+};
 
 } // namespace
 
@@ -190,6 +227,191 @@ TEST(ClientDataSet, ThrowingHooksAbandonTheAction)
     EXPECT_THROW(ds.deleteRecord(), std::runtime_error);
     EXPECT_EQ(ds.recordCount(), 3);
     EXPECT_EQ(ds.changeCount(), 0);
+}
+
+TEST(ClientDataSet, BeforeHooksSeeTheRowAndAThrowStopsTheirAction)
+{
+    using Step = std::function<void(ClientDataSet&)>;
+    const auto rename = [](ClientDataSet& ds) {
+        ds.edit();
+        ds.fieldByName(u"name").setAsString(QStringLiteral("x"));
+    };
+    struct Case {
+        const char* what;
+        ClientDataSet::Hook ClientDataSet::*hook;
+        Step before;           // brings the dataset to where the action starts
+        Step action;
+        const char* sees;
+        const char* after;     // once the hook has thrown
+    };
+    const Case cases[] = {
+        {"open", &ClientDataSet::beforeOpen, [](ClientDataSet& ds) { ds.close(); }, &ClientDataSet::open,
+         "Inactive", "Inactive"},
+        {"close", &ClientDataSet::beforeClose, nullptr, &ClientDataSet::close, "Browse 1 สมชาย", "Browse 1 สมชาย"},
+        {"next", &ClientDataSet::beforeScroll, nullptr, &ClientDataSet::next, "Browse 1 สมชาย", "Browse 1 สมชาย"},
+        // the pending row is posted before the move is asked about, and stays posted
+        {"last after an edit", &ClientDataSet::beforeScroll, rename, &ClientDataSet::last, "Browse 1 x",
+         "Browse 1 x"},
+        {"cancel of an edit", &ClientDataSet::beforeCancel, rename, &ClientDataSet::cancel, "Edit 1 x", "Edit 1 x"},
+        {"cancel of a new row", &ClientDataSet::beforeCancel,
+         [](ClientDataSet& ds) {
+             ds.append();
+             ds.fieldByName(u"name").setAsString(QStringLiteral("y"));
+         },
+         &ClientDataSet::cancel, "Insert 0 y", "Insert 0 y"},
+        // a move cancels an unmodified pending row, and the refusal stops the move
+        {"next after an unchanged edit", &ClientDataSet::beforeCancel, [](ClientDataSet& ds) { ds.edit(); },
+         &ClientDataSet::next, "Edit 1 สมชาย", "Edit 1 สมชาย"},
+    };
+    for (const Case& c : cases) {
+        PatientsProvider provider;
+        ClientDataSet ds;
+        ds.setProvider(&provider);
+        ds.open();
+        if (c.before)
+            c.before(ds);
+        QStringList seen;
+        ds.*c.hook = [&](ClientDataSet& d) {
+            seen << where(d);
+            throw std::runtime_error("refused");
+        };
+        EXPECT_THROW(c.action(ds), std::runtime_error) << c.what;
+        EXPECT_EQ(seen, QStringList(QString::fromUtf8(c.sees))) << c.what;
+        EXPECT_EQ(where(ds), QString::fromUtf8(c.after)) << c.what;
+        EXPECT_EQ(provider.fetches, 1) << c.what;
+    }
+
+    // The events of a cancel and of a close come in order around it; a scroll is not asked about when the
+    // cursor stays.
+    PatientsProvider provider;
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    QStringList seen;
+    const auto note = [&](const char* name) {
+        return [&seen, name](ClientDataSet& d) { seen << QString::fromLatin1(name) + ": " + where(d); };
+    };
+    ds.beforeOpen = note("beforeOpen");
+    ds.beforeCancel = note("beforeCancel");
+    ds.afterCancel = note("afterCancel");
+    ds.beforeScroll = note("beforeScroll");
+    ds.beforeClose = note("beforeClose");
+    ds.afterClose = note("afterClose");
+    ds.open();
+    ds.prior();
+    rename(ds);
+    ds.cancel();
+    ds.close();
+    ds.close();
+    EXPECT_EQ(seen, QStringList({"beforeOpen: Inactive", "beforeCancel: Edit 1 x", "afterCancel: Browse 1 สมชาย",
+                                 "beforeClose: Browse 1 สมชาย", "afterClose: Inactive", "afterClose: Inactive"}));
+}
+
+TEST(ClientDataSet, FilterRecordHookLeavesRowsOut)
+{
+    ClientDataSet ds;
+    ds.setData(patients());
+    QList<int> asked;
+    ds.onFilterRecord = [&](ClientDataSet& d) {
+        asked << d.fieldByName(u"id").asInteger();   // the row asked about, not the cursor's
+        return !d.fieldByName(u"amount").isNull();
+    };
+    EXPECT_EQ(ids(ds), QList<int>({1, 2, 3}));        // asked only while filtered
+    EXPECT_TRUE(asked.isEmpty());
+    ds.setFiltered(true);
+    EXPECT_EQ(asked, QList<int>({1, 2, 3}));
+    EXPECT_EQ(ids(ds), QList<int>({1, 3}));
+    ds.setFilter(QStringLiteral("id <> 1"));          // the text and the hook must both let a row through
+    EXPECT_EQ(ids(ds), QList<int>({3}));
+    ds.setFilter(QString());
+
+    // A posted row is asked again: emptying the amount filters it out.
+    ds.first();
+    ds.edit();
+    ds.fieldByName(u"amount").clear();
+    ds.post();
+    EXPECT_EQ(ids(ds), QList<int>({3}));
+    ds.cancelUpdates();
+    EXPECT_EQ(ids(ds), QList<int>({1, 3}));
+
+    // Moving or editing from inside the hook is refused; so is any error of the hook: the rows are shown
+    // unfiltered, filtering is off, and the error is the caller's.
+    ds.setFiltered(false);
+    ds.onFilterRecord = [](ClientDataSet& d) {
+        d.next();
+        return true;
+    };
+    EXPECT_THROW_MSG(ds.setFiltered(true), dataset::Error,
+                     "Cannot move, edit or reload a dataset while its rows are being filtered");
+    EXPECT_FALSE(ds.filtered());
+    EXPECT_EQ(ids(ds), QList<int>({1, 2, 3}));
+    ClientDataSet later;
+    later.onFilterRecord = [](ClientDataSet& d) -> bool {
+        if (d.fieldByName(u"id").asInteger() == 2)
+            throw std::runtime_error("no amount");
+        return true;
+    };
+    later.setFiltered(true);
+    EXPECT_THROW_MSG(later.setData(patients()), std::runtime_error, "no amount");
+    EXPECT_TRUE(later.active());
+    EXPECT_FALSE(later.filtered());
+    EXPECT_EQ(ids(later), QList<int>({1, 2, 3}));
+}
+
+TEST(ClientDataSet, ReconcileHookCancelsSkipsOrStopsAtFailedRows)
+{
+    using Action = ClientDataSet::ReconcileAction;
+    struct Case {
+        const char* what;
+        QList<Action> answers;     // in the order the failed rows are asked about
+        int asked;
+        QStringList names;         // the rows afterwards
+        int changesLeft;
+    };
+    // the changes: the first name edited, the second row deleted, a row appended; the provider writes the
+    // appended row and refuses the other two
+    const Case cases[] = {
+        {"skip", {Action::Skip, Action::Skip}, 2, {"changed", "Ann", "new"}, 2},
+        {"cancel both", {Action::Cancel, Action::Cancel}, 2, {"สมชาย", "", "Ann", "new"}, 0},
+        {"cancel the edit only", {Action::Skip, Action::Cancel}, 2, {"สมชาย", "Ann", "new"}, 1},
+        {"abort at the first", {Action::Abort, Action::Cancel}, 1, {"changed", "Ann", "new"}, 2},
+    };
+    for (const Case& c : cases) {
+        PatientsProvider provider;
+        provider.answer = [](const dataset::Delta& d) {
+            dataset::ApplyResult r;
+            for (const dataset::DeltaRow& row : d.rows) {
+                if (row.status == UpdateStatus::Inserted)
+                    r.applied << row.id;
+                else
+                    r.errors << dataset::RowError{row.id, row.status, QStringLiteral("refused"), 1205};
+            }
+            r.errorCount = int(r.errors.size());
+            return r;
+        };
+        ClientDataSet ds;
+        ds.setProvider(&provider);
+        ds.open();
+        ds.setRecNo(2);
+        ds.deleteRecord();
+        ds.first();
+        ds.edit();
+        ds.fieldByName(u"name").setAsString(QStringLiteral("changed"));
+        ds.append();
+        ds.fieldByName(u"name").setAsString(QStringLiteral("new"));
+        ds.post();
+        QList<UpdateStatus> asked;
+        QList<Action> answers = c.answers;
+        ds.onReconcileError = [&](ClientDataSet&, const dataset::RowError& e) {
+            EXPECT_EQ(e.message, "refused");
+            asked << e.status;
+            return answers.takeFirst();
+        };
+        EXPECT_EQ(ds.applyUpdates(), 2) << c.what;
+        EXPECT_EQ(asked.size(), c.asked) << c.what;
+        EXPECT_EQ(asked.value(0), UpdateStatus::Deleted) << c.what;   // in the order of the changes
+        EXPECT_EQ(names(ds), c.names) << c.what;
+        EXPECT_EQ(ds.changeCount(), c.changesLeft) << c.what;
+    }
 }
 
 TEST(ClientDataSet, DeltaHoldsOriginalAndNewValuesInChangeOrder)

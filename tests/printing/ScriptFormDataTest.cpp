@@ -1,6 +1,6 @@
 // A script form that edits the database: its client datasets open through the data module's provider, an
 // editor-suite grid and bound editors show the rows, the user edits one, and the script writes it back through
-// the host identifiers.
+// the host identifiers, from its save button, its main menu or the grid's pop-up menu, all running one action.
 #include "PrintingFixture.h"
 
 #include "app/ScriptHost_u.h"
@@ -10,9 +10,13 @@
 #include "widgets/DataSetModel.h"
 #include "widgets/LookupComboBox.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -57,6 +61,27 @@ void type(QLineEdit* edit, const QString& text)
     }
 }
 
+// For a person to look at, when QUILL_SCREENSHOT names a file: the screen as shown on a display server, else the
+// window's own picture. `suffix` goes before the file's extension.
+void screenshot(QDialog& dialog, const QString& suffix = QString())
+{
+    QString path = QString::fromLocal8Bit(qgetenv("QUILL_SCREENSHOT"));
+    if (path.isEmpty())
+        return;
+    if (!suffix.isEmpty())
+        path.insert(path.lastIndexOf(QLatin1Char('.')), suffix);
+    const bool onScreen = QGuiApplication::platformName() != QLatin1String("offscreen");
+    QTest::qWait(onScreen ? 300 : 0);                   // the display server maps new windows and paints them
+    (onScreen ? dialog.screen()->grabWindow(0) : dialog.grab()).save(path);
+}
+
+QAction* menuItem(QDialog& dialog, const char* name)
+{
+    auto* item = dialog.findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(item, nullptr) << name;
+    return item;
+}
+
 TEST_F(ScriptFormData, ARowEditedInTheFormIsWrittenBackThroughTheHost)
 {
     prompts.onModal([&](QDialog& dialog) {
@@ -80,28 +105,55 @@ TEST_F(ScriptFormData, ARowEditedInTheFormIsWrittenBackThroughTheHost)
         // An empty name: the script's BeforePost refuses the row, the error is shown, nothing is written.
         type(fname, QString());
         dialog.findChild<QPushButton*>("SaveButton")->click();
-        EXPECT_EQ(prompts.errors(), QStringList({"PatientEdit:90:5: กรุณาระบุชื่อผู้ป่วย"}));
+        EXPECT_EQ(prompts.errors(), QStringList({"PatientEdit:114:5: กรุณาระบุชื่อผู้ป่วย"}));
         EXPECT_EQ(stored("990000002", "fname"), "สมศรี");
 
         type(fname, QStringLiteral("สมหญิง"));
         EXPECT_EQ(model->cellText(first + 1, 2), "สมหญิง");   // the grid shows the pending value
-        if (const QByteArray shot = qgetenv("QUILL_SCREENSHOT"); !shot.isEmpty()) {
-            // For a person to look at: the screen as shown on a display server, else the window's own picture.
-            QCoreApplication::processEvents();
-            const bool onScreen = QGuiApplication::platformName() != QLatin1String("offscreen");
-            (onScreen ? dialog.screen()->grabWindow(0) : dialog.grab()).save(QString::fromLocal8Bit(shot));
-        }
-        dialog.findChild<QPushButton*>("SaveButton")->click();
-        EXPECT_EQ(dialog.findChild<QLabel*>("StatusLabel")->text(), "บันทึกแล้ว HN 990000002");
+        screenshot(dialog);
+        auto* status = dialog.findChild<QLabel*>("StatusLabel");
+        auto* save = dialog.findChild<QPushButton*>("SaveButton");
+        EXPECT_EQ(save->text(), "บันทึก");                   // the caption of its action
+        save->click();
+        EXPECT_EQ(status->text(), "บันทึกแล้ว HN 990000002");
+        EXPECT_EQ(stored("990000002", "fname"), "สมหญิง");
 
-        dialog.findChild<QPushButton*>("CloseButton")->click();
+        // The main menu's own item drops an edit that was not saved.
+        auto* lname = dialog.findChild<QLineEdit*>("LnameEdit");
+        type(lname, QStringLiteral("ทดสอบ"));
+        menuItem(dialog, "UndoItem")->trigger();
+        EXPECT_EQ(status->text(), "ยกเลิกการแก้ไขแล้ว");
+        EXPECT_EQ(lname->text(), "รักไทย");
+
+        // A right click on the grid opens its pop-up menu, whose save item runs the same action.
+        grid->view()->setCurrentIndex(model->index(first, 0));
+        type(fname, QStringLiteral("สมปอง"));
+        QWidget* viewport = grid->view()->viewport();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(60, 40), viewport->mapToGlobal(QPoint(60, 40)));
+        QCoreApplication::sendEvent(viewport, &rightClick);
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr);
+        if (popup) {
+            EXPECT_TRUE(popup->actions().contains(menuItem(dialog, "SavePopupItem")));
+            screenshot(dialog, QStringLiteral("-popup"));
+            popup->close();
+        }
+        menuItem(dialog, "SavePopupItem")->trigger();
+        EXPECT_EQ(status->text(), "บันทึกแล้ว HN 990000001");
+        EXPECT_EQ(menuItem(dialog, "SaveItem")->text(), "บันทึก");
+        const auto* bar = dialog.findChild<QMenuBar*>();
+        EXPECT_TRUE(bar && bar->actions().size() == 1 && bar->actions().first()->text() == "แฟ้ม");
+
+        menuItem(dialog, "CloseItem")->trigger();            // sets the modal result
+        EXPECT_FALSE(dialog.isVisible());
         return static_cast<dfm::FormWindow&>(dialog).modalResult();
     });
     ScriptHost().RunScriptProgramEx(kForms + QStringLiteral("PatientEdit.pas"));
     EXPECT_EQ(prompts.shown().first(), "modal:PatientEditForm");
     EXPECT_EQ(stored("990000002", "fname"), "สมหญิง");
     EXPECT_EQ(stored("990000002", "lname"), "รักไทย");     // the other columns stay as they were
-    EXPECT_EQ(stored("990000001", "fname"), "สมชาย");
+    EXPECT_EQ(stored("990000001", "fname"), "สมปอง");
+    EXPECT_EQ(stored("990000001", "lname"), "ใจดี");
 }
 
 } // namespace

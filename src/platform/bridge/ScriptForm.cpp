@@ -33,14 +33,21 @@ dfm::FormWindow* formOf(QObject* object)
     return nullptr;
 }
 
-// The host of a script form's run: the close actions of OnClose, then the caller's host.
+// The names events pass and take back as texts: the close actions of OnClose, the update kinds and the
+// reconcile actions of OnReconcileError.
+constexpr const char* kEventWords[] = {
+    "caNone",  "caHide",    "caFree",   "caMinimize", "ukModify", "ukInsert",  "ukDelete",
+    "raSkip",  "raAbort",   "raMerge",  "raCorrect",  "raCancel", "raRefresh",
+};
+
+// The host of a script form's run: the words of its events, then the caller's host.
 class FormHost : public script::Host {
 public:
     explicit FormHost(script::Host* outer) : m_outer(outer) {}
 
     bool getValue(const QString& name, script::Arguments& args, Value& result) override
     {
-        for (const char* action : {"caNone", "caHide", "caFree", "caMinimize"})
+        for (const char* action : kEventWords)
             if (args.empty() && same(name, action)) {
                 result = Value(QString::fromLatin1(action));
                 return true;

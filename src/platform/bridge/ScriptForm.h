@@ -41,7 +41,8 @@ script::Value wrapComponent(QObject* object);
 // Throws script::ScriptError for a unit that cannot be read or compiled or has no form definition, and
 // dfm::ParseError for a form definition that cannot be read. An error inside an event handler is shown and ends
 // that event only, as in every window. `host` (may be null) answers the names the script does not declare;
-// the close actions caNone, caHide, caFree and caMinimize are answered before it.
+// the close actions (caNone ...), update kinds (ukModify ...) and reconcile actions (raSkip ...) are answered
+// before it.
 int runScriptForm(const QString& unitFile, script::Host* host, QWidget* parent = nullptr);
 
 } // namespace bridge

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace dataset {
 
@@ -177,6 +178,7 @@ void ClientDataSet::resetContent(QVector<FieldDef> fields, mysql::RowSet rows)
             throw Error(QStringLiteral("Field '%1' not found").arg(name));
         indexFields << static_cast<int>(it - fields.cbegin());
     }
+    refuseWhileFiltering();
     emit aboutToReset();
     m_fields = std::move(fields);
     const int n = rows.rowCount();
@@ -211,6 +213,7 @@ void ClientDataSet::resetContent(QVector<FieldDef> fields, mysql::RowSet rows)
     emit currentRowChanged(m_cursor);
     if (filterError)
         std::rethrow_exception(filterError);
+    throwFilterError();
 }
 
 void ClientDataSet::setData(const DataPacket& packet)
@@ -242,12 +245,17 @@ DataPacket ClientDataSet::data() const
 
 void ClientDataSet::createDataSet(const QVector<FieldDef>& fields)
 {
+    runHook(beforeOpen);
     resetContent(fields, mysql::RowSet(static_cast<int>(fields.size())));
 }
 
 void ClientDataSet::close()
 {
     const bool wasActive = active();
+    if (wasActive) {
+        refuseWhileFiltering();
+        runHook(beforeClose); // a throw keeps the dataset open
+    }
     emit aboutToReset();
     m_fields.clear();
     m_packet = DataPacket();
@@ -293,6 +301,7 @@ void ClientDataSet::loadFromFile(const QString& path)
 
 void ClientDataSet::open()
 {
+    runHook(beforeOpen);
     if (!m_provider)
         throw Error(QStringLiteral("Missing data provider or data packet"));
     setData(m_provider->fetch(m_commandText));
@@ -307,6 +316,20 @@ int ClientDataSet::applyUpdates()
         return 0;
     const ApplyResult result = m_provider->apply(delta(), m_commandText);
     reconcile(result);
+    if (onReconcileError && !result.errors.isEmpty()) {
+        QSet<qint64> dropped;
+        for (const RowError& error : result.errors) {
+            const ReconcileAction action = onReconcileError(*this, error);
+            if (action == ReconcileAction::Cancel)
+                dropped.insert(error.id);
+            else if (action == ReconcileAction::Abort)
+                break;
+        }
+        if (!dropped.isEmpty()) {
+            checkBrowseMode();
+            revertChanges(&dropped);
+        }
+    }
     return result.errorCount;
 }
 
@@ -462,6 +485,8 @@ mysql::Cell ClientDataSet::currentCell(int field) const
     requireActive();
     if (field < 0 || field >= m_fields.size())
         throw Error(QStringLiteral("Field index out of range"));
+    if (m_filterRecord >= 0)
+        return cellOf(m_filterRecord, field);
     if (m_state == State::Edit || m_state == State::Insert) {
         const auto& v = m_buffer[field];
         return v ? mysql::Cell{v->constData(), v->size(), false} : mysql::Cell{};
@@ -479,7 +504,7 @@ QVariant ClientDataSet::currentValue(int field) const
 QVariant ClientDataSet::originalValue(int field) const
 {
     requireActive();
-    const int rec = m_state == State::Insert ? -1 : recordOfRow(m_cursor);
+    const int rec = m_filterRecord >= 0 ? m_filterRecord : m_state == State::Insert ? -1 : recordOfRow(m_cursor);
     if (rec < 0 || m_records[rec].original == NoRow)
         return {};
     const mysql::Cell c = mysql::RowSet::cellOf(originalRow(rec), field);
@@ -525,9 +550,16 @@ void ClientDataSet::runHook(const Hook& hook)
         hook(*this);
 }
 
+void ClientDataSet::refuseWhileFiltering() const
+{
+    if (m_filterRecord >= 0)
+        throw Error(QStringLiteral("Cannot move, edit or reload a dataset while its rows are being filtered"));
+}
+
 void ClientDataSet::checkBrowseMode()
 {
     requireActive();
+    refuseWhileFiltering();
     if (m_state == State::Edit || m_state == State::Insert) {
         if (m_modified)
             post();
@@ -575,6 +607,7 @@ void ClientDataSet::edit()
         insert();
         return;
     }
+    refuseWhileFiltering();
     runHook(beforeEdit);
     const int rec = recordOfRow(m_cursor);
     m_buffer = QVector<std::optional<QByteArray>>(fieldCount());
@@ -657,11 +690,15 @@ void ClientDataSet::post()
     emit stateChanged(m_state);
     emit currentRowChanged(m_cursor);
     runHook(afterPost);
+    throwFilterError();
 }
 
 void ClientDataSet::cancel()
 {
     requireActive();
+    if (m_state == State::Browse)
+        return;
+    runHook(beforeCancel); // a throw keeps the row pending
     if (m_state == State::Edit) {
         m_buffer.clear();
         m_modified = false;
@@ -681,6 +718,7 @@ void ClientDataSet::cancel()
         m_bof = recordCount() == 0;
         emit currentRowChanged(m_cursor);
     }
+    runHook(afterCancel);
 }
 
 void ClientDataSet::deleteRecord()
@@ -692,6 +730,7 @@ void ClientDataSet::deleteRecord()
     }
     if (recordCount() == 0)
         throw Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    refuseWhileFiltering();
     if (m_state == State::Edit)
         cancel();
     runHook(beforeDelete); // a throw keeps the row
@@ -715,6 +754,7 @@ void ClientDataSet::deleteRecord()
     emit rowsRemoved(row, row);
     emit currentRowChanged(m_cursor);
     runHook(afterDelete);
+    throwFilterError();
 }
 
 // ---- cursor ----------------------------------------------------------------------------------------------------------
@@ -728,8 +768,16 @@ int ClientDataSet::recNo() const
 
 void ClientDataSet::moveTo(int index)
 {
+    const auto target = [&] { return recordCount() == 0 ? -1 : std::clamp(index, 0, recordCount() - 1); };
     const int old = m_cursor;
-    m_cursor = recordCount() == 0 ? -1 : std::clamp(index, 0, recordCount() - 1);
+    int to = target();
+    if (to == old)
+        return;
+    if (beforeScroll) {
+        beforeScroll(*this); // a throw keeps the cursor where it is
+        to = target();       // the handler may have changed the rows
+    }
+    m_cursor = to;
     if (m_cursor != old) {
         emit currentRowChanged(m_cursor);
         runHook(afterScroll);
@@ -867,34 +915,53 @@ void ClientDataSet::mergeChangeLog()
 void ClientDataSet::cancelUpdates()
 {
     requireActive();
+    refuseWhileFiltering();
     if (m_state != State::Browse)
         cancel();
+    revertChanges(nullptr);
+}
+
+// Drops the changes of the rows with these ids (of every changed row for null).
+void ClientDataSet::revertChanges(const QSet<qint64>* ids)
+{
+    const auto chosen = [ids](const Record& r) { return !ids || ids->contains(r.id); };
     emit aboutToReset();
     QVector<Record> kept;
     kept.reserve(m_records.size());
     for (Record r : std::as_const(m_records)) {
-        if (r.status == UpdateStatus::Inserted)
+        if (r.status == UpdateStatus::Inserted && chosen(r))
             continue;
-        if (r.status == UpdateStatus::Modified) {
+        if (r.status == UpdateStatus::Modified && chosen(r)) {
             r.current = r.original;
             r.status = UpdateStatus::Unmodified;
         }
         kept.append(r);
     }
-    // deleted rows come back where they were, the last deleted first
+    // deleted rows come back where they were, the last deleted first; a position counts the rows that were not
+    // inserted, so inserted rows still kept are stepped over
+    QVector<Record> stillDeleted;
     for (auto it = m_deleted.crbegin(); it != m_deleted.crend(); ++it) {
+        if (!chosen(*it)) {
+            stillDeleted.prepend(*it);
+            continue;
+        }
         Record r = *it;
         r.current = r.original;
         r.status = UpdateStatus::Unmodified;
-        kept.insert(std::clamp(static_cast<int>(r.position), 0, static_cast<int>(kept.size())), r);
+        int at = 0;
+        for (int seen = 0; at < kept.size() && seen < r.position; ++at)
+            if (kept[at].status != UpdateStatus::Inserted)
+                ++seen;
+        kept.insert(at, r);
     }
     m_records = std::move(kept);
-    m_deleted.clear();
+    m_deleted = std::move(stillDeleted);
     rebuildView();
     m_cursor = recordCount() > 0 ? std::clamp(m_cursor, 0, recordCount() - 1) : -1;
     m_bof = m_eof = recordCount() == 0;
     emit reset();
     emit currentRowChanged(m_cursor);
+    throwFilterError();
 }
 
 void ClientDataSet::reconcile(const ApplyResult& result)
@@ -933,14 +1000,29 @@ int ClientDataSet::compareRecords(int a, int b, const QVector<int>& fields) cons
     return 0;
 }
 
-bool ClientDataSet::rowPasses(int rec) const
+bool ClientDataSet::rowPasses(int rec)
 {
-    if (!m_filtered || !m_boundFilter)
+    if (!m_filtered)
         return true;
-    return m_boundFilter->matches([&](int field) {
-        const mysql::Cell c = cellOf(rec, field);
-        return c.null ? QVariant() : decodeValue(m_fields[field], c.data, c.size);
-    });
+    if (m_boundFilter && !m_boundFilter->matches([&](int field) {
+            const mysql::Cell c = cellOf(rec, field);
+            return c.null ? QVariant() : decodeValue(m_fields[field], c.data, c.size);
+        }))
+        return false;
+    if (!onFilterRecord)
+        return true;
+    m_filterRecord = rec;
+    struct Leave {
+        int& record;
+        ~Leave() { record = -1; }
+    } leave{m_filterRecord};
+    return onFilterRecord(*this);
+}
+
+void ClientDataSet::throwFilterError()
+{
+    if (m_filterError)
+        std::rethrow_exception(std::exchange(m_filterError, nullptr));
 }
 
 void ClientDataSet::rebuildView()
@@ -950,12 +1032,20 @@ void ClientDataSet::rebuildView()
     m_viewActive = false;
     if (m_filtered && m_filterTree) // a filter naming a field the data lacks throws; the rows stay unfiltered
         m_boundFilter = m_filterTree->bound([this](QStringView name) { return fieldIndex(name); });
-    m_viewActive = !m_indexFields.isEmpty() || m_boundFilter;
+    m_viewActive = !m_indexFields.isEmpty() || m_boundFilter || (m_filtered && onFilterRecord);
     if (!m_viewActive)
         return;
-    for (int i = 0; i < m_records.size(); ++i)
-        if (rowPasses(i))
-            m_view.append(i);
+    try {
+        for (int i = 0; i < m_records.size(); ++i)
+            if (rowPasses(i))
+                m_view.append(i);
+    } catch (...) {
+        // a handler that fails on one row would fail on the others: show them all and let the caller hear of it
+        m_filterError = std::current_exception();
+        m_filtered = false;
+        rebuildView();
+        return;
+    }
     if (!m_indexFields.isEmpty())
         std::stable_sort(m_view.begin(), m_view.end(),
                          [&](int a, int b) { return compareRecords(a, b, m_indexFields) < 0; });
@@ -1025,6 +1115,7 @@ void ClientDataSet::setIndexFieldNames(const QString& names)
         m_cursor = -1;
     emit reset();
     emit currentRowChanged(m_cursor);
+    throwFilterError();
 }
 
 bool ClientDataSet::findKey(const QVariantList& values)
@@ -1052,6 +1143,7 @@ void ClientDataSet::refilter()
     m_eof = recordCount() == 0;
     emit reset();
     emit currentRowChanged(m_cursor);
+    throwFilterError();
 }
 
 void ClientDataSet::setFilter(const QString& filter)

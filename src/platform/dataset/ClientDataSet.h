@@ -5,8 +5,9 @@
 // it is not counted by recordCount() until posted). Moving, inserting or appending while a row is pending
 // first posts it when it was modified and cancels it otherwise (checkBrowseMode).
 //
-// Hooks are plain functions that may throw: a throwing beforePost abandons the post and leaves the row
-// pending; a throwing beforeDelete keeps the row. Signals let an item model and bound editors follow the
+// Hooks are plain functions that may throw: a throwing before* hook abandons its action (beforePost leaves the
+// row pending, beforeDelete keeps the row, beforeScroll keeps the cursor, beforeCancel keeps the pending row,
+// beforeOpen and beforeClose leave the dataset as it was). An unset hook costs a test of an empty function. Signals let an item model and bound editors follow the
 // dataset; row numbers in signals and in the row* accessors count the rows as shown, a pending inserted row
 // included.
 #pragma once
@@ -17,10 +18,12 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -108,7 +111,8 @@ public:
     const QString& commandText() const { return m_commandText; }
     // Fetches commandText through the provider (throws when there is none).
     void open();
-    // Writes the change log through the provider and reconciles; returns the number of rows that failed.
+    // Writes the change log through the provider and reconciles (asking onReconcileError about each failed row);
+    // returns the number of rows that failed.
     int applyUpdates();
     // Passes a request to the provider.
     QVariant dataRequest(const QVariant& input);
@@ -164,15 +168,33 @@ public:
     // Posts a modified pending row, cancels an unmodified one.
     void checkBrowseMode();
 
+    Hook beforeOpen;        // open() and createDataSet(), before anything is fetched: it may set commandText
+    Hook beforeClose;       // close() of an active dataset
     Hook beforeInsert;
     Hook onNewRecord;
     Hook beforeEdit;
     Hook beforePost;
     Hook afterPost;
+    Hook beforeCancel;      // cancel() of a pending row, also the cancel of an unmodified row by a move
+    Hook afterCancel;
     Hook beforeDelete;
     Hook afterDelete;
+    Hook beforeScroll;      // a move that changes the current row; runs after a pending row was posted
     Hook afterScroll;
     Hook afterClose;
+
+    // Asked for every row while filtered() (after the filter text, if any, let the row through): the row is the
+    // current one for the fields while it runs, and false leaves it out. Moving, editing or reloading from inside
+    // throws dataset::Error. When it throws, filtering is switched off, the rows are shown unfiltered, and the
+    // operation that filtered them ends by throwing that error. It is asked again at the next filtering (open,
+    // setFiltered, setFilter, a post), not when it is assigned.
+    std::function<bool(ClientDataSet&)> onFilterRecord;
+
+    // What applyUpdates() does with a row the provider could not write: Skip keeps its change in the log, Cancel
+    // drops the change (the row gets its original values back), Abort keeps it and asks about no further rows.
+    enum class ReconcileAction { Skip, Cancel, Abort };
+    // Asked for each failed row in order; without it every failed row is skipped.
+    std::function<ReconcileAction(ClientDataSet&, const RowError&)> onReconcileError;
 
     // ---- change log ----------------------------------------------------------------------------------------
     // Rows with a pending change (inserted, modified or deleted).
@@ -225,7 +247,10 @@ private:
     void resetContent(QVector<FieldDef> fields, mysql::RowSet rows);
     void rebuildView();
     void refilter();
-    bool rowPasses(int rec) const;
+    bool rowPasses(int rec);
+    void refuseWhileFiltering() const;
+    void throwFilterError();
+    void revertChanges(const QSet<qint64>* ids);
     int viewIndexOfRecord(int rec) const;
     QByteArrayView recordRow(int rec) const;
     QByteArrayView originalRow(int rec) const;
@@ -270,6 +295,8 @@ private:
     bool m_filtered = false;
     std::shared_ptr<const Filter> m_filterTree; // parsed filter, field names not yet bound
     std::shared_ptr<const Filter> m_boundFilter; // the same with the fields of the current data
+    int m_filterRecord = -1;          // the row onFilterRecord is being asked about
+    std::exception_ptr m_filterError; // what onFilterRecord threw, for the operation that filtered to throw
 };
 
 } // namespace dataset

@@ -87,19 +87,42 @@ PersistentField persistentField(BuildContext& ctx, const Object& node)
 // ------------------------------------------------------------------------------------------- the builders
 
 // The dataset events the script may handle and the hooks that raise them. A handler's exception reaches the
-// operation that raised the event: a BeforePost that raises an error (or calls Abort) keeps the row pending.
+// operation that raised the event: a Before event that raises an error (or calls Abort) stops its action, so a
+// BeforePost keeps the row pending and a BeforeScroll keeps the cursor.
 struct DataSetEvent {
     const char16_t* name;
     dataset::ClientDataSet::Hook dataset::ClientDataSet::*hook;
 };
 
 const DataSetEvent kDataSetEvents[] = {
+    {u"BeforeOpen", &dataset::ClientDataSet::beforeOpen},     {u"BeforeClose", &dataset::ClientDataSet::beforeClose},
     {u"BeforeInsert", &dataset::ClientDataSet::beforeInsert}, {u"OnNewRecord", &dataset::ClientDataSet::onNewRecord},
     {u"BeforeEdit", &dataset::ClientDataSet::beforeEdit},     {u"BeforePost", &dataset::ClientDataSet::beforePost},
-    {u"AfterPost", &dataset::ClientDataSet::afterPost},       {u"BeforeDelete", &dataset::ClientDataSet::beforeDelete},
-    {u"AfterDelete", &dataset::ClientDataSet::afterDelete},   {u"AfterScroll", &dataset::ClientDataSet::afterScroll},
-    {u"AfterClose", &dataset::ClientDataSet::afterClose},
+    {u"AfterPost", &dataset::ClientDataSet::afterPost},       {u"BeforeCancel", &dataset::ClientDataSet::beforeCancel},
+    {u"AfterCancel", &dataset::ClientDataSet::afterCancel},   {u"BeforeDelete", &dataset::ClientDataSet::beforeDelete},
+    {u"AfterDelete", &dataset::ClientDataSet::afterDelete},   {u"BeforeScroll", &dataset::ClientDataSet::beforeScroll},
+    {u"AfterScroll", &dataset::ClientDataSet::afterScroll},   {u"AfterClose", &dataset::ClientDataSet::afterClose},
 };
+
+// The update kinds and reconcile actions as scripts name them.
+QString updateKindName(dataset::UpdateStatus status)
+{
+    switch (status) {
+    case dataset::UpdateStatus::Inserted: return QStringLiteral("ukInsert");
+    case dataset::UpdateStatus::Deleted: return QStringLiteral("ukDelete");
+    default: return QStringLiteral("ukModify");
+    }
+}
+
+// raSkip, and the actions that need the server's row (raMerge, raCorrect, raRefresh), keep the row's change.
+dataset::ClientDataSet::ReconcileAction reconcileAction(const QString& name)
+{
+    if (same(name, "raCancel"))
+        return dataset::ClientDataSet::ReconcileAction::Cancel;
+    if (same(name, "raAbort"))
+        return dataset::ClientDataSet::ReconcileAction::Abort;
+    return dataset::ClientDataSet::ReconcileAction::Skip;
+}
 
 QObject* clientDataSet(BuildContext& ctx, const Object& node, QWidget*)
 {
@@ -140,6 +163,27 @@ QObject* clientDataSet(BuildContext& ctx, const Object& node, QWidget*)
             if (form)
                 form->callEvent(&d, QStringLiteral("OnCalcFields"), name);
         });
+    // OnFilterRecord(DataSet, var Accept): the row asked about is the dataset's current one for its fields.
+    if (const Value* handler = node.value(u"OnFilterRecord");
+        handler && handler->isIdentifier() && ctx.event(node, u"OnFilterRecord", ds))
+        ds->onFilterRecord = [form, name = handler->toString()](dataset::ClientDataSet& d) {
+            return !form || form->callEvent(&d, QStringLiteral("OnFilterRecord"), name, {true}).value(0).toBool();
+        };
+    // OnReconcileError(DataSet, E, UpdateKind, var Action) for each row the provider could not write.
+    if (const Value* handler = node.value(u"OnReconcileError");
+        handler && handler->isIdentifier() && ctx.event(node, u"OnReconcileError", ds))
+        ds->onReconcileError = [form, name = handler->toString()](dataset::ClientDataSet& d,
+                                                                 const dataset::RowError& error) {
+            if (!form)
+                return dataset::ClientDataSet::ReconcileAction::Skip;
+            QObject e;
+            e.setProperty("Message", error.message);
+            e.setProperty("ErrorCode", int(error.code));
+            const QVariantList args = form->callEvent(
+                &d, QStringLiteral("OnReconcileError"), name,
+                {QVariant::fromValue(&e), updateKindName(error.status), QStringLiteral("raSkip")});
+            return reconcileAction(args.value(2).toString());
+        };
     // A posted row gets its calculated and look-up fields anew, after the script's own BeforePost.
     ds->beforePost = [ds, own = ds->beforePost](dataset::ClientDataSet& d) {
         if (own)
@@ -396,6 +440,10 @@ QVariant FormDataSet::readComponentProperty(QStringView name) const
         return active();
     if (name == u"commandtext")
         return commandText();
+    if (name == u"filter")
+        return filter();
+    if (name == u"filtered")
+        return filtered();
     return {};
 }
 
@@ -407,6 +455,15 @@ bool FormDataSet::writeComponentProperty(QStringView name, const QVariant& value
     }
     if (name == u"commandtext") {
         setCommandText(value.toString());
+        return true;
+    }
+    // Both only store the setting until the dataset is open, so their order in the file does not matter.
+    if (name == u"filter") {
+        setFilter(value.toString());
+        return true;
+    }
+    if (name == u"filtered") {
+        setFiltered(value.typeId() == QMetaType::QString ? same(value.toString(), "True") : value.toBool());
         return true;
     }
     if (name == u"active") {

@@ -55,17 +55,19 @@ QVariantList FormWindow::fireEvent(QObject* sender, const QString& eventName, co
     return call.args;
 }
 
-void FormWindow::callEvent(QObject* sender, const QString& eventName, const QString& handlerName)
+QVariantList FormWindow::callEvent(QObject* sender, const QString& eventName, const QString& handlerName,
+                                   QVariantList args)
 {
     if (!m_handler || handlerName.isEmpty())
-        return;
-    EventCall call{sender, eventName, handlerName, {}};
+        return args;
+    EventCall call{sender, eventName, handlerName, std::move(args)};
     ++m_dispatchDepth;
     struct Leave {
         int& depth;
         ~Leave() { --depth; }
     } leave{m_dispatchDepth};
     m_handler(call);
+    return call.args;
 }
 
 void FormWindow::becomeIdle()

@@ -23,6 +23,9 @@ struct EventCall {
     //                 OnKeyDown, OnKeyUp  [Key: the virtual-key code as int, Shift: QStringList of ssShift ...]
     //                 OnClose  [Action: QString, 'caHide']          OnCloseQuery  [CanClose: bool]
     //                 OnDataChange  [Field: a QObject*, null for a move to another row]
+    //                 OnFilterRecord  [Accept: bool]
+    //                 OnReconcileError  [E: a QObject* with Message and ErrorCode, UpdateKind: QString
+    //                                    'ukModify', 'ukInsert' or 'ukDelete', Action: QString, 'raSkip']
     QVariantList args;
 };
 
@@ -52,7 +55,9 @@ public:
     // The same without the guard, for events whose error belongs to the operation that raised them (a dataset's
     // BeforePost abandons the post by throwing): what the handler throws reaches the caller. These events come
     // also while the window is built, as a dataset that the definition opens fills its calculated fields.
-    void callEvent(QObject* sender, const QString& eventName, const QString& handlerName);
+    // Returns the arguments as the handler left them.
+    QVariantList callEvent(QObject* sender, const QString& eventName, const QString& handlerName,
+                           QVariantList args = {});
     // The handler names of the window's own events, by event name ("OnShow"), as the definition gives them.
     void setFormEvent(const QString& eventName, const QString& handlerName);
 

@@ -10,6 +10,7 @@ object PatientEditForm: TPatientEditForm
   Font.Height = -13
   Font.Name = 'Tahoma'
   Font.Style = []
+  Menu = MainMenu1
   OldCreateOrder = False
   Position = poScreenCenter
   OnCreate = FormCreate
@@ -51,6 +52,7 @@ object PatientEditForm: TPatientEditForm
     Width = 704
     Height = 232
     Anchors = [akLeft, akTop, akRight, akBottom]
+    PopupMenu = GridPopup
     TabOrder = 1
     object PatientGridView: TcxGridDBTableView
       DataController.DataSource = PatientSource
@@ -225,9 +227,8 @@ object PatientEditForm: TPatientEditForm
     Width = 90
     Height = 27
     Anchors = [akRight, akBottom]
-    Caption = 'บันทึก'
+    Action = SaveAction
     TabOrder = 4
-    OnClick = SaveButtonClick
   end
   object CloseButton: TcxButton
     Left = 622
@@ -238,6 +239,48 @@ object PatientEditForm: TPatientEditForm
     Caption = 'ปิด'
     ModalResult = 1
     TabOrder = 5
+  end
+  object MainMenu1: TMainMenu
+    Left = 168
+    Top = 120
+    object FileMenu: TMenuItem
+      Caption = 'แฟ้ม'
+      object SaveItem: TMenuItem
+        Action = SaveAction
+      end
+      object UndoItem: TMenuItem
+        Caption = 'ยกเลิกการแก้ไขทั้งหมด'
+        OnClick = UndoItemClick
+      end
+      object FileSeparator: TMenuItem
+        Caption = '-'
+      end
+      object CloseItem: TMenuItem
+        Caption = 'ปิด'
+        ShortCut = 32856
+        OnClick = CloseItemClick
+      end
+    end
+  end
+  object GridPopup: TPopupMenu
+    Left = 200
+    Top = 120
+    object ReloadPopupItem: TMenuItem
+      Caption = 'โหลดข้อมูลใหม่'
+      OnClick = OpenButtonClick
+    end
+    object SavePopupItem: TMenuItem
+      Action = SaveAction
+    end
+  end
+  object ActionList1: TActionList
+    Left = 232
+    Top = 120
+    object SaveAction: TAction
+      Caption = 'บันทึก'
+      ShortCut = 16467
+      OnExecute = SaveActionExecute
+    end
   end
   object PatientData: TClientDataSet
     Aggregates = <>

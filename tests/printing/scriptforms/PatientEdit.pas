@@ -3,7 +3,7 @@ unit PatientEdit;
 interface
 
 uses
-  Windows, SysUtils, Classes, Controls, Forms, StdCtrls, ExtCtrls, DB, DBClient, DBCtrls,
+  Windows, SysUtils, Classes, Controls, Forms, StdCtrls, ExtCtrls, Menus, ActnList, DB, DBClient, DBCtrls,
   cxGrid, cxGridDBTableView, cxDBEdit, cxDBLookupComboBox, cxButtons;
 
 type
@@ -30,9 +30,22 @@ type
     PatientSource: TDataSource;
     PttypeData: TClientDataSet;
     PttypeSource: TDataSource;
+    MainMenu1: TMainMenu;
+    FileMenu: TMenuItem;
+    SaveItem: TMenuItem;
+    UndoItem: TMenuItem;
+    FileSeparator: TMenuItem;
+    CloseItem: TMenuItem;
+    GridPopup: TPopupMenu;
+    ReloadPopupItem: TMenuItem;
+    SavePopupItem: TMenuItem;
+    ActionList1: TActionList;
+    SaveAction: TAction;
     procedure FormCreate(Sender: TObject);
     procedure OpenButtonClick(Sender: TObject);
-    procedure SaveButtonClick(Sender: TObject);
+    procedure SaveActionExecute(Sender: TObject);
+    procedure UndoItemClick(Sender: TObject);
+    procedure CloseItemClick(Sender: TObject);
     procedure PatientDataBeforePost(DataSet: TDataSet);
     procedure PatientDataAfterScroll(DataSet: TDataSet);
   private
@@ -60,7 +73,6 @@ begin
   PatientDataAfterScroll(PatientData);
 end;
 
-// Saving is a routine of its own so that a menu item or an action can call it as the button does.
 procedure TPatientEditForm.SaveChanges;
 begin
   PatientData.CheckBrowseMode;
@@ -79,9 +91,21 @@ begin
   OpenPatients;
 end;
 
-procedure TPatientEditForm.SaveButtonClick(Sender: TObject);
+// The save button, the menu's and the grid menu's items all run this action.
+procedure TPatientEditForm.SaveActionExecute(Sender: TObject);
 begin
   SaveChanges;
+end;
+
+procedure TPatientEditForm.UndoItemClick(Sender: TObject);
+begin
+  PatientData.CancelUpdates;
+  StatusLabel.Caption := 'ยกเลิกการแก้ไขแล้ว';
+end;
+
+procedure TPatientEditForm.CloseItemClick(Sender: TObject);
+begin
+  ModalResult := mrOk;
 end;
 
 procedure TPatientEditForm.PatientDataBeforePost(DataSet: TDataSet);
