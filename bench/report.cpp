@@ -243,7 +243,7 @@ int main(int argc, char** argv)
     std::printf("template to PDF through the engine:   %8.1f ms (pages made in %.1f ms)\n", bestEngine / 1e6,
                 bestGenerate / 1e6);
     std::printf("same texts drawn straight on QPdfWriter: %6.1f ms\n", bestStraight / 1e6);
-    std::printf("ratio engine / straight: %.2f (at most 1.5)\n", double(bestEngine) / double(bestStraight));
+    std::printf("ratio engine / straight: %.2f (goal: at most 1.2)\n", double(bestEngine) / double(bestStraight));
     std::printf("memory: the rows take %.0f KiB; making the pages added %.0f KiB to the heap, the page model's "
                 "items and texts being about %.0f KiB\n",
                 dataKb, heapWithPages - heapBefore, modelKb);
