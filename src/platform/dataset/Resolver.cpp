@@ -23,10 +23,38 @@ struct Resolver::Target {
 
 namespace {
 
+// [-+]? (digits [. digits] | . digits) ([eE] [-+]? digits)?, under 80 characters. Checked by hand: it runs
+// for every numeric value of every row a save writes.
 bool looksNumeric(QByteArrayView s)
 {
-    static const QRegularExpression number(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
-    return !s.isEmpty() && s.size() < 80 && number.match(QString::fromLatin1(s)).hasMatch();
+    const qsizetype n = s.size();
+    if (n == 0 || n >= 80)
+        return false;
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (s[i] == '-' || s[i] == '+')
+        ++i;
+    const bool whole = digits();
+    bool fraction = false;
+    if (i < n && s[i] == '.') {
+        ++i;
+        fraction = digits();
+    }
+    if (!whole && !fraction)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '-' || s[i] == '+'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == n;
 }
 
 QString literal(const FieldDef& f, const mysql::Cell& c)
