@@ -83,7 +83,7 @@ int main(int argc, char** argv)
 
     // Whichever runs first after the upsert's changes are put back is slowed by the server's clearing up of
     // them, so the three take turns at every place in the order; each keeps its best run.
-    const int runs = 9;
+    const int runs = 15;
     double best[3] = {1e300, 1e300, 1e300};
     const std::function<void()> ways[3] = {ours, rowByRow, oneStatement};
     for (int i = 0; i < runs; ++i) {
