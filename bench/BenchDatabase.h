@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,20 @@ private:
     mysql::Connection m_admin;
     TWXDM m_module;
 };
+
+#ifdef QUILL_SOURCE_DIR
+// A file of the source tree (db/schema.sql), for benchmarks built with QUILL_SOURCE_DIR; ends the program when
+// it cannot be read.
+inline QString readSource(const char* relative)
+{
+    QFile file(QStringLiteral(QUILL_SOURCE_DIR "/") + QLatin1String(relative));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", relative);
+        std::exit(2);
+    }
+    return QString::fromUtf8(file.readAll());
+}
+#endif
 
 // The best of `runs` timings of `work`, in milliseconds.
 inline double bestOf(int runs, const std::function<void()>& work)

@@ -34,16 +34,6 @@ namespace {
 
 constexpr int rounds = 5;
 
-QString readSource(const char* relative)
-{
-    QFile file(QStringLiteral(QUILL_SOURCE_DIR "/") + QLatin1String(relative));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "bench_startup: cannot read %s\n", relative);
-        std::exit(2);
-    }
-    return QString::fromUtf8(file.readAll());
-}
-
 prompts::ScriptedPrompts::ModalHandler pickFirstUser()
 {
     return [](QDialog& dialog) {
@@ -123,8 +113,8 @@ int main(int argc, char** argv)
 
     // the main window takes this database's data module as the program's own
     bench::BenchDatabase database("startup");
-    database.admin().executeScript(readSource("db/schema.sql"));
-    database.admin().executeScript(readSource("db/demo.sql"));
+    database.admin().executeScript(bench::readSource("db/schema.sql"));
+    database.admin().executeScript(bench::readSource("db/demo.sql"));
     const mysql::ConnectOptions options = database.module().WXDBConnection.options();
     settingsFolders() = {folder.path(), folder.filePath(QStringLiteral("config"))};
     text::IniFile settings(folder.filePath(SettingsFileName));
@@ -148,18 +138,22 @@ int main(int argc, char** argv)
         work = std::min(work, startUpWork(prompts));
     }
     const double reference = bench::bestOf(rounds, [&] { roundTrips(best.statements); });
-    const int intervals = 300 + 100 + 100 + 500; // recheck, Timer1, Timer_start, Timer_load
+    // The intervals the start-up's timers fix: recheck (300 ms) before the connection, then Timer1, Timer_start
+    // and Timer_load one after another; they are waits by design, not work.
+    const int intervals = 300 + 100 + 100 + 500;
+    const int intervalsAfterConnection = 100 + 100 + 500;
 
     std::printf("Start-up on the demo hospital (best of %d starts; the first start on the new database took %.0f ms"
                 " and %d round trips)\n", rounds, first.total, first.statements);
-    std::printf("  program start -> end of the last start-up timer : %7.1f ms (the timers' intervals alone: %d ms;"
-                " ratio %.2f)\n", best.total, intervals, best.total / intervals);
-    std::printf("  connection -> end of the last start-up timer    : %7.1f ms (must stay under 1000 ms)\n",
-                best.fromConnection);
+    std::printf("  program start -> end of the last start-up timer : %7.1f ms (the timers' intervals: %d ms)\n",
+                best.total, intervals);
+    std::printf("  connection -> end of the last start-up timer    : %7.1f ms (the timers' intervals after the"
+                " connection: %d ms)\n", best.fromConnection, intervalsAfterConnection);
+    std::printf("  the start-up's own work, without the timers     : %7.1f ms beside the %d ms the timers fix\n",
+                work, intervals);
     std::printf("  round trips to the server                       : %7d statements, and 2 connections\n",
                 best.statements);
-    std::printf("  start-up work without the timers' waits         : %7.1f ms\n", work);
     std::printf("  reference: %d bare round trips (select 1)       : %7.1f ms\n", best.statements, reference);
-    std::printf("  ratio                                           : %7.1f x the reference\n", work / reference);
+    std::printf("  own work / reference                            : %7.1f x\n", work / reference);
     return 0;
 }

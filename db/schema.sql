@@ -985,6 +985,14 @@ ALTER TABLE patient
   ADD COLUMN IF NOT EXISTS mathername varchar(100) DEFAULT NULL,
   ADD COLUMN IF NOT EXISTS admit char(1) DEFAULT NULL;
 
+-- The patient search on a patient table of hospital size (README: "A large HIS database"). A last name typed
+-- alone needs an index that begins with the last name; the first-name index that also holds the columns the
+-- search lists lets the server walk names without reading rows (with the HIS's own name index alone, a first
+-- and last name walks the rows one by one).
+ALTER TABLE patient
+  ADD INDEX IF NOT EXISTS ix_lname_fname (lname, fname),
+  ADD INDEX IF NOT EXISTS ix_name_search (fname, lname, pname, fathername, mathername, admit);
+
 -- The words a doctor is also found by.
 ALTER TABLE doctor
   ADD COLUMN IF NOT EXISTS search_keyword varchar(250) DEFAULT NULL;

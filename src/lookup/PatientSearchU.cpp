@@ -28,6 +28,23 @@ namespace {
 constexpr int idleCloseSeconds = 60;
 constexpr int yearsTried = 20;
 
+// `column like "typed%"`. Thai spells some vowels before their consonant (เ แ โ ใ ไ), and the server's Thai
+// collation sorts them after it; an index range for a prefix that ends in such a vowel finds no row at all
+// (MariaDB 10.11, tis620_thai_ci), so each such keystroke would empty the list. The text before the vowel
+// bounds the range there, and the whole pattern is tested row by row, which the range never sees: the same rows.
+QString beginsWith(const QString& column, const QString& typed)
+{
+    const QString pattern = column + QStringLiteral(" like ") + SqlStr(typed + u'%');
+    static const QString leadingVowels = QStringLiteral(u"เแโใไ");
+    if (typed.isEmpty() || !leadingVowels.contains(typed.back()))
+        return pattern;
+    QString bound = typed;
+    while (!bound.isEmpty() && leadingVowels.contains(bound.back()))
+        bound.chop(1);
+    const QString tested = QLatin1Char('(') + pattern + QStringLiteral(") is true");
+    return bound.isEmpty() ? tested : beginsWith(column, bound) + QStringLiteral(" and ") + tested;
+}
+
 } // namespace
 
 // ---- the search -------------------------------------------------------------------------------------------------
@@ -61,10 +78,10 @@ PatientSearchPlan PlanPatientSearch(const QString& text, int hnLength, int eraYe
         candidates << SqlStr(PadLeftZeros(p, hnLength));
         plan.clause = QStringLiteral("hn in (") + candidates.join(u',') + QStringLiteral(") ");
     } else if (!p.contains(u':')) {
-        plan.clause = QStringLiteral("fname like ") + SqlStr(p + u'%');
+        plan.clause = beginsWith(QStringLiteral("fname"), p);
     } else {
-        plan.clause = QStringLiteral("fname like ") + SqlStr(FieldOfColonList(p, 1) + u'%')
-                      + QStringLiteral(" and lname like ") + SqlStr(FieldOfColonList(p, 2) + u'%');
+        plan.clause = beginsWith(QStringLiteral("fname"), FieldOfColonList(p, 1)) + QStringLiteral(" and ")
+                      + beginsWith(QStringLiteral("lname"), FieldOfColonList(p, 2));
     }
 
     if (p.size() == 13) {

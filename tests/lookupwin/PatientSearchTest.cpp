@@ -113,6 +113,53 @@ TEST_F(PatientSearch, EachKindOfTextFindsItsPatients)
     EXPECT_EQ(found(form), QStringList());
 }
 
+// The rows each typed name finds are those the statement of the plain name conditions finds when the server
+// reads the whole table: the name indexes must change no result. A Thai vowel written before its consonant
+// (เ แ โ ใ ไ) at the end of a typed text is what an index range of the Thai collation gets wrong.
+TEST_F(PatientSearch, NamesFindWhatAWholeTableReadFinds)
+{
+    db().exec(QString::fromUtf8(
+        "insert into patient (hn, pname, fname, lname) values"
+        " ('8000001', 'นาย', 'เกษม', 'แก้วเพชร'), ('8000002', 'นาง', 'เกศินี', 'แก้วใส'),"
+        " ('8000003', 'นาย', 'แก่น', 'เพชรเจริญ'), ('8000004', 'นาย', 'ไพโรจน์', 'โชคดี'),"
+        " ('8000005', 'นาง', 'ไพเราะ', 'เพชรรัตน์'), ('8000006', 'นาย', 'โชติ', 'ไพศาล'),"
+        " ('8000007', 'นาย', 'ใหม่', 'เกษมสุข'), ('8000008', 'นาย', NULL, 'เพชรงาม'),"
+        " ('8000009', 'นาง', '', 'แก้วมณี'), ('8000010', 'Mr.', 'Gem', 'Keo'),"
+        " ('8000011', 'นาย', 'เก', 'โพธิ์'), ('8000012', 'นาย', 'กมล', 'เกษม')"));
+    struct Typed {
+        const char* text;
+        const char* first; // the name conditions as the plain statement writes them
+        const char* last;  // nullptr: a first name alone
+    } const typed[] = {
+        {"เ", "เ", nullptr},           {"เก", "เก", nullptr},        {"เกษ", "เกษ", nullptr},
+        {"แ", "แ", nullptr},           {"ไพเ", "ไพเ", nullptr},      {"ไ", "ไ", nullptr},
+        {"โ", "โ", nullptr},           {"ใ", "ใ", nullptr},          {"g", "g", nullptr},
+        {" เ", "", "เ"},               {" เพ", "", "เพ"},            {" แก้วเ", "", "แก้วเ"},
+        {" แ", "", "แ"},               {" โ", "", "โ"},              {" เกษม", "", "เกษม"},
+        {"เ เ", "เ", "เ"},             {"เกษม แ", "เกษม", "แ"},      {"ไพ เพชรเ", "ไพ", "เพชรเ"},
+        {"ก เ", "ก", "เ"},
+    };
+    const QString indexes = QStringLiteral("ix_name, ix_lname_fname, ix_name_search");
+    TPatientSearchForm form;
+    form.LimitEdit()->setValue(10000);
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        QString where = QStringLiteral("fname like %1").arg(SqlStr(QString::fromUtf8(t.first) + u'%'));
+        if (t.last)
+            where += QStringLiteral(" and lname like %1").arg(SqlStr(QString::fromUtf8(t.last) + u'%'));
+        const mysql::Result read = module().WXDBConnection.query(FixSQLQuotes(
+            QStringLiteral("select hn from patient ignore index (%1) where %2 order by fname,lname").arg(indexes, where)));
+        QStringList expected;
+        for (int r = 0; r < read.rowCount(); ++r)
+            expected << read.text(r, 0);
+        expected.sort();
+        form.SimpleSearChEdit()->setText(QString::fromUtf8(t.text));
+        EXPECT_EQ(found(form), expected) << form.SqlText.toStdString();
+    }
+    db().exec(QStringLiteral("delete from patient where hn like '80000%'"));
+    EXPECT_TRUE(scripted.errors().isEmpty()) << scripted.errors().join('\n').toStdString();
+}
+
 TEST_F(PatientSearch, TheLimitCutsTheList)
 {
     TPatientSearchForm form;

@@ -108,6 +108,25 @@ TEST_F(MysqlConnection, ErrorsCarryServerMessageCodeAndStatement)
     EXPECT_EQ(connection.query(QStringLiteral("select 3")).text(0, 0), QStringLiteral("3"));
 }
 
+TEST_F(MysqlConnection, AnErrorAfterRowsHaveArrivedFailsTheWholeQuery)
+{
+    // the server sends rows 1 to 59999 before the subquery of row 60000 fails
+    const QString sql = QStringLiteral(
+        "select seq, if(seq < 60000, seq, (select seq from seq_1_to_2 where seq > 0)) as v from seq_1_to_100000");
+    try {
+        const mysql::Result partial = connection.query(sql);
+        FAIL() << "no error; " << partial.rowCount() << " rows";
+    } catch (const mysql::Error& e) {
+        EXPECT_EQ(e.code(), 1242u) << e.what();
+        EXPECT_EQ(e.statement(), sql);
+    }
+    EXPECT_EQ(connection.query(QStringLiteral("select 4")).text(0, 0), QStringLiteral("4"));
+    // the connection is in step again, and a long result arrives whole
+    const mysql::Result all = connection.query(QStringLiteral("select seq from seq_1_to_70000"));
+    EXPECT_EQ(all.rowCount(), 70000);
+    EXPECT_EQ(all.text(69999, 0), QStringLiteral("70000"));
+}
+
 TEST_F(MysqlConnection, WrongPasswordThrowsAndLeavesItClosed)
 {
     mysql::ConnectOptions o = optionsFor(db());

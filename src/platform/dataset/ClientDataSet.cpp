@@ -184,8 +184,7 @@ void ClientDataSet::resetContent(QVector<FieldDef> fields, mysql::RowSet rows)
     const int n = rows.rowCount();
     m_packet = DataPacket(m_fields, std::move(rows));
     m_extra = mysql::RowSet(static_cast<int>(m_fields.size()));
-    m_records.clear();
-    m_records.resize(n);
+    m_records = QVector<Record>(n); // exactly n: resize() would round a large allocation up to a power of two
     for (int i = 0; i < n; ++i) {
         m_records[i].original = i;
         m_records[i].current = i;
@@ -1049,6 +1048,7 @@ void ClientDataSet::rebuildView()
     if (!m_indexFields.isEmpty())
         std::stable_sort(m_view.begin(), m_view.end(),
                          [&](int a, int b) { return compareRecords(a, b, m_indexFields) < 0; });
+    m_view.squeeze();
 }
 
 bool ClientDataSet::locate(const QString& fieldNames, const QVariantList& values, int options)

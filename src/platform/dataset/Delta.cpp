@@ -39,8 +39,7 @@ QVariant Delta::newValue(int row, int field) const
 
 bool Delta::isChanged(int row, int field) const
 {
-    const mysql::Cell a = oldCell(row, field), b = newCell(row, field);
-    return a.null != b.null || a.bytes() != b.bytes();
+    return differ(oldCell(row, field), newCell(row, field));
 }
 
 DataPacket Delta::toPacket() const

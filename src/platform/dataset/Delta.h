@@ -37,6 +37,8 @@ public:
     QVariant newValue(int row, int field) const;
     // Whether a modified row's value of the field differs from its original (NULL and empty text differ).
     bool isChanged(int row, int field) const;
+    // Whether two cells hold different values (NULL and empty text differ).
+    static bool differ(const mysql::Cell& a, const mysql::Cell& b) { return a.null != b.null || a.bytes() != b.bytes(); }
 
     // A packet with RowState on each row: a modified row as its original (1) followed by its new values (8).
     DataPacket toPacket() const;

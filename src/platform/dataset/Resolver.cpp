@@ -5,6 +5,7 @@
 #include "mysql/Escape.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,10 +24,38 @@ struct Resolver::Target {
 
 namespace {
 
+// [-+]? (digits [. digits] | . digits) ([eE] [-+]? digits)?, under 80 characters. Checked by hand: it runs
+// for every numeric value of every row a save writes.
 bool looksNumeric(QByteArrayView s)
 {
-    static const QRegularExpression number(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
-    return !s.isEmpty() && s.size() < 80 && number.match(QString::fromLatin1(s)).hasMatch();
+    const qsizetype n = s.size();
+    if (n == 0 || n >= 80)
+        return false;
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (s[i] == '-' || s[i] == '+')
+        ++i;
+    const bool whole = digits();
+    bool fraction = false;
+    if (i < n && s[i] == '.') {
+        ++i;
+        fraction = digits();
+    }
+    if (!whole && !fraction)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '-' || s[i] == '+'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == n;
 }
 
 QString literal(const FieldDef& f, const mysql::Cell& c)
@@ -161,16 +190,22 @@ QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereM
 {
     const DeltaRow& r = delta.rows[row];
     const int n = static_cast<int>(delta.fields.size());
+    // the row's cells are read once: finding one cell walks the encoded row from its start
+    QVarLengthArray<mysql::Cell, 64> olds(n), news(n);
+    if (!r.oldRow.isEmpty())
+        mysql::RowSet::decodeRow(r.oldRow, olds.data(), n);
+    if (!r.newRow.isEmpty())
+        mysql::RowSet::decodeRow(r.newRow, news.data(), n);
     const auto where = [&] {
         QStringList parts;
         const bool byKey = mode == WhereMode::KeyOnly && t.fullKey;
         if (byKey) {
             for (int f : t.keys)
-                parts << t.columns[f] + QLatin1String(" <=> ") + literal(delta.fields[f], delta.oldCell(row, f));
+                parts << t.columns[f] + QLatin1String(" <=> ") + literal(delta.fields[f], olds[f]);
         } else {
             for (int f = 0; f < n; ++f)
                 if (!t.columns[f].isEmpty() && comparable(delta.fields[f]))
-                    parts << t.columns[f] + QLatin1String(" <=> ") + literal(delta.fields[f], delta.oldCell(row, f));
+                    parts << t.columns[f] + QLatin1String(" <=> ") + literal(delta.fields[f], olds[f]);
         }
         if (parts.isEmpty())
             throw Error(QStringLiteral("no column of %1 can find the row to write").arg(t.table));
@@ -181,7 +216,7 @@ QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereM
     case UpdateStatus::Inserted: {
         QStringList columns, values;
         for (int f = 0; f < n; ++f) {
-            const mysql::Cell c = delta.newCell(row, f);
+            const mysql::Cell c = news[f];
             if (t.columns[f].isEmpty() || c.null)
                 continue;
             columns << t.columns[f];
@@ -193,8 +228,8 @@ QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereM
     case UpdateStatus::Modified: {
         QStringList sets;
         for (int f = 0; f < n; ++f)
-            if (!t.columns[f].isEmpty() && delta.isChanged(row, f))
-                sets << t.columns[f] + QLatin1Char('=') + literal(delta.fields[f], delta.newCell(row, f));
+            if (!t.columns[f].isEmpty() && Delta::differ(olds[f], news[f]))
+                sets << t.columns[f] + QLatin1Char('=') + literal(delta.fields[f], news[f]);
         if (sets.isEmpty())
             return {};
         return QStringLiteral("UPDATE %1 SET %2").arg(t.table, sets.join(QLatin1Char(','))) + where();

@@ -74,7 +74,8 @@ Column columnOf(const MYSQL_FIELD& f)
     return c;
 }
 
-// Reads a stored result whole into our own rows.
+// Reads the rows of a result as they arrive into our own rows, sized to them at the end. An unbuffered
+// result keeps no copy of its own, so a large query costs its rows once, not twice.
 Result readResult(MYSQL_RES* res)
 {
     const unsigned n = mysql_num_fields(res);
@@ -85,18 +86,8 @@ Result readResult(MYSQL_RES* res)
         columns.append(columnOf(fields[i]));
 
     RowSet rows(static_cast<int>(n));
-    const auto count = static_cast<int>(mysql_num_rows(res));
-    bool reserved = false;
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
-        if (!reserved) {
-            // A guess from the first row keeps the buffer from growing many times.
-            qsizetype first = 0;
-            for (unsigned i = 0; i < n; ++i)
-                first += static_cast<qsizetype>(lengths[i]) + 1;
-            rows.reserve(first * count + first * count / 4, count);
-            reserved = true;
-        }
         rows.beginRow();
         for (unsigned i = 0; i < n; ++i) {
             if (row[i])
@@ -105,6 +96,7 @@ Result readResult(MYSQL_RES* res)
                 rows.appendNull();
         }
     }
+    rows.squeeze();
     return Result(std::move(columns), std::move(rows));
 }
 
@@ -252,7 +244,7 @@ quint64 Connection::execute(const QString& sql)
 Result Connection::query(const QString& sql)
 {
     send(sql, sql.toUtf8());
-    MYSQL_RES* res = mysql_store_result(m_handle);
+    MYSQL_RES* res = mysql_use_result(m_handle);
     if (!res) {
         if (mysql_field_count(m_handle) != 0)
             fail(sql);
@@ -265,10 +257,14 @@ Result Connection::query(const QString& sql)
     {
         struct Free {
             MYSQL_RES* r;
-            ~Free() { mysql_free_result(r); }
+            ~Free() { mysql_free_result(r); } // reads and drops any rows not yet read
         } guard{res};
         result = readResult(res);
     }
+    // The rows stop early when the statement fails while it sends them (an error in row 5000 of 10000):
+    // the rows read so far are not the result.
+    if (mysql_errno(m_handle) != 0)
+        fail(sql);
     drainMoreResults(sql);
     return result;
 }

@@ -8,6 +8,11 @@ namespace mysql {
 namespace {
 
 constexpr unsigned char NullMark = 251;
+constexpr int PositionBits = 40;
+constexpr qsizetype PositionMask = (qsizetype(1) << PositionBits) - 1;
+// The size past which a block stops growing and the next rows go into a new one: large enough that few rows
+// are cut off at block ends, small enough that a copy while the first block grows stays cheap.
+constexpr qsizetype BlockBytes = qsizetype(4) << 20;
 constexpr unsigned char Len2 = 252;
 constexpr unsigned char Len4 = 253;
 
@@ -69,9 +74,13 @@ Cell RowSet::cell(int row, int column) const
 
 QByteArrayView RowSet::rowBytes(int row) const
 {
-    const qsizetype begin = m_offsets[row];
-    const qsizetype end = row + 1 < m_offsets.size() ? m_offsets[row + 1] : m_data.size();
-    return {m_data.constData() + begin, end - begin};
+    const qsizetype at = m_offsets[row];
+    const qsizetype block = at >> PositionBits;
+    const QByteArray& data = m_blocks[block];
+    const qsizetype begin = at & PositionMask;
+    const bool nextInBlock = row + 1 < m_offsets.size() && m_offsets[row + 1] >> PositionBits == block;
+    const qsizetype end = nextInBlock ? m_offsets[row + 1] & PositionMask : data.size();
+    return {data.constData() + begin, end - begin};
 }
 
 void RowSet::decodeRow(QByteArrayView encoded, Cell* out, int columns)
@@ -90,44 +99,70 @@ Cell RowSet::cellOf(QByteArrayView encoded, int column)
     return cell;
 }
 
-void RowSet::reserve(qsizetype bytes, int rows)
-{
-    m_data.reserve(bytes);
-    m_offsets.reserve(rows);
-}
-
 void RowSet::beginRow()
 {
-    m_offsets.append(m_data.size());
+    if (m_blocks.isEmpty())
+        m_blocks.append(QByteArray());
+    const qsizetype block = m_blocks.size() - 1;
+    m_offsets.append(block << PositionBits | m_blocks.last().size());
+}
+
+char* RowSet::extend(qsizetype extra)
+{
+    QByteArray* data = &m_blocks.last();
+    const qsizetype need = data->size() + extra;
+    if (need > data->capacity()) {
+        if (data->capacity() < BlockBytes) {
+            data->reserve(std::max(need, std::min(data->capacity() * 2, BlockBytes)));
+        } else {
+            // a full block: the row begun in it moves to a new block, and the full one is left as it is
+            const qsizetype rowStart = m_offsets.last() & PositionMask;
+            const qsizetype begun = data->size() - rowStart;
+            QByteArray next;
+            next.reserve(std::max(BlockBytes, begun + extra));
+            next.append(data->constData() + rowStart, begun);
+            data->truncate(rowStart);
+            m_offsets.last() = qsizetype(m_blocks.size()) << PositionBits;
+            m_blocks.append(std::move(next));
+            data = &m_blocks.last();
+        }
+    }
+    const qsizetype at = data->size();
+    data->resize(at + extra);
+    return data->data() + at;
 }
 
 void RowSet::appendCell(const char* data, qsizetype size)
 {
-    const qsizetype at = m_data.size();
-    const qsizetype need = at + prefixSize(size) + size;
-    if (need > m_data.capacity())
-        m_data.reserve(std::max(need, m_data.capacity() * 2));
-    m_data.resize(need);
-    char* p = writePrefix(m_data.data() + at, size);
+    char* p = writePrefix(extend(prefixSize(size) + size), size);
     if (size)
         std::memcpy(p, data, static_cast<size_t>(size));
 }
 
 void RowSet::appendNull()
 {
-    m_data.append(static_cast<char>(NullMark));
+    *extend(1) = static_cast<char>(NullMark);
 }
 
 void RowSet::appendRow(QByteArrayView encoded)
 {
-    m_offsets.append(m_data.size());
-    m_data.append(encoded.data(), encoded.size());
+    beginRow();
+    if (!encoded.isEmpty())
+        std::memcpy(extend(encoded.size()), encoded.data(), static_cast<size_t>(encoded.size()));
 }
 
 void RowSet::clear()
 {
-    m_data.clear();
+    m_blocks.clear();
     m_offsets.clear();
+}
+
+void RowSet::squeeze()
+{
+    if (!m_blocks.isEmpty())
+        m_blocks.last().squeeze();
+    m_blocks.squeeze();
+    m_offsets.squeeze();
 }
 
 void RowSet::appendCellTo(QByteArray& row, const char* data, qsizetype size)
@@ -146,7 +181,11 @@ void RowSet::appendNullTo(QByteArray& row)
 
 qsizetype RowSet::memoryBytes() const
 {
-    return m_data.capacity() + m_offsets.capacity() * static_cast<qsizetype>(sizeof(qsizetype));
+    qsizetype bytes = m_offsets.capacity() * static_cast<qsizetype>(sizeof(qsizetype))
+                      + m_blocks.capacity() * static_cast<qsizetype>(sizeof(QByteArray));
+    for (const QByteArray& block : m_blocks)
+        bytes += block.capacity();
+    return bytes;
 }
 
 } // namespace mysql

@@ -1,6 +1,7 @@
-// Rows kept compactly: one byte buffer for all cells and one offset per row. Results of queries are read into
-// a RowSet and the datasets above adopt it without copying, so a loaded dataset costs little more than the
-// bytes the server sent.
+// Rows kept compactly: byte blocks holding the cells of whole rows, and one offset per row. Results of queries
+// are read into a RowSet and the datasets above adopt it without copying, so a loaded dataset costs little more
+// than the bytes the server sent. Past its first few megabytes a RowSet grows by adding blocks, never by
+// copying what it holds, so that loading costs the rows once and not twice.
 //
 // Encoding of a row: its cells one after another, each a length prefix followed by the cell's bytes.
 // Prefix: one byte 0..250 = the length; 251 = NULL (no bytes follow); 252 = a 2-byte length follows;
@@ -37,8 +38,8 @@ public:
     static void decodeRow(QByteArrayView encoded, Cell* out, int columns);
     static Cell cellOf(QByteArrayView encoded, int column);
 
-    // Building, a row at a time: beginRow(), one append per column, then the next beginRow() or nothing.
-    void reserve(qsizetype bytes, int rows);
+    // Building, a row at a time: beginRow(), one append per column, then the next beginRow() or nothing;
+    // squeeze() when the last row is in gives back what the buffers hold beyond the rows.
     void beginRow();
     void appendCell(const char* data, qsizetype size);
     void appendCell(QByteArrayView bytes) { appendCell(bytes.data(), bytes.size()); }
@@ -46,6 +47,7 @@ public:
     // Appends an already encoded row.
     void appendRow(QByteArrayView encoded);
     void clear();
+    void squeeze();
 
     // Encoding of one row outside a RowSet.
     static void appendCellTo(QByteArray& row, const char* data, qsizetype size);
@@ -55,9 +57,12 @@ public:
     qsizetype memoryBytes() const;
 
 private:
+    // Room for `extra` more bytes of the row being built; where they go.
+    char* extend(qsizetype extra);
+
     int m_columns;
-    QByteArray m_data;
-    QVector<qsizetype> m_offsets;
+    QVector<QByteArray> m_blocks;  // a row lies wholly in one block
+    QVector<qsizetype> m_offsets;  // per row: its block in the high bits, its position in the block in the low
 };
 
 } // namespace mysql
