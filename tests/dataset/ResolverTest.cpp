@@ -26,7 +26,8 @@ protected:
             " d date, t time, amount decimal(10,2), ratio float, pic blob);"
             "create table r_loose (vn varchar(13), d date, t time, note varchar(20));"
             "create table r_lines (vn varchar(13) not null, icode varchar(7) not null, qty int,"
-            " primary key (vn, icode))"));
+            " primary key (vn, icode));"
+            "create table r_unfindable (pic blob, ratio float)"));
     }
 
     void SetUp() override
@@ -40,13 +41,14 @@ protected:
         connection.open(o);
         connection.setMonitor([this](const QString&, const QString& sql) { sent << sql; });
         db().exec(QStringLiteral(
-            "delete from r_keyed; delete from r_loose; delete from r_lines;"
+            "delete from r_keyed; delete from r_loose; delete from r_lines; delete from r_unfindable;"
             "insert into r_keyed values (1, '670101', 'สมชาย', '2024-01-01', '08:00:00', 10.50, 0.1, x'00ff'),"
             " (2, '670101', '', '0000-00-00', '-01:30:00', null, null, null),"
             " (3, '670102', null, null, null, 0, 1.5, '');"
             "insert into r_loose values ('670101', '0000-00-00', '25:00:00', ''), ('670101', '0000-00-00', '25:00:00', ''),"
             " ('670101', null, null, null);"
-            "insert into r_lines values ('670101', '1000001', 1), ('670101', '1000002', 1), ('670102', '1000001', 1)"));
+            "insert into r_lines values ('670101', '1000001', 1), ('670101', '1000002', 1), ('670102', '1000001', 1);"
+            "insert into r_unfindable values (x'01', 1)"));
         sent.clear();
     }
 
@@ -234,6 +236,31 @@ TEST_F(ResolverTest, LostConnectionWritesNothingAndTheNextSaveWritesEverythingOn
     ds.reconcile(r);
     EXPECT_EQ(ds.changeCount(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from r_keyed where id >= 10")), QStringLiteral("3"));
+}
+
+TEST_F(ResolverTest, RowThatCannotBeFoundWhileTheRowBeforeIsWrittenLeavesTheConnectionUsable)
+{
+    // Neither a blob nor a float can find a row, so the changed row has no statement; the insert before it is
+    // on its way to the server when that turns out.
+    ClientDataSet ds;
+    const QString select = QStringLiteral("select * from r_unfindable");
+    load(ds, select);
+    ds.first();
+    ds.edit();
+    ds.fieldByName(u"ratio").setAsFloat(2);
+    ds.post();
+    ds.append();
+    ds.fieldByName(u"ratio").setAsFloat(3);
+    ds.post();
+    dataset::Delta delta = ds.delta();
+    ASSERT_EQ(delta.rows.size(), 2);
+    std::swap(delta.rows[0], delta.rows[1]);
+
+    EXPECT_THROW_MSG(Resolver(connection).apply(delta, select), dataset::Error,
+                     "no column of `r_unfindable` can find the row to write");
+    EXPECT_EQ(writes(), (QStringList{QStringLiteral("INSERT INTO `r_unfindable` (`ratio`) VALUES (3)"),
+                                     QStringLiteral("ROLLBACK")}));
+    EXPECT_EQ(connection.query(QStringLiteral("select count(*) from r_unfindable")).text(0, 0), QStringLiteral("1"));
 }
 
 TEST(ResolverSelect, TableOfSelect)

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 
 #include <mysqld_error.h>
@@ -16,8 +17,8 @@
 namespace dataset {
 
 struct Resolver::Target {
-    QString table;              // quoted for SQL
-    QStringList columns;        // per delta field: the quoted column, empty when the field is not written
+    QByteArray table;           // quoted for SQL, UTF-8
+    QList<QByteArray> columns;  // per delta field: the quoted column (UTF-8), empty when the field is not written
     QVector<int> keys;          // delta fields of the primary key
     bool fullKey = false;       // the key fields identify one row
 };
@@ -58,15 +59,20 @@ bool looksNumeric(QByteArrayView s)
     return i == n;
 }
 
-QString literal(const FieldDef& f, const mysql::Cell& c)
+// The cell as an SQL literal, added to the end of `out`.
+void appendLiteral(QByteArray& out, const FieldDef& f, const mysql::Cell& c)
 {
-    if (c.null)
-        return QStringLiteral("NULL");
-    if (f.isBinary())
-        return QString::fromLatin1(mysql::hexLiteral(c.bytes()));
-    if ((f.isNumeric() || f.type == FieldType::Boolean) && looksNumeric(c.bytes()))
-        return QString::fromLatin1(c.data, c.size);
-    return mysql::quoted(QString::fromUtf8(c.data, c.size));
+    if (c.null) {
+        out += "NULL";
+    } else if (f.isBinary()) {
+        out += mysql::hexLiteral(c.bytes());
+    } else if ((f.isNumeric() || f.type == FieldType::Boolean) && looksNumeric(c.bytes())) {
+        out.append(c.data, c.size);
+    } else {
+        out += '\'';
+        mysql::appendEscaped(out, c.bytes());
+        out += '\'';
+    }
 }
 
 // Fields whose old values can find a row again: not blobs (too big, and not comparable as sent), not
@@ -129,7 +135,7 @@ Resolver::Target Resolver::targetFor(const Delta& delta, const QString& selectSq
         }
         for (const FieldDef& f : delta.fields) {
             const bool ours = f.originTable.compare(table, Qt::CaseInsensitive) == 0 && !f.originColumn.isEmpty();
-            t.columns << (ours ? mysql::quotedName(f.originColumn) : QString());
+            t.columns << (ours ? mysql::quotedName(f.originColumn).toUtf8() : QByteArray());
         }
         for (int i = 0; i < delta.fields.size(); ++i)
             if (delta.fields[i].primaryKey && !t.columns[i].isEmpty())
@@ -153,7 +159,7 @@ Resolver::Target Resolver::targetFor(const Delta& delta, const QString& selectSq
         if (table.isEmpty())
             throw Error(QStringLiteral("cannot find the table to update in: %1").arg(selectSql));
         for (const FieldDef& f : delta.fields)
-            t.columns << mysql::quotedName(f.name);
+            t.columns << mysql::quotedName(f.name).toUtf8();
         const mysql::Result keys = m_connection.query(
             QStringLiteral("SHOW KEYS FROM %1 WHERE Key_name = 'PRIMARY'").arg(mysql::quotedName(table)));
         const int column = keys.columnIndex(u"Column_name");
@@ -167,7 +173,7 @@ Resolver::Target Resolver::targetFor(const Delta& delta, const QString& selectSq
     }
     if (table.isEmpty())
         throw Error(QStringLiteral("cannot find the table to update in: %1").arg(selectSql));
-    t.table = mysql::quotedName(table);
+    t.table = mysql::quotedName(table).toUtf8();
     t.fullKey = !t.keys.isEmpty();
     return t;
 }
@@ -186,7 +192,7 @@ bool Resolver::coversUniqueKey(const QString& table, const QStringList& columns)
     return std::any_of(covered.cbegin(), covered.cend(), [](bool all) { return all; });
 }
 
-QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereMode mode) const
+QByteArray Resolver::statement(const Delta& delta, int row, const Target& t, WhereMode mode) const
 {
     const DeltaRow& r = delta.rows[row];
     const int n = static_cast<int>(delta.fields.size());
@@ -196,45 +202,78 @@ QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereM
         mysql::RowSet::decodeRow(r.oldRow, olds.data(), n);
     if (!r.newRow.isEmpty())
         mysql::RowSet::decodeRow(r.newRow, news.data(), n);
+    // built as UTF-8 straight away: the cells are UTF-8 already, and the statement is sent as such
+    QByteArray out;
+    out.reserve(256);
     const auto where = [&] {
-        QStringList parts;
-        const bool byKey = mode == WhereMode::KeyOnly && t.fullKey;
-        if (byKey) {
+        out += " WHERE ";
+        const qsizetype first = out.size();
+        const auto condition = [&](int f) {
+            if (out.size() > first)
+                out += " AND ";
+            out += t.columns[f];
+            out += " <=> ";
+            appendLiteral(out, delta.fields[f], olds[f]);
+        };
+        if (mode == WhereMode::KeyOnly && t.fullKey) {
             for (int f : t.keys)
-                parts << t.columns[f] + QLatin1String(" <=> ") + literal(delta.fields[f], olds[f]);
+                condition(f);
         } else {
             for (int f = 0; f < n; ++f)
                 if (!t.columns[f].isEmpty() && comparable(delta.fields[f]))
-                    parts << t.columns[f] + QLatin1String(" <=> ") + literal(delta.fields[f], olds[f]);
+                    condition(f);
         }
-        if (parts.isEmpty())
-            throw Error(QStringLiteral("no column of %1 can find the row to write").arg(t.table));
+        if (out.size() == first)
+            throw Error(QStringLiteral("no column of %1 can find the row to write").arg(QString::fromUtf8(t.table)));
         // without a key a row is one of possibly several identical rows: change exactly one of them
-        return QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND ")) + (t.fullKey ? QString() : QStringLiteral(" LIMIT 1"));
+        if (!t.fullKey)
+            out += " LIMIT 1";
     };
     switch (r.status) {
     case UpdateStatus::Inserted: {
-        QStringList columns, values;
+        QByteArray values;
+        out += "INSERT INTO ";
+        out += t.table;
+        out += " (";
         for (int f = 0; f < n; ++f) {
             const mysql::Cell c = news[f];
             if (t.columns[f].isEmpty() || c.null)
                 continue;
-            columns << t.columns[f];
-            values << literal(delta.fields[f], c);
+            if (!values.isEmpty()) {
+                out += ',';
+                values += ',';
+            }
+            out += t.columns[f];
+            appendLiteral(values, delta.fields[f], c);
         }
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(t.table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        out += ") VALUES (";
+        out += values;
+        out += ')';
+        return out;
     }
     case UpdateStatus::Modified: {
-        QStringList sets;
+        out += "UPDATE ";
+        out += t.table;
+        out += " SET ";
+        const qsizetype start = out.size();
         for (int f = 0; f < n; ++f)
-            if (!t.columns[f].isEmpty() && Delta::differ(olds[f], news[f]))
-                sets << t.columns[f] + QLatin1Char('=') + literal(delta.fields[f], news[f]);
-        if (sets.isEmpty())
+            if (!t.columns[f].isEmpty() && Delta::differ(olds[f], news[f])) {
+                if (out.size() > start)
+                    out += ',';
+                out += t.columns[f];
+                out += '=';
+                appendLiteral(out, delta.fields[f], news[f]);
+            }
+        if (out.size() == start)
             return {};
-        return QStringLiteral("UPDATE %1 SET %2").arg(t.table, sets.join(QLatin1Char(','))) + where();
+        where();
+        return out;
     }
-    case UpdateStatus::Deleted: return QStringLiteral("DELETE FROM %1").arg(t.table) + where();
+    case UpdateStatus::Deleted:
+        out += "DELETE FROM ";
+        out += t.table;
+        where();
+        return out;
     case UpdateStatus::Unmodified: break;
     }
     return {};
@@ -242,24 +281,41 @@ QString Resolver::statement(const Delta& delta, int row, const Target& t, WhereM
 
 QString Resolver::statementFor(const Delta& delta, int row, const QString& selectSql, WhereMode mode)
 {
-    return statement(delta, row, targetFor(delta, selectSql), mode);
+    return QString::fromUtf8(statement(delta, row, targetFor(delta, selectSql), mode));
 }
 
 void Resolver::run(const Delta& delta, const QVector<int>& rows, const Target& target, WhereMode mode,
                    ApplyResult& result, QVector<int>* failed)
 {
-    for (int row : rows) {
-        const DeltaRow& r = delta.rows[row];
-        const QString sql = statement(delta, row, target, mode);
+    // Each row's statement is built while the server works on the row before it, so building costs no time
+    // of its own; the statements are still sent one after the other, each after the answer to the one before.
+    const auto build = [&](qsizetype i) {
+        return i < rows.size() ? statement(delta, rows[i], target, mode) : QByteArray();
+    };
+    QByteArray sql = build(0);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const DeltaRow& r = delta.rows[rows[i]];
+        if (sql.isEmpty()) {
+            result.applied << r.id;
+            sql = build(i + 1);
+            continue;
+        }
         RowError error;
         error.id = r.id;
         error.status = r.status;
-        if (sql.isEmpty()) {
-            result.applied << r.id;
-            continue;
-        }
+        QByteArray next;
         try {
-            const quint64 hit = m_connection.execute(sql);
+            m_connection.start(sql);
+            std::exception_ptr unbuilt; // thrown once this row's answer is read, so none is left waiting
+            try {
+                next = build(i + 1);
+            } catch (...) {
+                unbuilt = std::current_exception();
+            }
+            const quint64 hit = m_connection.finish();
+            if (unbuilt)
+                std::rethrow_exception(unbuilt);
+            sql = std::move(next);
             if (hit == 1) {
                 result.applied << r.id;
                 continue;
@@ -271,11 +327,12 @@ void Resolver::run(const Delta& delta, const QVector<int>& rows, const Target& t
                 throw;
             error.message = QString::fromUtf8(e.what());
             error.code = e.code();
+            sql = next.isEmpty() ? build(i + 1) : std::move(next);
         }
         result.errors << error;
         ++result.errorCount;
         if (failed)
-            *failed << row;
+            *failed << rows[i];
     }
 }
 

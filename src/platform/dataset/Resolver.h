@@ -47,7 +47,7 @@ private:
     Target targetFor(const Delta& delta, const QString& selectSql);
     // Whether the columns (lower case) hold every column of one of the table's unique keys.
     bool coversUniqueKey(const QString& table, const QStringList& columns);
-    QString statement(const Delta& delta, int row, const Target& target, WhereMode mode) const;
+    QByteArray statement(const Delta& delta, int row, const Target& target, WhereMode mode) const;
     void run(const Delta& delta, const QVector<int>& rows, const Target& target, WhereMode mode,
              ApplyResult& result, QVector<int>* failed);
 

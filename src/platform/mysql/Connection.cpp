@@ -5,6 +5,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <utility>
+
 namespace mysql {
 
 namespace {
@@ -225,20 +227,50 @@ void Connection::drainMoreResults(const QString& sql)
     }
 }
 
-quint64 Connection::execute(const QString& sql)
+// The affected rows (or rows read) of the statement whose answer has arrived. `sqlText()` gives the statement
+// for an error, made only when one happens.
+template <typename SqlText>
+quint64 Connection::countOf(const SqlText& sqlText)
 {
-    send(sql, sql.toUtf8());
     quint64 n;
     if (MYSQL_RES* res = mysql_store_result(m_handle)) {
         n = mysql_num_rows(res);
         mysql_free_result(res);
     } else {
         if (mysql_field_count(m_handle) != 0)
-            fail(sql);
+            fail(sqlText());
         n = mysql_affected_rows(m_handle);
     }
-    drainMoreResults(sql);
+    if (mysql_more_results(m_handle))
+        drainMoreResults(sqlText());
     return n;
+}
+
+quint64 Connection::execute(const QString& sql)
+{
+    send(sql, sql.toUtf8());
+    return countOf([&] { return sql; });
+}
+
+void Connection::start(const QByteArray& statement)
+{
+    MYSQL* h = checkedHandle();
+    if (m_monitor)
+        m_monitor(m_name, QString::fromUtf8(statement));
+    if (mysql_send_query(h, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+        fail(QString::fromUtf8(statement));
+    m_started = statement;
+}
+
+quint64 Connection::finish()
+{
+    const QByteArray statement = std::exchange(m_started, {});
+    const auto sqlText = [&] { return QString::fromUtf8(statement); };
+    if (!m_handle)
+        throw Error(QStringLiteral("no statement is waiting for its answer on %1").arg(m_name));
+    if (mysql_read_query_result(m_handle) != 0)
+        fail(sqlText());
+    return countOf(sqlText);
 }
 
 Result Connection::query(const QString& sql)

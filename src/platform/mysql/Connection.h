@@ -70,6 +70,11 @@ public:
 
     // Runs one statement and returns the affected rows (for a SELECT: the rows read, which are discarded).
     quint64 execute(const QString& sql);
+    // execute() in two halves, so that a caller can prepare its next statement while the server works on this
+    // one: start() sends the statement (UTF-8) and returns at once, finish() waits for its answer and returns
+    // the affected rows, or throws as execute() does. Nothing else may use the connection in between.
+    void start(const QByteArray& statement);
+    quint64 finish();
     // Runs one statement and reads its whole result; a statement without a result set gives an empty
     // Result with its affected-row count.
     Result query(const QString& sql);
@@ -102,6 +107,8 @@ private:
     void send(const QString& sql, const QByteArray& text);
     [[noreturn]] void fail(const QString& sql);
     void drainMoreResults(const QString& sql);
+    template <typename SqlText>
+    quint64 countOf(const SqlText& sqlText);
 
     QString m_name;
     ConnectOptions m_options;
@@ -109,6 +116,7 @@ private:
     bool m_inTransaction = false;
     MYSQL* m_handle = nullptr;
     Monitor m_monitor;
+    QByteArray m_started; // the statement start() sent, for finish()'s error
 };
 
 // Rolls back on destruction unless committed: for a unit of work that must be written whole or not at all.

@@ -39,10 +39,11 @@ QString escape(QStringView value)
     return out;
 }
 
-QByteArray escape(QByteArrayView value)
+void appendEscaped(QByteArray& out, QByteArrayView value)
 {
-    QByteArray out;
-    out.reserve(value.size() + 8);
+    // UTF-8 never uses bytes below 128 inside a multi-byte character, so escaping byte by byte is escaping
+    // character by character
+    out.reserve(out.size() + value.size() + 8);
     for (char c : value) {
         if (const char e = escapeOf(c)) {
             out += '\\';
@@ -51,6 +52,12 @@ QByteArray escape(QByteArrayView value)
             out += c;
         }
     }
+}
+
+QByteArray escape(QByteArrayView value)
+{
+    QByteArray out;
+    appendEscaped(out, value);
     return out;
 }
 

@@ -12,6 +12,8 @@ namespace mysql {
 // NO_BACKSLASH_ESCAPES: backslash, both quotes, NUL, line feed, carriage return and Ctrl-Z are escaped.
 QString escape(QStringView value);
 QByteArray escape(QByteArrayView value);
+// escape(value) added to the end of `out`, for statements built as UTF-8 bytes.
+void appendEscaped(QByteArray& out, QByteArrayView value);
 
 // escape(value) between single quotes: a complete SQL string literal.
 QString quoted(QStringView value);
