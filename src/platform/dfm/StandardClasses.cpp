@@ -516,10 +516,10 @@ void registerStandardClasses(ClassRegistry& r)
     registerCommandClasses(r);
     registerBarClasses(r);
 
-    // Until tree lists register themselves.
+    // Tree lists are not built: the window keeps their room as an empty frame and says so.
     ClassBuilder tree;
     tree.buildChildren = false;                         // its children are the list's own columns
-    tree.placeholderReason = QStringLiteral("grids over client datasets are not available yet, shown as an empty placeholder");
+    tree.placeholderReason = QStringLiteral("tree lists are not built by this program; its room is left as an empty frame");
     r.add({"TcxDBTreeList", "TcxTreeList"}, tree);
 }
 
