@@ -103,12 +103,10 @@ const QFont& TextMetrics::font(const FontSpec& spec)
 bool TextMetrics::fits(const QString& text, const FontSpec& spec, double width)
 {
     // The sum of the characters' own advances is the laid-out width but for kerning and the marks that Thai
-    // stacks: clearly inside or outside the box, it decides; near the edge the text is laid out.
-    const double estimate = advanceSum(text, measured(spec));
-    if (estimate <= width * 0.95)
+    // stacks (which can only make the sum larger): clearly inside the box, it decides; otherwise the text is
+    // laid out.
+    if (advanceSum(text, measured(spec)) <= width * 0.95)
         return true;
-    if (estimate > width * 1.05 + 1)
-        return false;
     return this->width(text, spec) <= width + 0.01;
 }
 
