@@ -37,12 +37,12 @@ double mm(double millimetres)
     return toPoints(millimetres * 1000);
 }
 
-// The pipelines of data.json: Main (name, grp) with three rows in two groups, Items (item) with eight rows.
+// The pipelines of a data file. data.json: Main (name, grp) with three rows in two groups, Items (item) with
+// eight rows; six-rows.json: Main (name, code, amt) with six rows, Items (item) with four.
 struct Data {
-    Data()
+    explicit Data(const QString& file = QStringLiteral("data.json"))
     {
-        const QJsonObject pipelines =
-            QJsonDocument::fromJson(readFixture("data.json")).object()["pipelines"].toObject();
+        const QJsonObject pipelines = QJsonDocument::fromJson(readFixture(file)).object()["pipelines"].toObject();
         for (const QString& name : pipelines.keys()) {
             const QJsonObject p = pipelines[name].toObject();
             QStringList fields;
@@ -67,10 +67,46 @@ struct Data {
     PipelineSet pipes;
 };
 
+// Points in millimetres, rounded to 0.01 mm.
+double inMm(double points)
+{
+    return std::round(points * 25.4 / 72.0 * 100) / 100;
+}
+
+// Main (name, grp) with a hundred rows row-1..row-100, all in group A.
+struct HundredRows {
+    HundredRows()
+    {
+        std::vector<QVariantList> values;
+        for (int i = 1; i <= 100; ++i)
+            values.push_back({QStringLiteral("row-%1").arg(i), QStringLiteral("A")});
+        rows.setData({"name", "grp"}, values);
+        pipes.bind("Main", &rows);
+    }
+    HundredRows(const HundredRows&) = delete;
+    HundredRows& operator=(const HundredRows&) = delete;
+
+    MemoryCursor rows;
+    PipelineSet pipes;
+};
+
+// Gives a template a band of 6 mm that holds a label.
+void addLabelBand(std::optional<Band>& band, BandKind kind, const char* caption)
+{
+    band.emplace();
+    band->kind = kind;
+    band->height = 6000;
+    Component label;
+    label.text = QString::fromLatin1(caption);
+    label.width = 60000;
+    label.height = 5000;
+    band->components.push_back(label);
+}
+
 // Every text as "page|text|left,top" in millimetres from the paper's corner, rounded to 0.01 mm.
 QStringList placed(const Document& doc)
 {
-    auto round = [](double points) { return QString::number(std::round(points * 25.4 / 72.0 * 100) / 100); };
+    auto round = [](double points) { return QString::number(inMm(points)); };
     QStringList out;
     for (size_t p = 0; p < doc.pages.size(); ++p)
         for (const PageItem& item : doc.pages[p].items)
@@ -131,28 +167,12 @@ TEST(Bands, ColumnBandsOnEveryPageOfTheRows)
 {
     // 100 rows of 6 mm over pages whose body is 297 - 2 * 6.35 mm: the header opens each page, the footer ends
     // each page's rows, the title and the summary stay outside them.
-    MemoryCursor rows;
-    std::vector<QVariantList> values;
-    for (int i = 1; i <= 100; ++i)
-        values.push_back({QStringLiteral("row-%1").arg(i), QStringLiteral("A")});
-    rows.setData({"name", "grp"}, values);
-    PipelineSet pipes;
-    pipes.bind("Main", &rows);
-    auto addBand = [](std::optional<Band>& band, BandKind kind, const char* caption) {
-        band.emplace();
-        band->kind = kind;
-        band->height = 6000;
-        Component label;
-        label.text = QString::fromLatin1(caption);
-        label.width = 60000;
-        label.height = 5000;
-        band->components.push_back(label);
-    };
+    HundredRows data;
     for (const bool atBottom : {false, true}) {
         SCOPED_TRACE(atBottom ? "footer aligned to the bottom" : "footer below the rows");
-        const Document doc = printFixture("column-header-footer.txt", pipes, [&](Template& t) {
-            addBand(t.sections[0].title, BandKind::Title, "Title");
-            addBand(t.sections[0].summary, BandKind::Summary, "Summary");
+        const Document doc = printFixture("column-header-footer.txt", data.pipes, [&](Template& t) {
+            addLabelBand(t.sections[0].title, BandKind::Title, "Title");
+            addLabelBand(t.sections[0].summary, BandKind::Summary, "Summary");
             t.sections[0].columnFooter->alignToBottom = atBottom;
         });
         // The footer at the bottom of the rows' last page sends the summary to a page of its own.
@@ -179,6 +199,133 @@ TEST(Bands, ColumnBandsOnEveryPageOfTheRows)
         else
             EXPECT_EQ(findText(last, "Summary")->rect.top(), findText(last, "Column footer")->rect.top() + mm(6));
         expectAbove(doc, bodyBottom);
+    }
+}
+
+TEST(Bands, RowsFillColumnsAcrossOrDown)
+{
+    // Two columns 90 mm apart, filled across each line; without a traversal each column fills down to the
+    // page's end before the next one starts, so six rows stay in the first.
+    Data data("six-rows.json");
+    const Document across = printFixture("two-columns-across.txt", data.pipes);
+    EXPECT_EQ(placed(across), QStringList({"1|row-1|6.35,6.35", "1|row-2|96.35,6.35", "1|row-3|6.35,12.35",
+                                           "1|row-4|96.35,12.35", "1|row-5|6.35,18.35", "1|row-6|96.35,18.35"}));
+    EXPECT_TRUE(across.warnings.isEmpty()) << across.warnings.join(u'\n').toStdString();
+    const Document down = printFixture("two-columns-across.txt", data.pipes,
+                                       [](Template& t) { t.sections[0].columnsAcross = false; });
+    EXPECT_EQ(placed(down), QStringList({"1|row-1|6.35,6.35", "1|row-2|6.35,12.35", "1|row-3|6.35,18.35",
+                                         "1|row-4|6.35,24.35", "1|row-5|6.35,30.35", "1|row-6|6.35,36.35"}));
+
+    // A child report prints its rows in one column, and says so.
+    Data eight;
+    const Document child =
+        printFixture("tall-header-continues.txt", eight.pipes, [](Template& t) { t.sections[1].columns = 2; });
+    EXPECT_EQ(child.warnings, QStringList({"Child report child asks for 2 columns; it prints its rows in one column"}));
+    EXPECT_EQ(allTexts(child).filter("item-").size(), 8);
+}
+
+TEST(Bands, ColumnsGoOnOverPagesWithTheirOwnBands)
+{
+    // 100 rows of 6 mm in two columns 90 mm apart under a title, with a summary after them, a line as wide as
+    // the row's column in each row, and a column header and footer. Down: 44 rows in each column of the first
+    // page (the title above), 12 on the second; across: 44 lines, then 6.
+    HundredRows data;
+    for (const bool across : {false, true}) {
+        SCOPED_TRACE(across ? "across" : "down");
+        const Document doc = printFixture("column-header-footer.txt", data.pipes, [&](Template& t) {
+            Section& main = t.sections[0];
+            main.columns = 2;
+            main.columnWidth = 90000;
+            main.columnsAcross = across;
+            addLabelBand(main.title, BandKind::Title, "Title");
+            addLabelBand(main.summary, BandKind::Summary, "Summary");
+            Component rule;
+            rule.kind = ComponentKind::Line;
+            rule.parentWidth = true;
+            rule.top = 5500;
+            main.detail->components.push_back(rule);
+        });
+        ASSERT_EQ(doc.pages.size(), 2u);
+        // The texts of each column, as "text@top" in mm, and the rows in the order they were placed.
+        std::map<size_t, QStringList> columns;       // page * 2 + column
+        QStringList order;
+        for (size_t p = 0; p < 2; ++p) {
+            for (const PageItem& item : doc.pages[p].items) {
+                if (const auto* line = std::get_if<LineItem>(&item)) {
+                    EXPECT_NEAR(line->line.dx(), mm(90), 1e-6);
+                    EXPECT_NEAR(line->line.x1(), mm(line->line.x1() > mm(50) ? 96.35 : 6.35), 1e-6);
+                }
+                const auto* text = std::get_if<TextItem>(&item);
+                if (!text || text->text == "Title" || text->text == "Summary")
+                    continue;
+                const int column = text->rect.left() > mm(50) ? 1 : 0;
+                columns[p * 2 + size_t(column)] << QStringLiteral("%1@%2").arg(text->text).arg(inMm(text->rect.top()));
+                if (text->text.startsWith("row-"))
+                    order << text->text;
+            }
+        }
+        QStringList all;
+        for (int i = 1; i <= 100; ++i)
+            all << QStringLiteral("row-%1").arg(i);
+        // Each column: the header at its top, its rows below each other, the footer below them.
+        auto column = [](double top, int first, int last, int step, double footerTop) {
+            QStringList texts{QStringLiteral("Column caption@%1").arg(top)};
+            for (int i = first; i <= last; i += step) {
+                const double y = top + 6 + (i - first) / step * 6;
+                texts << QStringLiteral("row-%1@%2").arg(i).arg(std::round(y * 100) / 100);
+            }
+            return texts << QStringLiteral("Column footer@%1").arg(footerTop);
+        };
+        if (!across) {
+            EXPECT_EQ(order, all);
+            EXPECT_EQ(columns[0], column(12.35, 1, 44, 1, 282.35));
+            EXPECT_EQ(columns[1], column(12.35, 45, 88, 1, 282.35));
+            EXPECT_EQ(columns[2], column(6.35, 89, 100, 1, 84.35));
+            EXPECT_EQ(columns.count(3), 0u);
+        } else {
+            EXPECT_EQ(order, all);
+            EXPECT_EQ(columns[0], column(12.35, 1, 87, 2, 282.35));
+            EXPECT_EQ(columns[1], column(12.35, 2, 88, 2, 282.35));
+            EXPECT_EQ(columns[2], column(6.35, 89, 99, 2, 48.35));
+            EXPECT_EQ(columns[3], column(6.35, 90, 100, 2, 48.35));
+        }
+        // The summary goes below the lowest column, at the page's left.
+        const TextItem* summary = findText(doc.pages[1], "Summary");
+        ASSERT_NE(summary, nullptr);
+        EXPECT_DOUBLE_EQ(summary->rect.left(), mm(6.35));
+        EXPECT_NEAR(summary->rect.top(), mm(across ? 54.35 : 90.35), 1e-6);
+        EXPECT_EQ(findText(doc.pages[0], "Title")->rect.top(), mm(6.35));
+        expectAbove(doc, mm(297 - 6.35));
+        EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
+    }
+}
+
+TEST(Bands, GroupThatStartsANewColumn)
+{
+    // Rows A, A, B under a header per group in two columns 90 mm apart; the group asks for a new column.
+    struct Case {
+        const char* name;
+        int columns;
+        bool across;
+        QStringList placed;
+    };
+    const Case cases[] = {
+        {"down: at the top of the next column", 2, false,
+         {"1|A|6.35,6.35", "1|row-1|6.35,12.35", "1|row-2|6.35,18.35", "1|B|96.35,6.35", "1|row-3|96.35,12.35"}},
+        {"across: at the start of the next line", 2, true,
+         {"1|A|6.35,6.35", "1|row-1|96.35,6.35", "1|row-2|6.35,12.35", "1|B|6.35,18.35", "1|row-3|96.35,18.35"}},
+        {"one column: on the next page", 1, false,
+         {"1|A|6.35,6.35", "1|row-1|6.35,12.35", "1|row-2|6.35,18.35", "2|B|6.35,6.35", "2|row-3|6.35,12.35"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data data;
+        const Document doc = printFixture("group-new-column.txt", data.pipes, [&](Template& t) {
+            t.sections[0].columns = c.columns;
+            t.sections[0].columnsAcross = c.across;
+        });
+        EXPECT_EQ(placed(doc), c.placed);
+        EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
     }
 }
 

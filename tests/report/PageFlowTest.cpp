@@ -82,7 +82,7 @@ TEST(PageFlow, PlacesBandsAndBreaksPages)
     for (const Case& c : cases) {
         Document doc;
         PageFlow* flowPointer = nullptr;
-        PageFlow flow(doc, 0, 100, 200, {[&] { flowPointer->place(band("H", 10)); }, {}});
+        PageFlow flow(doc, 0, 100, 200, {[&] { flowPointer->place(band("H", 10)); }, {}, {}, {}});
         flowPointer = &flow;
         for (const BandOutput& b : c.bands)
             flow.place(b);
@@ -121,7 +121,7 @@ TEST(PageFlow, ReserveKeepsRoomAndAPageFilledByItsStartGivesWay)
     Document doc;
     PageFlow* flowPointer = nullptr;
     int fullStarts = 0;                                 // page starts that fill the whole page
-    PageFlow flow(doc, 0, 100, 200, {[&] { flowPointer->place(band("H", fullStarts-- > 0 ? 100 : 10)); }, {}});
+    PageFlow flow(doc, 0, 100, 200, {[&] { flowPointer->place(band("H", fullStarts-- > 0 ? 100 : 10)); }, {}, {}, {}});
     flowPointer = &flow;
     flow.setReserve(20);
     flow.place(band("a", 10));

@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace report {
 
@@ -37,6 +38,8 @@ public:
     virtual ~BandSink() = default;
     virtual void add(BandOutput band) = 0;
     virtual void pageBreak() = 0;
+    virtual void columnBreak() = 0;                     // a group that starts a new column
+    virtual void moveOn() = 0;                          // to where there is more room: next column or page
     virtual double remaining() const = 0;
     virtual double capacity() const = 0;
 };
@@ -49,6 +52,8 @@ public:
     }
     void add(BandOutput band) override { m_flow.place(std::move(band)); }
     void pageBreak() override { m_flow.newPage(); }
+    void columnBreak() override { m_flow.newColumn(); }
+    void moveOn() override { m_flow.advance(); }
     double remaining() const override { return m_flow.remaining(); }
     double capacity() const override { return m_flow.capacity(); }
 
@@ -60,14 +65,16 @@ class CollectSink : public BandSink {
 public:
     void add(BandOutput band) override { bands.push_back(std::move(band)); }
     void pageBreak() override {}
+    void columnBreak() override {}
+    void moveOn() override {}
     double remaining() const override { return kUnlimited; }
     double capacity() const override { return kUnlimited; }
 
     std::vector<BandOutput> bands;
 };
 
-// Holds a group's bands until the group ends, then starts a new page first when the group fits on an empty
-// page but not on what is left of this one.
+// Holds a group's bands until the group ends, then moves on to the next column or page first when the group
+// fits in an empty one but not in what is left of this one.
 class KeepTogetherSink : public BandSink {
 public:
     explicit KeepTogetherSink(BandSink& target)
@@ -84,12 +91,22 @@ public:
         flush();
         m_target.pageBreak();
     }
+    void columnBreak() override
+    {
+        flush();
+        m_target.columnBreak();
+    }
+    void moveOn() override
+    {
+        flush();
+        m_target.moveOn();
+    }
     double remaining() const override { return m_target.remaining() - m_height; }
     double capacity() const override { return m_target.capacity(); }
     void flush()
     {
         if (m_height > m_target.remaining() + 1e-6 && m_height <= m_target.capacity() + 1e-6)
-            m_target.pageBreak();
+            m_target.moveOn();
         for (BandOutput& band : m_held)
             m_target.add(std::move(band));
         m_held.clear();
@@ -315,10 +332,11 @@ private:
     void printBand(SectionRun& run, std::optional<Band>& band);
     void openColumns(SectionRun& run);
     void closeColumns(SectionRun& run);
-    void placeColumnFooter(bool pageEnds);
     void placePageHeader();
     void pageStarted();
     void pageFinishing(bool last);
+    void columnStarted();
+    void columnFinishing();
     void resolveDeferred();
 
     // values
@@ -341,6 +359,7 @@ private:
     // bands and components
     BandOutput renderBand(Band& band);
     void renderComponents(std::vector<Component>& components, BandLayout& layout, double offsetY = 0);
+    void placeStretchers(BandLayout& layout, double width, double height, double designed);
     void restoreWrittenOrder(const std::vector<size_t>& order, const std::vector<std::pair<size_t, size_t>>& starts,
                              BandLayout& layout);
     double renderText(Component& c, const QString& text, double x, double y, double w, double h,
@@ -380,7 +399,8 @@ private:
     std::vector<SectionRun*> m_runs;
     std::vector<std::pair<QString, Cursor*>> m_ownCursors;  // pipelines child reports read on their own, innermost last
     Band* m_band = nullptr;                             // the band being laid out
-    bool m_columnsOpen = false;                         // the report's rows print: column header and footer
+    double m_columnWidth = 0;                           // of the report's columns, when it has more than one
+    std::unordered_set<const Band*> m_columnBands;      // the bands that print in the report's columns
     bool m_headerTooTall = false;                       // the page header was cut and prints no more
     mutable QStringList m_warnings;
     mutable QSet<QString> m_warned;
@@ -449,7 +469,6 @@ void Engine::resetPass()
         s = CalcState{s.component, 0, 0, 0, {}, {}};
     m_deferred.clear();
     m_bindings.clear();
-    m_columnsOpen = false;
     m_headerTooTall = false;
     m_doc = Document();
 }
@@ -471,6 +490,17 @@ void Engine::prepare()
             indexBand(g.header, s);
             indexBand(g.footer, s);
         }
+    }
+    // In a report of several columns the rows are as wide as a column.
+    Section& main = m_t.sections[0];
+    if (main.columns > 1) {
+        for (std::optional<Band>* band : {&main.detail, &main.columnHeader, &main.columnFooter})
+            if (*band)
+                m_columnBands.insert(&**band);
+        for (Group& g : main.groups)
+            for (std::optional<Band>* band : {&g.header, &g.footer})
+                if (*band)
+                    m_columnBands.insert(&**band);
     }
     bindEvents();
 }
@@ -873,31 +903,37 @@ BandOutput Engine::renderBand(Band& band)
     fire(band, QStringLiteral("BeforePrint"));
     if (!band.visible)
         return out;
-    BandLayout layout{out, band.dynamic, m_bodyWidth, {}, 0, {}};
+    const double width = m_columnBands.contains(&band) ? m_columnWidth : m_bodyWidth;
+    BandLayout layout{out, band.dynamic, width, {}, 0, {}};
     renderComponents(band.components, layout);
     out.height = toPoints(band.height);
     if (layout.grownBottom > 0)
         out.height = std::max(out.height, layout.grownBottom + toPoints(band.bottomOffset));
-    // Shapes and lines as tall as the band, in their places in the drawing order (last first, so that the
-    // places of the earlier ones stay right).
+    placeStretchers(layout, width, out.height, toPoints(band.height));
+    fire(band, QStringLiteral("AfterPrint"));
+    return out;
+}
+
+// Shapes and lines as tall as the band (or the part of it laid out), in their places in the drawing order (last
+// first, so that the places of the earlier ones stay right).
+void Engine::placeStretchers(BandLayout& layout, double width, double height, double designed)
+{
     std::stable_sort(layout.stretchers.begin(), layout.stretchers.end(),
                      [](const BandLayout::Stretcher& a, const BandLayout::Stretcher& b) { return a.at < b.at; });
+    std::vector<PageItem>& out = layout.out.items;
     for (auto it = layout.stretchers.rbegin(); it != layout.stretchers.rend(); ++it) {
         const Component& c = *it->component;
         std::vector<PageItem> items;
         const double x = c.parentWidth ? 0 : toPoints(c.left);
-        const double w = c.parentWidth ? m_bodyWidth : toPoints(c.width);
-        const double h = c.parentHeight ? out.height - it->top
-                                        : std::max(toPoints(c.height), out.height - toPoints(band.height)
-                                                                           + toPoints(c.height));
+        const double w = c.parentWidth ? width : toPoints(c.width);
+        const double h = c.parentHeight ? height - it->top
+                                        : std::max(toPoints(c.height), height - designed + toPoints(c.height));
         if (c.kind == ComponentKind::Line)
             renderLine(c, x, it->top, w, h, items);
         else
             renderShape(c, x, it->top, w, h, items);
-        out.items.insert(out.items.begin() + std::ptrdiff_t(it->at), items.begin(), items.end());
+        out.insert(out.begin() + std::ptrdiff_t(it->at), items.begin(), items.end());
     }
-    fire(band, QStringLiteral("AfterPrint"));
-    return out;
 }
 
 namespace {
@@ -1354,6 +1390,8 @@ void Engine::startGroup(SectionRun& run, int g, bool first)
     Group& group = run.section->groups[size_t(g)];
     if (group.newPage && !first)
         run.sink().pageBreak();
+    else if (group.newColumn && !first)
+        run.sink().columnBreak();
     if (group.keepTogether && run.held.empty())
         run.held.push_back(std::make_unique<KeepTogetherSink>(run.sink()));
     resetValues(CalcTiming::GroupStart, group.scriptName());
@@ -1502,17 +1540,21 @@ void Engine::runSection(int index, BandSink& sink)
         m_flow->finish();
 }
 
-// The column header starts the rows and each page they continue on; the column footer ends them on each page,
-// and the space it needs is kept free below them.
+// The report's rows print in its columns (one by default): each column starts with the column header and the
+// group headers that are printed again, and ends with the column footer, whose room is kept free below the
+// rows. A child report prints its column bands once, above and below its rows.
 void Engine::openColumns(SectionRun& run)
 {
     Section& s = *run.section;
-    if (!s.columnHeader && !s.columnFooter)
+    if (run.index != 0) {
+        if (s.columns > 1)
+            warn(QStringLiteral("Child report %1 asks for %2 columns; it prints its rows in one column")
+                     .arg(s.name)
+                     .arg(s.columns));
+        printBand(run, s.columnHeader);
         return;
-    printBand(run, s.columnHeader);
-    if (run.index != 0)
-        return;
-    m_columnsOpen = true;
+    }
+    m_flow->beginColumns(s.columns, m_columnWidth, s.columnsAcross);
     if (s.columnFooter && s.columnFooter->visible)
         m_flow->setReserve(toPoints(s.columnFooter->height));
 }
@@ -1524,31 +1566,34 @@ void Engine::closeColumns(SectionRun& run)
         printBand(run, s.columnFooter);
         return;
     }
-    if (!m_columnsOpen)
-        return;
-    m_columnsOpen = false;
     m_flow->setReserve(0);
-    placeColumnFooter(false);
+    m_flow->endColumns();
 }
 
-void Engine::placeColumnFooter(bool pageEnds)
+void Engine::columnStarted()
+{
+    Section& main = m_t.sections[0];
+    if (main.columnHeader)
+        m_flow->place(renderBand(*main.columnHeader));
+    if (m_runs.empty())
+        return;
+    // Groups that asked for it print their header again in the columns and on the pages they continue in.
+    SectionRun& run = *m_runs.front();
+    for (size_t g = 0; g < run.groupOpen.size(); ++g) {
+        Group& group = main.groups[g];
+        if (run.groupOpen[g] && group.reprintOnSubsequentPage && group.header)
+            m_flow->place(renderBand(*group.header));
+    }
+}
+
+void Engine::columnFinishing()
 {
     Section& main = m_t.sections[0];
     if (!main.columnFooter)
         return;
     BandOutput footer = renderBand(*main.columnFooter);
-    if (pageEnds) {
-        const double y = main.columnFooter->alignToBottom ? m_flow->bottom() - footer.height : m_flow->y();
-        m_flow->placeAt(std::move(footer), y);
-        return;
-    }
-    if (const double gap = m_flow->remaining() - footer.height; main.columnFooter->alignToBottom && gap > 0) {
-        // What follows the rows (the summary) comes after the footer, so on the next page.
-        for (PageItem& item : footer.items)
-            translate(item, 0, gap);
-        footer.height += gap;
-    }
-    m_flow->place(std::move(footer));
+    const double y = main.columnFooter->alignToBottom ? m_flow->bottom() - footer.height : m_flow->y();
+    m_flow->placeAt(std::move(footer), y, true);
 }
 
 void Engine::placePageHeader()
@@ -1581,23 +1626,10 @@ void Engine::pageStarted()
     if (main.pageStyle)                                 // first, so that everything else is drawn over it
         m_flow->placeAt(renderBand(*main.pageStyle), toPoints(m_t.page.marginTop));
     placePageHeader();
-    if (m_columnsOpen && main.columnHeader)
-        m_flow->place(renderBand(*main.columnHeader));
-    if (m_runs.empty())
-        return;
-    // Groups that asked for it print their header again on the pages they continue on.
-    SectionRun& run = *m_runs.front();
-    for (size_t g = 0; g < run.groupOpen.size(); ++g) {
-        Group& group = main.groups[g];
-        if (run.groupOpen[g] && group.reprintOnSubsequentPage && group.header)
-            m_flow->place(renderBand(*group.header));
-    }
 }
 
 void Engine::pageFinishing(bool last)
 {
-    if (m_columnsOpen)
-        placeColumnFooter(true);
     calcVariables(CalcTiming::PageEnd, {}, 0);
     Section& main = m_t.sections[0];
     if (main.footer && (m_flow->pageCount() > 1 || main.footer->printOnFirstPage)
@@ -1669,11 +1701,14 @@ Document Engine::run()
         m_bodyWidth = toPoints(page.paperWidth - page.marginLeft - page.marginRight);
         m_pageBottom = toPoints(page.paperHeight - page.marginBottom);
         const Section& main = m_t.sections[0];
+        m_columnWidth = main.columnWidth > 0 ? toPoints(main.columnWidth) : m_bodyWidth / main.columns;
         const double footer = main.footer && main.footer->visible ? toPoints(main.footer->height) : 0;
         m_flow = std::make_unique<PageFlow>(m_doc, toPoints(page.marginLeft), toPoints(page.marginTop),
                                             m_pageBottom - footer,
                                             PageFlow::Hooks{[this] { pageStarted(); },
-                                                            [this](bool last) { pageFinishing(last); }});
+                                                            [this](bool last) { pageFinishing(last); },
+                                                            [this] { columnStarted(); },
+                                                            [this] { columnFinishing(); }});
         if (m_firstPass)
             fireReport(QStringLiteral("BeforePrint"));
         for (const QString& name : m_pipes.names())

@@ -134,26 +134,72 @@ void PageFlow::startPage()
     m_started = true;
     m_y = m_top;
     m_bodyTop = m_top;
+    m_lowest = m_top;
+    m_column = 0;
     m_starting = true;
     if (m_hooks.pageStarted)
         m_hooks.pageStarted();
     m_starting = false;
     m_bodyTop = m_y;
+    if (m_inColumns)
+        startColumns();
 }
 
 void PageFlow::finishPage(bool last)
 {
+    if (m_inColumns)
+        finishColumns();
+    m_column = 0;
     if (m_hooks.pageFinishing)
         m_hooks.pageFinishing(last);
+}
+
+// The columns start at the current height: each gets its start (across: all of them, side by side).
+void PageFlow::startColumns()
+{
+    m_columnTop = m_y;
+    m_starting = true;
+    if (m_across) {
+        double lowest = m_y;
+        for (m_column = 0; m_column < m_columns; ++m_column) {
+            m_y = m_columnTop;
+            if (m_hooks.columnStarted)
+                m_hooks.columnStarted();
+            lowest = std::max(lowest, m_y);
+        }
+        m_y = lowest;
+    } else if (m_hooks.columnStarted) {
+        m_hooks.columnStarted();
+    }
+    m_column = 0;
+    m_starting = false;
+    m_bodyTop = m_y;
+}
+
+// Ends the current column (down) or all of them below the lowest line (across).
+void PageFlow::finishColumns()
+{
+    if (!m_hooks.columnFinishing)
+        return;
+    if (!m_across) {
+        m_hooks.columnFinishing();
+        return;
+    }
+    m_y = std::max(m_y, m_lowest);
+    for (m_column = 0; m_column < m_columns; ++m_column)
+        m_hooks.columnFinishing();
+    m_column = 0;
 }
 
 void PageFlow::put(BandOutput& band, double y)
 {
     std::vector<PageItem>& items = m_doc.pages.back().items;
+    const double x = columnLeft();
     for (PageItem& item : band.items) {
-        translate(item, m_left, y);
+        translate(item, x, y);
         items.push_back(std::move(item));
     }
+    m_lowest = std::max(m_lowest, y + band.height);
 }
 
 void PageFlow::putPart(BandOutput& band, double cut)
@@ -165,11 +211,24 @@ void PageFlow::putPart(BandOutput& band, double cut)
     band = std::move(rest);
 }
 
+// A whole band went in at the current height: across, the next one goes beside it until the line is full.
+void PageFlow::placed(double height)
+{
+    if (!m_inColumns || !m_across) {
+        m_y += height;
+        return;
+    }
+    if (++m_column < m_columns)
+        return;
+    m_column = 0;
+    m_y = m_lowest;
+}
+
 void PageFlow::place(BandOutput band)
 {
     if (!m_started)
         startPage();
-    if (m_starting) {                                   // the page header: the engine made it fit
+    if (m_starting) {                                   // the page or column header: the engine made it fit
         put(band, m_y);
         m_y += band.height;
         return;
@@ -197,19 +256,19 @@ void PageFlow::place(BandOutput band)
         }
         if (band.height <= remaining() + 1e-6) {
             put(band, m_y);
-            m_y += band.height;
+            placed(band.height);
             return;
         }
-        // Too tall for what is left: break inside the band if it allows it and the page has room for a part,
-        // else go on on a new page.
+        // Too tall for what is left: break inside the band if it allows it and the column has room for a part,
+        // else go on in the next column or on a new page.
         const double cut = lastBreakWithin(band, remaining());
-        if (cut > 0 && (fresh() || band.height > capacity())) {
+        if (cut > 0 && (columnFresh() || band.height > capacity())) {
             putPart(band, cut);
-            newPage();
+            advance();
             continue;
         }
-        if (!fresh()) {
-            newPage();
+        if (!columnFresh()) {
+            advance();
             continue;
         }
         if (remaining() <= 1e-6 && !pageWithoutRoom) {
@@ -221,22 +280,29 @@ void PageFlow::place(BandOutput band)
         }
         if (remaining() <= 1e-6) {
             put(band, m_y);
-            m_y += band.height;
+            placed(band.height);
             return;
         }
         // No page holds this part whole: it is cut where the body ends.
         putPart(band, cutWithin(band, remaining()));
         if (band.items.empty() && band.pageBreaks.empty())
             return;
-        newPage();
+        advance();
     }
 }
 
-void PageFlow::placeAt(BandOutput band, double y)
+void PageFlow::placeAt(BandOutput band, double y, bool inColumn)
 {
     if (!m_started)
         startPage();
-    put(band, y);
+    if (inColumn) {
+        put(band, y);
+        return;
+    }
+    for (PageItem& item : band.items) {
+        translate(item, m_left, y);
+        m_doc.pages.back().items.push_back(std::move(item));
+    }
 }
 
 void PageFlow::newPage()
@@ -245,6 +311,82 @@ void PageFlow::newPage()
         return;
     finishPage(false);
     startPage();
+}
+
+void PageFlow::advance()
+{
+    if (columnFresh())
+        return;
+    if (!m_inColumns || m_across || m_column + 1 >= m_columns) {
+        finishPage(false);
+        startPage();
+        return;
+    }
+    if (m_hooks.columnFinishing)
+        m_hooks.columnFinishing();
+    ++m_column;
+    m_y = m_columnTop;
+    m_starting = true;
+    if (m_hooks.columnStarted)
+        m_hooks.columnStarted();
+    m_starting = false;
+    m_bodyTop = m_y;
+}
+
+void PageFlow::newColumn()
+{
+    if (!m_inColumns || !m_across) {
+        advance();
+    } else if (m_column > 0) {
+        m_column = 0;
+        m_y = m_lowest;
+    }
+}
+
+void PageFlow::beginColumns(int count, double step, bool across)
+{
+    if (m_breakPending) {
+        m_breakPending = false;
+        newPage();
+    }
+    m_columns = std::max(1, count);
+    m_step = step;
+    m_across = across && m_columns > 1;
+    m_inColumns = true;
+    if (!m_started) {
+        startPage();
+        return;
+    }
+    std::vector<PageItem>& items = m_doc.pages.back().items;
+    const size_t mark = items.size();
+    const double y = m_y, lowest = m_lowest, bodyTop = m_bodyTop;
+    const bool pageFresh = fresh();
+    startColumns();
+    if (!pageFresh && m_y > m_bottom + 1e-6) {
+        // The column header does not fit below what the page holds: the columns start on the next page.
+        items.erase(items.begin() + std::ptrdiff_t(mark), items.end());
+        m_y = y;
+        m_lowest = lowest;
+        m_bodyTop = bodyTop;
+        m_inColumns = false;
+        finishPage(false);
+        m_inColumns = true;
+        startPage();
+    }
+}
+
+void PageFlow::endColumns()
+{
+    if (!m_inColumns)
+        return;
+    if (m_started) {
+        finishColumns();
+        m_y = std::max(m_y, m_lowest);
+    }
+    m_inColumns = false;
+    m_across = false;
+    m_columns = 1;
+    m_column = 0;
 }
 
 void PageFlow::finish()

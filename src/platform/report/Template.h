@@ -153,6 +153,7 @@ struct Group {
     bool breakOnComponent = false;
     QString pipeline;
     bool newPage = false;
+    bool newColumn = false;
     bool keepTogether = false;
     bool reprintOnSubsequentPage = false;
     std::optional<Band> header;
@@ -169,6 +170,11 @@ struct Section {
     std::optional<Band> columnHeader, columnFooter;     // above and below the rows on each page
     std::optional<Band> pageStyle;                      // drawn behind everything else on every page
     std::vector<Group> groups;                          // outermost first
+    // The rows (detail and group bands) in columns side by side, `columnWidth` apart (0: the body shared out
+    // evenly); down each column to the page's end first, or across each line first.
+    int columns = 1;
+    int columnWidth = 0;
+    bool columnsAcross = false;
 };
 
 struct PageSetup {

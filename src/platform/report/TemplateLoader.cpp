@@ -204,6 +204,9 @@ void Loader::section(const dfm::Object& o, Section& s)
     const Reader r(o);
     s.name = o.name;
     s.pipeline = r.pipeline();
+    s.columns = std::max(1, r.integer("Columns", 1));
+    s.columnWidth = std::max(0, r.integer("mmColumnWidth"));
+    s.columnsAcross = is(r.text("ColumnTraversal"), "ctLeftToRight");
     for (const dfm::Object& child : o.children) {
         const QString& c = child.className;
         if (is(c, "TppTitleBand"))
@@ -265,6 +268,7 @@ void Loader::group(const dfm::Object& o, Section& s)
     g.breakOnComponent = is(r.text("BreakType"), "btCustomField");
     g.pipeline = r.pipeline();
     g.newPage = r.flag("NewPage");
+    g.newColumn = r.flag("NewColumn");
     g.keepTogether = r.flag("KeepTogether");
     g.reprintOnSubsequentPage = r.flag("ReprintOnSubsequentPage");
     for (const dfm::Object& child : o.children) {
