@@ -144,6 +144,22 @@ void expectAbove(const Document& doc, double bottom)
                                                        << pageTexts(doc.pages[p]).join(u'|').toStdString();
 }
 
+// Fails for every two texts of a page whose boxes overlap.
+void expectNoOverlap(const Document& doc)
+{
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        std::vector<const TextItem*> texts;
+        for (const PageItem& item : doc.pages[p].items)
+            if (const auto* t = std::get_if<TextItem>(&item))
+                texts.push_back(t);
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i]->rect.intersects(texts[j]->rect)) << "page " << p + 1 << ": "
+                                                                         << texts[i]->text.toStdString() << " and "
+                                                                         << texts[j]->text.toStdString();
+    }
+}
+
 QStringList allTexts(const Document& doc)
 {
     QStringList all;
@@ -443,6 +459,52 @@ end
                                         "3|row-2|6.35,12.85", "4|A|6.35,7.85", "4|row-3|6.35,12.85",
                                         "5|B|6.35,7.85", "5|End|6.35,12.85"}));
     EXPECT_TRUE(doc.warnings.isEmpty()) << doc.warnings.join(u'\n').toStdString();
+}
+
+TEST(Bands, WhatFollowsAPageBreakDoesNotDependOnWhatGrewAboveIt)
+{
+    // Each row prints on three pages: the row's text and subreport A; after a break that moves down with A, a
+    // region with "Region text" and below it subreport B; after a second break, "Part C". B's four rows print
+    // under "Region text" (a break that stays where it is designed does not cut B, which is designed above it),
+    // and the same wherever A ends: A left out, A with four rows, A with rows twice as tall.
+    Data data("six-rows.json");
+    auto withoutA = [](Template& t) {
+        std::erase_if(t.sections[0].detail->components, [](const Component& c) { return c.name == "subA"; });
+    };
+    auto tallA = [](Template& t) { t.sections[1].detail->height = 12000; };
+    const Document plain = printFixture("break-after-growing-subreport.txt", data.pipes, withoutA);
+    const Document doc = printFixture("break-after-growing-subreport.txt", data.pipes);
+    const Document tall = printFixture("break-after-growing-subreport.txt", data.pipes, tallA);
+    for (const Document* d : {&plain, &doc, &tall}) {
+        ASSERT_EQ(d->pages.size(), 18u);
+        expectNoOverlap(*d);
+        expectAbove(*d, mm(279.4 - 6.35));
+        EXPECT_TRUE(d->warnings.isEmpty()) << d->warnings.join(u'\n').toStdString();
+    }
+    // Pages 2 and 3 of each row, as "text|left,top".
+    auto afterBreaks = [](const Document& d, int row) {
+        QStringList texts;
+        for (const QString& line : placed(d)) {
+            const QStringList parts = line.split(u'|');
+            const int page = parts[0].toInt() - 3 * row;
+            if (page == 2 || page == 3)
+                texts << QString::number(page) + u'|' + parts[1] + u'|' + parts[2];
+        }
+        return texts;
+    };
+    // The body starts below the 20 mm page header: at 26.35 mm.
+    const QStringList expected{"2|Page header|6.35,6.35", "2|Region text|6.35,37.35", "2|item-01|6.35,129.35",
+                               "2|item-02|6.35,135.35",   "2|item-03|6.35,141.35",     "2|item-04|6.35,147.35",
+                               "3|Page header|6.35,6.35", "3|Part C|6.35,32.15"};
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(afterBreaks(plain, row), expected) << row;
+        EXPECT_EQ(afterBreaks(doc, row), expected) << row;
+        EXPECT_EQ(afterBreaks(tall, row), expected) << row;
+    }
+    // A's rows on the first page of each row.
+    EXPECT_EQ(pageTexts(doc.pages[3]),
+              QStringList({"Page header", "row-2", "item-01", "item-02", "item-03", "item-04"}));
+    EXPECT_EQ(pageTexts(tall.pages[0]), pageTexts(doc.pages[0]));
 }
 
 TEST(Bands, SubreportOverItsParentsPipelineReadsACursorOfItsOwn)

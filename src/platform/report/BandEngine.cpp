@@ -207,6 +207,9 @@ struct BandLayout {
         double top;
     };
     std::vector<Stretcher> stretchers;                  // shapes and lines as tall as the band
+    const std::vector<char>* only = nullptr;            // the band's components laid out now (all when null)
+    const Component* endBreak = nullptr;                // the page break that ends them
+    double endBreakAt = -1;                             // where it printed; -1: it did not
 };
 
 int alignmentFlags(Alignment a)
@@ -904,12 +907,61 @@ BandOutput Engine::renderBand(Band& band)
     if (!band.visible)
         return out;
     const double width = m_columnBands.contains(&band) ? m_columnWidth : m_bodyWidth;
-    BandLayout layout{out, band.dynamic, width, {}, 0, {}};
-    renderComponents(band.components, layout);
-    out.height = toPoints(band.height);
-    if (layout.grownBottom > 0)
-        out.height = std::max(out.height, layout.grownBottom + toPoints(band.bottomOffset));
-    placeStretchers(layout, width, out.height, toPoints(band.height));
+    std::vector<const Component*> breaks;
+    for (const Component& c : band.components)
+        if (c.kind == ComponentKind::PageBreak)
+            breaks.push_back(&c);
+    if (breaks.empty()) {
+        BandLayout layout{out, band.dynamic, width, {}, 0, {}};
+        renderComponents(band.components, layout);
+        out.height = toPoints(band.height);
+        if (layout.grownBottom > 0)
+            out.height = std::max(out.height, layout.grownBottom + toPoints(band.bottomOffset));
+        placeStretchers(layout, width, out.height, toPoints(band.height));
+        fire(band, QStringLiteral("AfterPrint"));
+        return out;
+    }
+    // Page breaks cut the band into parts by the design: what is designed at or below a break prints after
+    // it, on the next page, as far below the page's top as it is designed below the break; what is designed
+    // above it prints whole before it. So a part does not depend on how far the one above it grew, and a break
+    // that moves down with what grew above it takes nothing along into the next part.
+    std::stable_sort(breaks.begin(), breaks.end(),
+                     [](const Component* a, const Component* b) { return a->top < b->top; });
+    std::vector<size_t> partOf(band.components.size());
+    for (size_t i = 0; i < band.components.size(); ++i) {
+        const Component& c = band.components[i];
+        const auto at = std::find(breaks.begin(), breaks.end(), &c);
+        partOf[i] = at != breaks.end() ? size_t(at - breaks.begin())
+                                       : size_t(std::count_if(breaks.begin(), breaks.end(),
+                                                              [&c](const Component* b) { return b->top <= c.top; }));
+    }
+    double offset = 0;
+    std::vector<char> only(band.components.size());
+    for (size_t part = 0; part <= breaks.size(); ++part) {
+        const double start = part == 0 ? 0 : toPoints(breaks[part - 1]->top);
+        const Component* end = part < breaks.size() ? breaks[part] : nullptr;
+        for (size_t i = 0; i < only.size(); ++i)
+            only[i] = partOf[i] == part;
+        BandOutput output;
+        BandLayout layout{output, band.dynamic, width, {}, 0, {}, &only, end};
+        renderComponents(band.components, layout, -start);
+        const double designed = toPoints(end ? end->top : band.height) - start;
+        double height = designed;
+        if (layout.grownBottom > 0)
+            height = std::max(height, layout.grownBottom + (end ? 0 : toPoints(band.bottomOffset)));
+        if (end) {                                      // the break comes after everything above it
+            height = std::max(height, layout.endBreakAt);
+            for (const PageItem& item : output.items)
+                height = std::max(height, itemBottom(item));
+        }
+        placeStretchers(layout, width, height, designed);
+        output.height = height;
+        appendBand(out, std::move(output), 0, offset);
+        offset += height;
+        if (end && layout.endBreakAt >= 0)
+            out.pageBreaks.push_back(offset);
+    }
+    out.height = offset;
     fire(band, QStringLiteral("AfterPrint"));
     return out;
 }
@@ -988,6 +1040,8 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
         Component& c = components[order.empty() ? n : order[n]];
         if (!order.empty())
             starts.emplace_back(layout.out.items.size(), layout.stretchers.size());
+        if (layout.only && !(*layout.only)[order.empty() ? n : order[n]])
+            continue;
         QVariantList none;
         fire(c, QStringLiteral("OnPrint"), none);
         if (!c.visible)
@@ -1027,7 +1081,10 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
                 renderShape(c, x, y, w, h, items);
             break;
         case ComponentKind::PageBreak:
-            layout.out.pageBreaks.push_back(y);
+            if (&c == layout.endBreak)
+                layout.endBreakAt = y;
+            else
+                layout.out.pageBreaks.push_back(y);
             break;
         case ComponentKind::Image:
             renderImage(c, c.picture, x, y, w, h, items);
@@ -1044,7 +1101,9 @@ void Engine::renderComponents(std::vector<Component>& components, BandLayout& la
             // The region's components keep their band positions and move with the region.
             const double grownBefore = layout.grownBottom;
             layout.grownBottom = 0;
+            const std::vector<char>* only = std::exchange(layout.only, nullptr);
             renderComponents(c.children, layout, offsetY + shift);
+            layout.only = only;
             if (layout.grownBottom > y + h) {
                 height = layout.grownBottom - y;
                 if (frame < items.size())
