@@ -634,6 +634,18 @@ TEST(Bands, PageHeaderTallerThanThePageIsCutWithAWarning)
     EXPECT_EQ(pageTexts(doc.pages[0]), QStringList({"Tall page header"}));
     EXPECT_EQ(pageTexts(doc.pages[1]).mid(0, 4), QStringList({"row-1", "row-2", "row-3", "Child title"}));
     EXPECT_EQ(allTexts(doc).filter("item-").size(), 8);
+
+    // Designed 20 mm tall, the header grows with its subreport's four rows of 12 mm on a page whose body is
+    // 60 - 2 * 6.35 mm: the warning names the height it printed with.
+    Data six("six-rows.json");
+    const Document grown = printFixture("grown-header-warning.txt", six.pipes);
+    EXPECT_EQ(grown.warnings,
+              QStringList({"Page header hdr (48 mm with what grew in it, designed 20 mm) is taller than the page "
+                           "(47.3 mm between the top margin and the page footer): it was cut at the paper's edge and "
+                           "printed on the first page only"}));
+    expectAbove(grown, mm(60 - 6.35));
+    EXPECT_EQ(pageTexts(grown.pages[0]), QStringList({"item-01", "item-02", "item-03", "item-04"}));
+    EXPECT_EQ(allTexts(grown).filter("row-").size(), 6);
 }
 
 TEST(Bands, ShiftRelativeToAComponentWrittenLater)

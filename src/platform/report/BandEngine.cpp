@@ -1663,12 +1663,19 @@ void Engine::placePageHeader()
     BandOutput header = renderBand(*main.header);
     const double room = m_flow->bottom() - m_flow->y();
     if (header.height > room + 1e-6) {
-        // Printed on every page it would leave no room for anything else.
-        warn(QStringLiteral("Page header %1 (%2 mm) is taller than the page (%3 mm between the top margin and the "
+        // Printed on every page it would leave no room for anything else. What grew in it (a subreport, a
+        // memo) can make it taller than it was designed: the warning names the height it printed with.
+        auto mm = [](double points) { return std::round(points * 25.4 / 72.0 * 10) / 10; };
+        const double designed = main.header->height / 1000.0;
+        const QString height = std::abs(mm(header.height) - designed) < 0.05
+                                 ? QStringLiteral("%1 mm").arg(designed)
+                                 : QStringLiteral("%1 mm with what grew in it, designed %2 mm")
+                                       .arg(mm(header.height))
+                                       .arg(designed);
+        warn(QStringLiteral("Page header %1 (%2) is taller than the page (%3 mm between the top margin and the "
                             "page footer): it was cut at the paper's edge and printed on the first page only")
-                 .arg(main.header->name)
-                 .arg(main.header->height / 1000.0)
-                 .arg(std::round(room * 25.4 / 72.0 * 10) / 10));
+                 .arg(main.header->name, height)
+                 .arg(mm(room)));
         splitBand(header, room);
         clipBand(header, room);
         m_headerTooTall = true;
