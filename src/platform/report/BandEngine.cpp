@@ -253,6 +253,7 @@ public:
     bool hasObject(const QString& name) const override;
     QVariant property(const QString& object, const QString& property) const override;
     void setProperty(const QString& object, const QString& property, const QVariant& value) override;
+    QVariant parameter(const QString& name) const override;
     bool hasPipeline(const QString& name) const override { return m_pipes.find(name) != nullptr; }
     QVariant fieldValue(const QString& pipeline, const QString& field) const override;
     const FunctionRegistry& functions() const override { return functionRegistry(); }
@@ -584,10 +585,10 @@ QVariant Engine::property(const QString& object, const QString& p) const
         if ((data || c->kind == ComponentKind::Variable)
             && (p.compare(u"Text", Qt::CaseInsensitive) == 0 || p.compare(u"Caption", Qt::CaseInsensitive) == 0))
             return valueText(*c);
-        return componentProperty(*c, p);
+        return componentProperty(*c, p, m_t.units);
     }
     if (it->band)
-        return bandProperty(*it->band, p);
+        return bandProperty(*it->band, p, m_t.units);
     return groupProperty(*it->group, p);
 }
 
@@ -597,11 +598,19 @@ void Engine::setProperty(const QString& object, const QString& p, const QVariant
     if (it == m_names.constEnd())
         throw Error(QStringLiteral("The report has no component %1").arg(object));
     if (it->component)
-        setComponentProperty(*it->component, p, value);
+        setComponentProperty(*it->component, p, value, m_t.units);
     else if (it->band)
-        setBandProperty(*it->band, p, value);
+        setBandProperty(*it->band, p, value, m_t.units);
     else
         setGroupProperty(*it->group, p, value);
+}
+
+QVariant Engine::parameter(const QString& name) const
+{
+    for (const ReportParameter& p : m_t.parameters)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    return {};
 }
 
 QVariant Engine::fieldValue(const QString& pipeline, const QString& name) const
@@ -1132,7 +1141,7 @@ double Engine::renderCrossTab(Component& c, double x, double y, BandLayout& layo
     const CrossTabGrid grid = crossTabulate(c.crossTab, *cursor, missing);
     ++m_generation[cursor];                             // the cursor has moved under the cached bindings
     for (const QString& field : missing)
-        warn(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, field));
+        warn(QStringLiteral("Crosstab %1: pipeline %2 has no field %3").arg(c.name, pipeline, field));
     BandOutput table = layoutCrossTab(grid, c.font, fontIndex(c.font), c.fontColor, m_metrics);
     const double height = table.height;
     appendBand(layout.out, std::move(table), x, y);
