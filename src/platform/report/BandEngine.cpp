@@ -336,6 +336,8 @@ private:
     QVariant componentValue(const Component& c) const;
     // What a component prints, before its OnGetText.
     QString valueText(const Component& c) const;
+    // A rich text's merge tags filled from the current rows (its own pipeline's where a tag names none).
+    QString merged(const Component& c, const QString& text) const;
     QString componentText(Component& c);
     QString systemText(SystemValue type, const QString& format, int page, int pageCount) const;
 
@@ -817,11 +819,14 @@ QString Engine::valueText(const Component& c) const
     switch (c.kind) {
     case ComponentKind::Label:
     case ComponentKind::Memo:
-    case ComponentKind::RichText:
         return c.text;
+    case ComponentKind::RichText:
+        return c.mailMerge ? merged(c, c.text) : c.text;
     case ComponentKind::DBRichText: {
         const QVariant v = componentValue(c);
-        return richTextToPlain(v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+        const QString text = richTextToPlain(v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                                : v.toString().toUtf8());
+        return c.mailMerge ? merged(c, text) : text;
     }
     case ComponentKind::BarCode:
         return c.text;
@@ -840,6 +845,14 @@ QString Engine::valueText(const Component& c) const
     default:
         return {};
     }
+}
+
+QString Engine::merged(const Component& c, const QString& text) const
+{
+    const QString own = c.pipeline.isEmpty() ? m_t.sections[size_t(m_sectionOf.at(&c))].pipeline : c.pipeline;
+    return mergeFields(text, [&](const QString& pipeline, const QString& name) {
+        return formatValue(field(pipeline.isEmpty() ? own : pipeline, name, &c), {});
+    });
 }
 
 QString Engine::componentText(Component& c)

@@ -2,6 +2,8 @@
 
 #include "text/CodePage874.h"
 
+#include <QRegularExpression>
+
 #include <vector>
 
 namespace report {
@@ -162,6 +164,23 @@ QString richTextToPlain(const QByteArray& rtf)
     while (out.endsWith(u'\n'))
         out.chop(1);
     return out;
+}
+
+QString mergeFields(const QString& text, const std::function<QString(const QString& pipeline, const QString& field)>& value)
+{
+    static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1).trimmed();
+        const qsizetype dot = name.indexOf(u'.');
+        out += QStringView(text).mid(done, m.capturedStart() - done);
+        out += dot < 0 ? value({}, name) : value(name.left(dot), name.mid(dot + 1));
+        done = m.capturedEnd();
+    }
+    return out + text.mid(done);
 }
 
 } // namespace report

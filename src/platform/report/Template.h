@@ -79,6 +79,7 @@ struct Component {
     bool autoSize = false;                              // as wide as its text: never cut to its box
     bool stretch = false;                               // grows with its text or its subreport (dynamic bands)
     QString text;                                       // Label caption; Memo and RichText lines
+    bool mailMerge = false;                             // rich text: its <dbtext> tags take the current row's fields
     QString pipeline;                                   // data components; empty: the section's pipeline
     QString field;
     QString displayFormat;

@@ -517,8 +517,12 @@ bool Loader::component(const dfm::Object& o, Component& c)
         c.text = rich ? richTextToPlain(rich->type() == dfm::ValueType::Binary ? rich->bytes()
                                                                                : rich->toString().toUtf8())
                       : QString();
+        c.mailMerge = r.flag("MailMerge");
         break;
     }
+    case ComponentKind::DBRichText:
+        c.mailMerge = r.flag("MailMerge");
+        break;
     case ComponentKind::BarCode:
     case ComponentKind::DBBarCode:
         readBarcode(o, r, c);
