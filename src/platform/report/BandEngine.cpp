@@ -1130,8 +1130,16 @@ void Engine::renderBarcode(Component& c, const QString& data, const QRectF& box,
 {
     if (data.isEmpty())
         return;
+    BarcodeOptions options = c.barcode;
+    options.alignment = alignmentFlags(c.alignment);
+    options.autoSize = c.autoSize;
     try {
-        drawBarcode(c.barcode, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
+        const DrawnBarcode drawn = drawBarcode(options, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
+        if (drawn.narrowed && drawn.narrowestBar < kNarrowestReadableBar)
+            warn(QStringLiteral("Barcode %1 is narrowed to fit its box: its narrowest bar is %2 mm, too narrow to be "
+                                "read reliably")
+                     .arg(c.name)
+                     .arg(drawn.narrowestBar, 0, 'f', 2));
     } catch (const Error& e) {
         warn(QStringLiteral("Barcode %1 cannot show \"%2\": %3").arg(c.name, data, e.message()));
     }

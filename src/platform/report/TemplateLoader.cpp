@@ -397,6 +397,10 @@ void Loader::readBarcode(const dfm::Object& o, const Reader& r, Component& c)
     for (const auto& [name, degrees] : kBarcodeOrientations)
         if (is(r.text("Orientation"), name))
             c.barcode.rotation = degrees;
+    if (const int width = r.integer("mmBarWidth"); width > 0)
+        c.barcode.barWidth = width / 1000.0;
+    if (const int ratio = r.integer("mmWideBarRatio"); ratio > 25400)   // a ratio written as inches
+        c.barcode.wideRatio = ratio / 25400.0;
     c.text = r.text("Data");
     c.background = 0;                                   // the paper shows between the bars
 }
