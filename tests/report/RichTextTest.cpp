@@ -47,7 +47,7 @@ TEST(RichText, MailMergeFillsTheTagsWithTheCurrentRow)
 }
 
 // Tags in any letter case, split by formatting, naming another pipeline or a field the pipeline lacks; a text
-// without MailMerge keeps its tags.
+// without MailMerge keeps its tags. A rich text prints in the font its document gives its first character.
 TEST(RichText, MergeTagsAndTheirFaults)
 {
     MemoryCursor rows = codedRows();
@@ -61,7 +61,7 @@ TEST(RichText, MergeTagsAndTheirFaults)
     mmHeight = 8000
     object merged: TppRichText
       MailMerge = True
-      RichText = '{\rtf1\ansi\pard <DBText>code</DBText> <dbtext>{\b amt}</dbtext> <dbtext>Items.item</dbtext> <dbtext>nofield</dbtext>\par}'
+      RichText = '{\rtf1\ansi{\fonttbl{\f0\fswiss Arial;}{\f1 Tahoma;}}\pard\f1\fs28\i <DBText>code</DBText> <dbtext>{\b amt}</dbtext> <dbtext>Items.item</dbtext> <dbtext>nofield</dbtext>\par}'
       mmHeight = 6000
       mmWidth = 150000
     end
@@ -81,4 +81,8 @@ end)";
     EXPECT_EQ(texts[1], "<dbtext>code</dbtext>");
     EXPECT_EQ(texts[10], "C2 60 item-01");
     EXPECT_EQ(doc.warnings, QStringList({"Pipeline Main has no field nofield"}));
+    // The text prints in the font of its first character.
+    const auto* first = findText(doc.pages[0], "A1 10 item-01");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(doc.fonts.at(size_t(first->font)), (FontSpec{"Tahoma", 14, false, true, false, false}));
 }

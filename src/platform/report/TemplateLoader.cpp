@@ -519,7 +519,8 @@ bool Loader::component(const dfm::Object& o, Component& c)
     case ComponentKind::RichText: {
         const dfm::Value* rich = r.value("RichText");
         c.text = rich ? richTextToPlain(rich->type() == dfm::ValueType::Binary ? rich->bytes()
-                                                                               : rich->toString().toUtf8())
+                                                                               : rich->toString().toUtf8(),
+                                        &c.font)
                       : QString();
         c.mailMerge = r.flag("MailMerge");
         break;
