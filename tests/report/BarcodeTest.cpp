@@ -220,6 +220,65 @@ TEST(Barcode, BarsHaveTheTemplatesWidthAndTheCodeSitsInItsBox)
         EXPECT_TRUE(found.contains(code)) << code << "\n" << found.join('\n').toStdString();
 }
 
+// A code turned on its side runs along its box's height from where it starts to be read, the top (or, turned
+// the other way, the bottom), its bars across the box's width.
+TEST(Barcode, ACodeOnItsSideRunsAlongItsBoxsHeight)
+{
+    PipelineSet pipes;
+    const Document doc = generate(templateOf(R"(object rpt: TppReport
+  PrinterSetup.mmMarginLeft = 0
+  PrinterSetup.mmMarginTop = 0
+  object title: TppTitleBand
+    mmHeight = 100000
+    object down: TppBarCode
+      BarCodeType = bcCode128
+      Orientation = orTopToBottom
+      Data = 'DOWN1'
+      mmLeft = 10000
+      mmTop = 10000
+      mmWidth = 12000
+      mmHeight = 40000
+    end
+    object up: TppBarCode
+      BarCodeType = bcCode128
+      Orientation = orBottomToTop
+      Data = 'UP123'
+      mmLeft = 60000
+      mmTop = 10000
+      mmWidth = 12000
+      mmHeight = 40000
+    end
+  end
+end)"),
+                                  pipes);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(doc.warnings, QStringList());
+    EXPECT_TRUE(pageTexts(doc.pages[0]).isEmpty());     // no human-readable line on a code turned on its side
+    for (const auto& [left, top, bottom] : {std::tuple{10.0, 10 + 2.54, 0.0}, std::tuple{60.0, 0.0, 50 - 2.54}}) {
+        double first = 1e9, last = -1e9, thinnest = 1e9;
+        for (const PageItem& item : doc.pages[0].items) {
+            const auto* box = std::get_if<BoxItem>(&item);
+            if (!box || std::abs(box->rect.left() - mm(left)) > 0.01)
+                continue;
+            EXPECT_NEAR(box->rect.width(), mm(12), 0.01);
+            first = std::min(first, box->rect.top());
+            last = std::max(last, box->rect.bottom());
+            thinnest = std::min(thinnest, box->rect.height());
+        }
+        EXPECT_NEAR(thinnest, mm(0.254), 0.001);
+        if (top > 0) {
+            EXPECT_NEAR(first, mm(top), 0.01);
+        } else {
+            EXPECT_NEAR(last, mm(bottom), 0.01);
+        }
+    }
+    if (!readerAvailable())
+        GTEST_SKIP() << "zbarimg and pdftoppm are needed (scripts/setup installs them)";
+    QStringList found = decoded(doc);
+    found.sort();
+    EXPECT_EQ(found, QStringList({"CODE-128:DOWN1", "CODE-128:UP123"}));
+}
+
 TEST(Barcode, TemplateOptionsAndDataTheCodeCannotHold)
 {
     PipelineSet pipes;

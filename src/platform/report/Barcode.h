@@ -25,7 +25,8 @@ struct BarcodeOptions {
     double barWidth = 0.254;                            // millimetres: the narrowest bar of a linear code
     double wideRatio = 0;                               // two-width codes: a wide bar to a narrow one (0: 2 or 3,
                                                         // as the library draws the code)
-    int alignment = Qt::AlignLeft;                      // where a linear code sits along its box
+    int alignment = Qt::AlignLeft;                      // where a linear code sits along its box (left: where
+                                                        // it starts to be read, when turned on its side too)
     bool autoSize = false;                              // the box takes the code's length: it is never narrowed
 };
 
