@@ -458,7 +458,8 @@ TEST(CodeModule, LengthsInProgramsAreInTheTemplatesUnits)
     for (Form form : {Form::Text, Form::Binary}) {
         SCOPED_TRACE(form == Form::Text ? "text" : "binary");
         const report::Document doc = print(fixture("lengths-in-template-units.rtm"), form);
-        EXPECT_EQ(placed(doc), QStringList({"Header text @ 18,61", "row-1 @ 18,90", "row-2 @ 18,107", "row-3 @ 18,124"}));
+        EXPECT_EQ(placed(doc),
+                  QStringList({"Header text @ 18,61", "row-1 @ 18,90", "row-2 @ 18,107", "row-3 @ 18,124"}));
         EXPECT_EQ(doc.warnings, QStringList());
     }
     // The same inch in each unit, read back to put the label at the header's foot: 72 pt less its 5 mm.

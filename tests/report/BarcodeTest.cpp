@@ -77,7 +77,8 @@ QStringList decoded(const Document& doc)
 
 bool readerAvailable()
 {
-    return !QStandardPaths::findExecutable("zbarimg").isEmpty() && !QStandardPaths::findExecutable("pdftoppm").isEmpty();
+    return !QStandardPaths::findExecutable("zbarimg").isEmpty()
+        && !QStandardPaths::findExecutable("pdftoppm").isEmpty();
 }
 
 double mm(double millimetres)
@@ -94,7 +95,8 @@ Bars barsBetween(const Page& page, double top, double bottom)
 {
     Bars b;
     for (const PageItem& item : page.items)
-        if (const auto* box = std::get_if<BoxItem>(&item); box && box->rect.top() >= top - 1e-6 && box->rect.top() < bottom) {
+        if (const auto* box = std::get_if<BoxItem>(&item);
+            box && box->rect.top() >= top - 1e-6 && box->rect.top() < bottom) {
             b.left = std::min(b.left, box->rect.left());
             b.right = std::max(b.right, box->rect.right());
             b.narrowest = std::min(b.narrowest, box->rect.width());
@@ -125,7 +127,8 @@ TEST(Barcode, EachKindPrintsAsVectorBarsThatAReaderDecodes)
 
     const QStringList found = decoded(doc);
     for (const Code& code : kCodes)
-        EXPECT_TRUE(found.contains(QString::fromUtf8(code.read))) << code.type << "\n" << found.join('\n').toStdString();
+        EXPECT_TRUE(found.contains(QString::fromUtf8(code.read)))
+            << code.type << "\n" << found.join('\n').toStdString();
 }
 
 // ean8-with-check-digit.txt: eight digits of an EAN-8 hold its check digit. The code keeps the narrowest bar

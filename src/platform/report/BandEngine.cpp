@@ -1134,7 +1134,8 @@ void Engine::renderBarcode(Component& c, const QString& data, const QRectF& box,
     options.alignment = alignmentFlags(c.alignment);
     options.autoSize = c.autoSize;
     try {
-        const DrawnBarcode drawn = drawBarcode(options, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
+        const DrawnBarcode drawn =
+            drawBarcode(options, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
         if (drawn.narrowed && drawn.narrowestBar < kNarrowestReadableBar)
             warn(QStringLiteral("Barcode %1 is narrowed to fit its box: its narrowest bar is %2 mm, too narrow to be "
                                 "read reliably")

@@ -256,8 +256,9 @@ DrawnBarcode drawBarcode(const BarcodeOptions& options, const QString& data, con
         const double right = start + runs.at((r->x + r->width) / unit) * bar;
         first = std::min(first, left);
         last = std::max(last, right);
-        out.emplace_back(BoxItem{turned(QRectF(left, r->y * sy, right - left, r->height * sy), rotation, room, thickness, box),
-                                 BoxShape::Rectangle, 0, 0, options.color, Qt::NoPen});
+        const QRectF bar(left, r->y * sy, right - left, r->height * sy);
+        out.emplace_back(BoxItem{turned(bar, rotation, room, thickness, box), BoxShape::Rectangle, 0, 0, options.color,
+                                 Qt::NoPen});
     }
     if (text && last > first) {
         const QString line = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));

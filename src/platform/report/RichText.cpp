@@ -215,7 +215,7 @@ QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
     return out;
 }
 
-QString mergeFields(const QString& text, const std::function<QString(const QString& pipeline, const QString& field)>& value)
+QString mergeFields(const QString& text, const FieldText& value)
 {
     static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
                                         QRegularExpression::CaseInsensitiveOption);

@@ -18,6 +18,7 @@ QString richTextToPlain(const QByteArray& rtf, FontSpec* font = nullptr);
 
 // `text` with each <dbtext>field</dbtext> (the tag in any letter case; the field may be written
 // Pipeline.field) replaced by value(pipeline, field), the pipeline empty when the tag names none.
-QString mergeFields(const QString& text, const std::function<QString(const QString& pipeline, const QString& field)>& value);
+using FieldText = std::function<QString(const QString& pipeline, const QString& field)>;
+QString mergeFields(const QString& text, const FieldText& value);
 
 } // namespace report
