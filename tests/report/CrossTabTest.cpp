@@ -144,7 +144,8 @@ TEST(CrossTab, RealFilesKeepTheCalculationInTheValuesCaption)
         bool found = false;
         for (const PageItem& item : page.items)
             if (const auto* t = std::get_if<TextItem>(&item); t && t->text == "1")
-                found = found || (qFuzzyCompare(t->rect.top(), row->rect.top()) && qFuzzyCompare(t->rect.left(), column->rect.left()));
+                found = found || (qFuzzyCompare(t->rect.top(), row->rect.top())
+                                  && qFuzzyCompare(t->rect.left(), column->rect.left()));
         EXPECT_TRUE(found) << codes[i];
     }
 }
@@ -179,8 +180,9 @@ TEST(CrossTab, WarningsNameTheirCrosstab)
   end
 end)"),
                                   pipes);
-    EXPECT_EQ(doc.warnings, QStringList({"Crosstab empty has no row, column or value definitions; it prints its row count",
-                                         "Crosstab missing: pipeline Main has no field ward"}));
+    EXPECT_EQ(doc.warnings,
+              QStringList({"Crosstab empty has no row, column or value definitions; it prints its row count",
+                           "Crosstab missing: pipeline Main has no field ward"}));
 }
 
 TEST(CrossTab, RichTextBoundToAFieldPrintsItsText)

@@ -39,7 +39,10 @@ TEST(RichText, MailMergeFillsTheTagsWithTheCurrentRow)
     QStringList placed;
     for (const PageItem& item : doc.pages[0].items)
         if (const auto* t = std::get_if<TextItem>(&item))
-            placed << QStringLiteral("%1 @ %2,%3").arg(t->text).arg(t->rect.left(), 0, 'f', 1).arg(t->rect.top(), 0, 'f', 1);
+            placed << QStringLiteral("%1 @ %2,%3")
+                          .arg(t->text)
+                          .arg(t->rect.left(), 0, 'f', 1)
+                          .arg(t->rect.top(), 0, 'f', 1);
     EXPECT_EQ(placed, QStringList({"Name: row-1 @ 18.0,18.0", "Name: row-2 @ 18.0,40.7", "Name: row-3 @ 18.0,63.4",
                                    "Name: row-4 @ 18.0,86.0", "Name: row-5 @ 18.0,108.7",
                                    "Name: row-6 @ 18.0,131.4"}));

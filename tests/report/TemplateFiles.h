@@ -22,9 +22,10 @@ inline report::MemoryCursor codedRows()
 {
     std::vector<QVariantList> rows;
     for (int i = 0; i < 6; ++i)
-        rows.push_back({QStringLiteral("row-%1").arg(i + 1), QStringLiteral("%1%2").arg(QChar(u'A' + i / 2)).arg(i % 2 + 1),
-                        10.0 * (i + 1)});
-    return report::MemoryCursor({QStringLiteral("name"), QStringLiteral("code"), QStringLiteral("amt")}, std::move(rows));
+        rows.push_back({QStringLiteral("row-%1").arg(i + 1),
+                        QStringLiteral("%1%2").arg(QChar(u'A' + i / 2)).arg(i % 2 + 1), 10.0 * (i + 1)});
+    return report::MemoryCursor({QStringLiteral("name"), QStringLiteral("code"), QStringLiteral("amt")},
+                                std::move(rows));
 }
 
 } // namespace reporttest
