@@ -484,5 +484,8 @@ void PrintReport(const QString& ReportName, const ReportParameters& values)
     if (s_tempcds->active())
         builder.ReportCDS.setData(s_tempcds->data());
     builder.ppReport = report::loadTemplate(layout, name);
+    // The report's programs read the values of the print by their specs' descriptions (Report.Parameters).
+    for (const ReportParameterSpec& spec : form.specs())
+        builder.ppReport.parameters.push_back({spec.description, p[size_t(spec.number - 1)]});
     builder.print();
 }

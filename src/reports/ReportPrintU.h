@@ -112,7 +112,8 @@ private:
 // "Report NAME Not found !!!!" and "Please contact system administrator" and does nothing else. Errors of the
 // preparation, of the work files, of the script, of the query and of the report end the print and reach the
 // caller (std::exception); the statement lines' own errors do not stop it. A print started by the scripts of
-// 16 prints around it is an error.
+// 16 prints around it is an error. The report's event programs read the values of the print by the
+// descriptions of their specs: Report.Parameters['description'] (empty for a description no spec has).
 void PrintReport(const QString& ReportName, const ReportParameters& values);
 void PrintReport(const QString& ReportName, const QString& P1 = {}, const QString& P2 = {}, const QString& P3 = {},
                  const QString& P4 = {}, const QString& P5 = {}, const QString& P6 = {}, const QString& P7 = {},

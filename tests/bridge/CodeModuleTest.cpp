@@ -307,7 +307,10 @@ TEST(CodeModule, ComponentsOfferWhatTheirEventsTouch)
         "end;");
     for (Form form : {Form::Text, Form::Binary}) {
         SCOPED_TRACE(form == Form::Text ? "text" : "binary");
-        const report::Document doc = print(withModule(body, {{"Title", "BeforePrint", "TitleBeforePrint", source}}), form);
+        const report::Document doc = print(
+            withModule(QStringLiteral("  Units = utMillimeters\n") + body,
+                       {{"Title", "BeforePrint", "TitleBeforePrint", source}}),
+            form);
         EXPECT_EQ(placed(doc), QStringList({"420 @ 18,18", "7.50 @ 131,18", "29/02/2024 @ 245,18", "True @ 358,18",
                                             "7.5 2024-02-29 420 True 8 @ 18,35", "big row-1 A @ 75,52"}));
         const auto* big = std::get_if<report::TextItem>(&doc.pages.at(0).items.back());
@@ -447,6 +450,80 @@ TEST(CodeModule, VariablesCalculatedAtTheGroupsEnd)
     EXPECT_EQ(report::pageTexts(print(withModule(body, {onCalc}), Form::Text).pages.at(0)), QStringList({"1", "2"}));
 }
 
+// Lengths that programs read and write are in the template's units; a template without a Units line measures
+// in inches, so the header of lengths-in-template-units.rtm, whose BeforePrint sets its height to 1, is an inch
+// tall and the rows start below it (18 pt of margin and 72 pt of header).
+TEST(CodeModule, LengthsInProgramsAreInTheTemplatesUnits)
+{
+    for (Form form : {Form::Text, Form::Binary}) {
+        SCOPED_TRACE(form == Form::Text ? "text" : "binary");
+        const report::Document doc = print(fixture("lengths-in-template-units.rtm"), form);
+        EXPECT_EQ(placed(doc),
+                  QStringList({"Header text @ 18,61", "row-1 @ 18,90", "row-2 @ 18,107", "row-3 @ 18,124"}));
+        EXPECT_EQ(doc.warnings, QStringList());
+    }
+    // The same inch in each unit, read back to put the label at the header's foot: 72 pt less its 5 mm.
+    struct Case {
+        const char* units;                              // the Units line; empty: none
+        const char* inch;
+    };
+    const Case cases[] = {
+        {"", "1"},
+        {"utInches", "1"},
+        {"utMillimeters", "25.4"},
+        {"utScreenPixels", "96"},
+        {"utPrinterPixels", "600"},
+        {"utPoints", "72"},
+        {"utMMThousandths", "25400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        QByteArray text = fixture("lengths-in-template-units.rtm");
+        text.replace("Header.Height := 1;",
+                     "Header.Height := " + QByteArray(c.inch) + "; hdrLabel.Top := Header.Height - hdrLabel.Height;");
+        if (*c.units)
+            text.replace("  DataPipelineName", "  Units = " + QByteArray(c.units) + "\n  DataPipelineName");
+        for (Form form : {Form::Text, Form::Binary}) {
+            const report::Document doc = print(text, form);
+            ASSERT_EQ(placed(doc).mid(0, 2), QStringList({"Header text @ 18,76", "row-1 @ 18,90"}));
+            for (const report::PageItem& item : doc.pages.at(0).items)
+                if (const auto* t = std::get_if<report::TextItem>(&item); t && t->text == "Header text") {
+                    EXPECT_NEAR(t->rect.top(), 18 + 72 - 5 * 72 / 25.4, 0.01);
+                }
+        }
+    }
+}
+
+// Report.Parameters['name'] reads what the printing window gives the report; a name it does not give reads
+// empty.
+TEST(CodeModule, ReportParametersAreThoseThePrintingWindowGives)
+{
+    struct Case {
+        const char* name;
+        std::vector<report::ReportParameter> given;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"given", {{"Title", "-"}, {"userid", "nurse-7"}}, "nurse-7"},
+        {"not among them", {{"Title", "-"}}, ""},
+        {"none", {}, ""},
+    };
+    for (const Case& c : cases) {
+        for (Form form : {Form::Text, Form::Binary}) {
+            SCOPED_TRACE(std::string(c.name) + (form == Form::Text ? " (text)" : " (binary)"));
+            report::Template t = load(fixture("report-parameters.rtm"), form);
+            t.parameters = c.given;
+            Rows rows;
+            bridge::ReportScripts scripts;
+            const report::Document doc = report::generate(t, rows.pipes, &scripts);
+            const QString shown = QString::fromLatin1(c.shown);
+            EXPECT_EQ(placed(doc), QStringList({"row-1 @ 18,18", shown + " @ 216,18", "row-2 @ 18,35",
+                                                shown + " @ 216,35", "row-3 @ 18,52", shown + " @ 216,52"}));
+            EXPECT_EQ(doc.warnings, QStringList());
+        }
+    }
+}
+
 // A failing program is named with the line and column in its own text, wherever in the module it stands.
 TEST(CodeModule, FailuresNameTheProgramTheLineAndTheColumn)
 {
@@ -475,6 +552,9 @@ TEST(CodeModule, FailuresNameTheProgramTheLineAndTheColumn)
         {"a line the label does not have",
          {{"L", "OnPrint", "LOnPrint", "procedure LOnPrint;\nbegin\n  L.Caption := L.Lines[1];\nend;"}},
          "Report \"ward\", L.OnPrint: program LOnPrint, line 3, column 23: List index out of bounds (1)"},
+        {"a property the report does not have",
+         {{"L", "OnPrint", "LOnPrint", "procedure LOnPrint;\nbegin\n  L.Caption := Report.Parameter['UserID'];\nend;"}},
+         "Report \"ward\", L.OnPrint: program LOnPrint, line 3, column 23: Report has no property Parameter"},
     };
     for (const Case& c : cases) {
         for (Form form : {Form::Text, Form::Binary}) {

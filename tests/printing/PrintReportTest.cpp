@@ -380,6 +380,31 @@ TEST_F(PrintReportTest, TheReportsProgramsCallTheReportFunctions)
     EXPECT_EQ(pdfLines(tempFile("items.pdf")), QStringList({"Items of V1/10", "7", "item 7", "last"}));
 }
 
+// The report's programs read the values of the print by the descriptions of their specs; a print without a
+// value reads it empty.
+TEST_F(PrintReportTest, TheReportsProgramsReadTheValuesOfThePrintAsItsParameters)
+{
+    QByteArray layout = listTemplate("-", {"hn"});
+    layout.insert(layout.lastIndexOf("end\n"), R"(  object raCodeModule1: TraCodeModule
+    object raProgramInfo1: TraProgramInfo
+      raClassName = 'TraEventHandler'
+      raProgram.ProgramName = 'TitleOnGetText'
+      raProgram.Source = 'procedure TitleOnGetText(var Text: String);'#13#10'begin'#13#10'  Text := ''['' + Report.Parameters[''UserID''] + ''|'' + Report.Parameters[''Ward''] + '']'';'#13#10'end;'
+      raProgram.ComponentName = 'Title'
+      raProgram.EventName = 'OnGetText'
+    end
+  end
+)");
+    store({"PARAMS", layout, "select \"PP\" as hn", "UserID^8-2^"});
+    savePreview(tempFile("given.pdf"));
+    PrintReport("PARAMS", "nurse-7");
+    savePreview(tempFile("none.pdf"));
+    PrintReport("PARAMS");
+    EXPECT_EQ(pdfLines(tempFile("given.pdf")), QStringList({"[nurse-7|]", "nurse-7"}));
+    EXPECT_EQ(pdfLines(tempFile("none.pdf")), QStringList({"[|]"}));
+    EXPECT_TRUE(prompts.exhausted());
+}
+
 TEST_F(PrintReportTest, ATemplateChangedInTheDatabaseIsFetchedAgain)
 {
     store({"AGAIN", listTemplate("First layout", {"hn"}), "select \"one\" as hn", ""});

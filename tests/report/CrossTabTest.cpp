@@ -1,5 +1,6 @@
 // Crosstabs and rich text from a field, as templates hold them.
 #include "ReportTestSupport.h"
+#include "TemplateFiles.h"
 
 #include "dfm/BinaryWriter.h"
 #include "dfm/Reader.h"
@@ -114,6 +115,74 @@ end)";
     ASSERT_TRUE(heading && total && below);
     EXPECT_GT(total->rect.top(), heading->rect.bottom());
     EXPECT_GE(below->rect.top(), total->rect.bottom());     // the table grew and pushed what follows it
+}
+
+// crosstab-count-in-caption-def.txt, as real files keep a crosstab: a nameless grand total before the
+// definitions, and the value's calculation in its caption definition (here a count of the rows' names).
+TEST(CrossTab, RealFilesKeepTheCalculationInTheValuesCaption)
+{
+    MemoryCursor rows = codedRows();
+    PipelineSet pipes;
+    pipes.bind("Main", &rows);
+    const Document doc = generate(loadTemplate(templateFile("crosstab-count-in-caption-def.txt"), "counts"), pipes);
+    EXPECT_EQ(doc.warnings, QStringList());
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const Page& page = doc.pages[0];
+    EXPECT_FALSE(findText(page, "0"));
+    // Each row's count stands in its code's column; every row and column total is 1, the grand total 6.
+    const char* const codes[] = {"A1", "A2", "B1", "B2", "C1", "C2"};
+    int ones = 0;
+    for (const PageItem& item : page.items)
+        if (const auto* t = std::get_if<TextItem>(&item); t && t->text == "1")
+            ++ones;
+    EXPECT_EQ(ones, 18);
+    EXPECT_TRUE(findText(page, "6"));
+    for (int i = 0; i < 6; ++i) {
+        const TextItem* row = findText(page, QStringLiteral("row-%1").arg(i + 1));
+        const TextItem* column = findText(page, QString::fromLatin1(codes[i]));
+        ASSERT_TRUE(row && column) << codes[i];
+        bool found = false;
+        for (const PageItem& item : page.items)
+            if (const auto* t = std::get_if<TextItem>(&item); t && t->text == "1")
+                found = found || (qFuzzyCompare(t->rect.top(), row->rect.top())
+                                  && qFuzzyCompare(t->rect.left(), column->rect.left()));
+        EXPECT_TRUE(found) << codes[i];
+    }
+}
+
+// A crosstab with nothing to summarise prints its row count, and the warnings name it.
+TEST(CrossTab, WarningsNameTheirCrosstab)
+{
+    MemoryCursor rows = codedRows();
+    PipelineSet pipes;
+    pipes.bind("Main", &rows);
+    const Document doc = generate(templateOf(R"(object rpt: TppReport
+  object title: TppTitleBand
+    mmHeight = 20000
+    object empty: TppCrossTab
+      DataPipelineName = 'Main'
+      mmHeight = 5000
+      mmWidth = 50000
+      object TppGrandTotal
+        object TppTotalDef
+        end
+      end
+    end
+    object missing: TppCrossTab
+      DataPipelineName = 'Main'
+      mmTop = 10000
+      mmHeight = 5000
+      mmWidth = 50000
+      object TppRowDef
+        FieldAlias = 'ward'
+      end
+    end
+  end
+end)"),
+                                  pipes);
+    EXPECT_EQ(doc.warnings,
+              QStringList({"Crosstab empty has no row, column or value definitions; it prints its row count",
+                           "Crosstab missing: pipeline Main has no field ward"}));
 }
 
 TEST(CrossTab, RichTextBoundToAFieldPrintsItsText)

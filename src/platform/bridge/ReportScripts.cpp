@@ -169,6 +169,22 @@ private:
     }
 };
 
+// The parameters the printing window gives the report: Report.Parameters['UserID'] is the value of one, empty
+// for a name it does not give.
+class ParametersObject : public ScopeObject {
+public:
+    using ScopeObject::ScopeObject;
+    QString className() const override { return QStringLiteral("TppParameterList"); }
+    std::optional<Value> get(const QString&) override { return std::nullopt; }
+    std::optional<Value> getIndexed(const QString& name, const Arguments& index) override
+    {
+        if ((!name.isEmpty() && !script::sameName(name, QLatin1String("Items"))) || index.size() != 1)
+            return std::nullopt;
+        const QVariant v = m_scope.parameter(index[0].toString());
+        return v.isValid() ? Value::fromVariant(v) : Value(QString());
+    }
+};
+
 // A component, band or group of the running report (or the report itself): its properties by name.
 class ReportObject : public ScopeObject {
 public:
@@ -184,6 +200,8 @@ public:
                     std::make_shared<PartObject>(m_scope, m_name, QString::fromLatin1(part))));
         if (script::sameName(name, QLatin1String("Lines")))
             return Value(std::shared_ptr<script::HostObject>(std::make_shared<LinesObject>(m_scope, m_name)));
+        if (script::sameName(m_name, QLatin1String("Report")) && script::sameName(name, QLatin1String("Parameters")))
+            return Value(std::shared_ptr<script::HostObject>(std::make_shared<ParametersObject>(m_scope, m_name)));
         return Value::fromVariant(m_scope.property(m_name, name));
     }
     bool set(const QString& name, const Value& value) override

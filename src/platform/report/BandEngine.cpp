@@ -273,6 +273,7 @@ public:
     bool hasObject(const QString& name) const override;
     QVariant property(const QString& object, const QString& property) const override;
     void setProperty(const QString& object, const QString& property, const QVariant& value) override;
+    QVariant parameter(const QString& name) const override;
     bool hasPipeline(const QString& name) const override { return m_pipes.find(name) != nullptr; }
     QVariant fieldValue(const QString& pipeline, const QString& field) const override;
     const FunctionRegistry& functions() const override { return functionRegistry(); }
@@ -356,6 +357,8 @@ private:
     QVariant componentValue(const Component& c) const;
     // What a component prints, before its OnGetText.
     QString valueText(const Component& c) const;
+    // A rich text's merge tags filled from the current rows (its own pipeline's where a tag names none).
+    QString merged(const Component& c, const QString& text) const;
     QString componentText(Component& c);
     QString systemText(SystemValue type, const QString& format, int page, int pageCount) const;
 
@@ -617,10 +620,10 @@ QVariant Engine::property(const QString& object, const QString& p) const
         if ((data || c->kind == ComponentKind::Variable)
             && (p.compare(u"Text", Qt::CaseInsensitive) == 0 || p.compare(u"Caption", Qt::CaseInsensitive) == 0))
             return valueText(*c);
-        return componentProperty(*c, p);
+        return componentProperty(*c, p, m_t.units);
     }
     if (it->band)
-        return bandProperty(*it->band, p);
+        return bandProperty(*it->band, p, m_t.units);
     return groupProperty(*it->group, p);
 }
 
@@ -630,11 +633,19 @@ void Engine::setProperty(const QString& object, const QString& p, const QVariant
     if (it == m_names.constEnd())
         throw Error(QStringLiteral("The report has no component %1").arg(object));
     if (it->component)
-        setComponentProperty(*it->component, p, value);
+        setComponentProperty(*it->component, p, value, m_t.units);
     else if (it->band)
-        setBandProperty(*it->band, p, value);
+        setBandProperty(*it->band, p, value, m_t.units);
     else
         setGroupProperty(*it->group, p, value);
+}
+
+QVariant Engine::parameter(const QString& name) const
+{
+    for (const ReportParameter& p : m_t.parameters)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    return {};
 }
 
 QVariant Engine::fieldValue(const QString& pipeline, const QString& name) const
@@ -841,11 +852,14 @@ QString Engine::valueText(const Component& c) const
     switch (c.kind) {
     case ComponentKind::Label:
     case ComponentKind::Memo:
-    case ComponentKind::RichText:
         return c.text;
+    case ComponentKind::RichText:
+        return c.mailMerge ? merged(c, c.text) : c.text;
     case ComponentKind::DBRichText: {
         const QVariant v = componentValue(c);
-        return richTextToPlain(v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+        const QString text = richTextToPlain(v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                                : v.toString().toUtf8());
+        return c.mailMerge ? merged(c, text) : text;
     }
     case ComponentKind::BarCode:
         return c.text;
@@ -864,6 +878,14 @@ QString Engine::valueText(const Component& c) const
     default:
         return {};
     }
+}
+
+QString Engine::merged(const Component& c, const QString& text) const
+{
+    const QString own = c.pipeline.isEmpty() ? m_t.sections[size_t(m_sectionOf.at(&c))].pipeline : c.pipeline;
+    return mergeFields(text, [&](const QString& pipeline, const QString& name) {
+        return formatValue(field(pipeline.isEmpty() ? own : pipeline, name, &c), {});
+    });
 }
 
 QString Engine::componentText(Component& c)
@@ -1203,8 +1225,17 @@ void Engine::renderBarcode(Component& c, const QString& data, const QRectF& box,
 {
     if (data.isEmpty())
         return;
+    BarcodeOptions options = c.barcode;
+    options.alignment = alignmentFlags(c.alignment);
+    options.autoSize = c.autoSize;
     try {
-        drawBarcode(c.barcode, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
+        const DrawnBarcode drawn =
+            drawBarcode(options, data, box, fontIndex(c.font), m_metrics.lineHeight(c.font), items);
+        if (drawn.narrowed && drawn.narrowestBar < kNarrowestReadableBar)
+            warn(QStringLiteral("Barcode %1 is narrowed to fit its box: its narrowest bar is %2 mm, too narrow to be "
+                                "read reliably")
+                     .arg(c.name)
+                     .arg(drawn.narrowestBar, 0, 'f', 2));
     } catch (const Error& e) {
         warn(QStringLiteral("Barcode %1 cannot show \"%2\": %3").arg(c.name, data, e.message()));
     }
@@ -1227,7 +1258,7 @@ double Engine::renderCrossTab(Component& c, double x, double y, BandLayout& layo
     const CrossTabGrid grid = crossTabulate(c.crossTab, *cursor, missing);
     ++m_generation[cursor];                             // the cursor has moved under the cached bindings
     for (const QString& field : missing)
-        warn(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, field));
+        warn(QStringLiteral("Crosstab %1: pipeline %2 has no field %3").arg(c.name, pipeline, field));
     BandOutput table = layoutCrossTab(grid, c.font, fontIndex(c.font), c.fontColor, m_metrics);
     const double height = table.height;
     appendBand(layout.out, std::move(table), x, y);

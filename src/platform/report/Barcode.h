@@ -22,6 +22,21 @@ struct BarcodeOptions {
     bool checkDigit = false;                            // add the optional check digit where the code has one
     int rotation = 0;                                   // degrees clockwise: 0, 90, 180, 270
     QRgb color = 0xff000000;
+    double barWidth = 0.254;                            // millimetres: the narrowest bar of a linear code
+    double wideRatio = 0;                               // two-width codes: a wide bar to a narrow one (0: 2 or 3,
+                                                        // as the library draws the code)
+    int alignment = Qt::AlignLeft;                      // where a linear code sits along its box (left: where
+                                                        // it starts to be read, when turned on its side too)
+    bool autoSize = false;                              // the box takes the code's length: it is never narrowed
+};
+
+// Bars narrower than this (millimetres) are not read reliably from paper.
+constexpr double kNarrowestReadableBar = 0.19;
+
+// What was drawn: the narrowest bar in millimetres, and whether the code had to be narrowed to fit its box.
+struct DrawnBarcode {
+    double narrowestBar = 0;
+    bool narrowed = false;
 };
 
 // The kind a template's type name stands for (bcCode39, bcEAN_13, bcInt2of5, bcQRCode ..., case and
@@ -30,11 +45,14 @@ std::optional<BarcodeKind> barcodeKind(const QString& typeName);
 
 bool isTwoDimensional(BarcodeKind kind);
 
-// Appends `data` drawn as the code into `box` (points): linear codes fill the box, the human-readable line
-// (in the font `fontIndex`, `lineHeight` points tall) taking the bottom; two-dimensional codes keep square
-// modules and sit in the top left corner. Throws report::Error with the library's reason when the data cannot
-// be written in that code (letters in an EAN, a wrong check digit ...).
-void drawBarcode(const BarcodeOptions& options, const QString& data, const QRectF& box, int fontIndex,
-                 double lineHeight, std::vector<PageItem>& out);
+// Appends `data` drawn as the code into `box` (points). A linear code keeps its quiet zones and its bar width
+// and sits in the box by its alignment, its bars as tall as the box (less the human-readable line, in the font
+// `fontIndex`, `lineHeight` points tall); only a code longer than its box is narrowed to fit. Two-dimensional
+// codes keep square modules and fill the box from its top left corner. EAN and UPC data of the code's full
+// length carries its check digit, which must be right; shorter data gets its check digit computed. Throws
+// report::Error with the reason when the data cannot be written in that code (letters in an EAN, a wrong check
+// digit ...).
+DrawnBarcode drawBarcode(const BarcodeOptions& options, const QString& data, const QRectF& box, int fontIndex,
+                         double lineHeight, std::vector<PageItem>& out);
 
 } // namespace report

@@ -20,13 +20,17 @@ bool is(const QString& a, QStringView b)
     return b.compare(a, Qt::CaseInsensitive) == 0;
 }
 
-double toMillimetres(int microns)
+double micronsPerUnit(LengthUnit units)
 {
-    return microns / 1000.0;
-}
-int toMicrons(const QVariant& mm)
-{
-    return int(std::lround(mm.toDouble() * 1000));
+    switch (units) {
+    case LengthUnit::Inches: return 25400;
+    case LengthUnit::Millimetres: return 1000;
+    case LengthUnit::ScreenPixels: return 25400.0 / 96;
+    case LengthUnit::PrinterPixels: return 25400.0 / 600;
+    case LengthUnit::Points: return 25400.0 / 72;
+    case LengthUnit::Microns: return 1;
+    }
+    return 1;
 }
 
 QStringList fontStyle(const FontSpec& f)
@@ -75,7 +79,7 @@ std::optional<ValueType> typedAccess(const Component& c, const QString& p)
 
 } // namespace
 
-QVariant componentProperty(const Component& c, const QString& p)
+QVariant componentProperty(const Component& c, const QString& p, LengthUnit units)
 {
     if (is(p, u"Caption") || is(p, u"Text"))
         return c.text;
@@ -123,13 +127,13 @@ QVariant componentProperty(const Component& c, const QString& p)
     if (is(p, u"Pen.Color"))
         return numberFromColor(c.pen.color);
     if (is(p, u"Left"))
-        return toMillimetres(c.left);
+        return lengthIn(c.left, units);
     if (is(p, u"Top"))
-        return toMillimetres(c.top);
+        return lengthIn(c.top, units);
     if (is(p, u"Width"))
-        return toMillimetres(c.width);
+        return lengthIn(c.width, units);
     if (is(p, u"Height"))
-        return toMillimetres(c.height);
+        return lengthIn(c.height, units);
     if (is(p, u"mmLeft"))
         return c.left;
     if (is(p, u"mmTop"))
@@ -149,7 +153,7 @@ QVariant componentProperty(const Component& c, const QString& p)
     noProperty(c.scriptName(), p);
 }
 
-void setComponentProperty(Component& c, const QString& p, const QVariant& v)
+void setComponentProperty(Component& c, const QString& p, const QVariant& v, LengthUnit units)
 {
     if (is(p, u"Caption") || is(p, u"Text"))
         c.text = v.toString();
@@ -188,13 +192,13 @@ void setComponentProperty(Component& c, const QString& p, const QVariant& v)
     else if (is(p, u"Pen.Color"))
         c.pen.color = colorFromNumber(v.toLongLong());
     else if (is(p, u"Left"))
-        c.left = toMicrons(v);
+        c.left = micronsOf(v.toDouble(), units);
     else if (is(p, u"Top"))
-        c.top = toMicrons(v);
+        c.top = micronsOf(v.toDouble(), units);
     else if (is(p, u"Width"))
-        c.width = toMicrons(v);
+        c.width = micronsOf(v.toDouble(), units);
     else if (is(p, u"Height"))
-        c.height = toMicrons(v);
+        c.height = micronsOf(v.toDouble(), units);
     else if (is(p, u"mmLeft"))
         c.left = v.toInt();
     else if (is(p, u"mmTop"))
@@ -213,12 +217,12 @@ void setComponentProperty(Component& c, const QString& p, const QVariant& v)
         noProperty(c.scriptName(), p);
 }
 
-QVariant bandProperty(const Band& b, const QString& p)
+QVariant bandProperty(const Band& b, const QString& p, LengthUnit units)
 {
     if (is(p, u"Visible"))
         return b.visible;
     if (is(p, u"Height"))
-        return toMillimetres(b.height);
+        return lengthIn(b.height, units);
     if (is(p, u"mmHeight"))
         return b.height;
     if (is(p, u"NewPage"))
@@ -226,12 +230,12 @@ QVariant bandProperty(const Band& b, const QString& p)
     noProperty(b.scriptName(), p);
 }
 
-void setBandProperty(Band& b, const QString& p, const QVariant& v)
+void setBandProperty(Band& b, const QString& p, const QVariant& v, LengthUnit units)
 {
     if (is(p, u"Visible"))
         b.visible = v.toBool();
     else if (is(p, u"Height"))
-        b.height = toMicrons(v);
+        b.height = micronsOf(v.toDouble(), units);
     else if (is(p, u"mmHeight"))
         b.height = v.toInt();
     else if (is(p, u"NewPage"))
@@ -259,6 +263,16 @@ void setGroupProperty(Group& g, const QString& p, const QVariant& v)
         g.keepTogether = v.toBool();
     else
         noProperty(g.scriptName(), p);
+}
+
+double lengthIn(int microns, LengthUnit units)
+{
+    return microns / micronsPerUnit(units);
+}
+
+int micronsOf(double length, LengthUnit units)
+{
+    return int(std::lround(length * micronsPerUnit(units)));
 }
 
 QRgb colorFromNumber(qint64 value)

@@ -2,6 +2,10 @@
 
 #include "text/CodePage874.h"
 
+#include <QRegularExpression>
+
+#include <map>
+
 #include <vector>
 
 namespace report {
@@ -25,12 +29,16 @@ bool skippedDestination(const QByteArray& word)
 
 struct GroupState {
     bool skip = false;
+    bool fontTable = false;                             // inside {\fonttbl ...}: its text names the fonts
     int unicodeSkip = 1;                                // characters that stand in for each \u character
+    int font = -1;                                      // \fN
+    int halfPoints = 0;                                 // \fsN; 0: not given
+    bool bold = false, italic = false, underline = false;
 };
 
 } // namespace
 
-QString richTextToPlain(const QByteArray& rtf)
+QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
 {
     const bool thai = rtf.contains("\\ansicpg874") || rtf.contains("\\fcharset222");
     QString out;
@@ -45,9 +53,36 @@ QString richTextToPlain(const QByteArray& rtf)
     int pendingSkip = 0;                                // after \uN: stand-in characters still to drop
     const qsizetype n = rtf.size();
     qsizetype i = 0;
+    std::map<int, QString> fontNames;                   // the font table
+    int tableEntry = -1;
+    bool fontTaken = false;
+    // The document's font is that of its first character.
+    auto takeFont = [&] {
+        if (fontTaken || !font)
+            return;
+        fontTaken = true;
+        const GroupState& g = stack.back();
+        if (const auto it = fontNames.find(g.font); it != fontNames.end() && !it->second.trimmed().isEmpty())
+            font->family = it->second.trimmed();
+        if (g.halfPoints > 0)
+            font->size = g.halfPoints / 2.0;
+        font->bold = g.bold;
+        font->italic = g.italic;
+        font->underline = g.underline;
+    };
     auto append = [&](const QString& s) {
+        if (stack.back().fontTable) {
+            for (QChar ch : s)
+                if (ch == u';')
+                    tableEntry = -1;
+                else if (tableEntry >= 0)
+                    fontNames[tableEntry] += ch;
+            return;
+        }
         if (stack.back().skip)
             return;
+        if (s != u"\n")
+            takeFont();
         flushBytes();
         out += s;
     };
@@ -94,8 +129,10 @@ QString richTextToPlain(const QByteArray& rtf)
                 --pendingSkip;
                 continue;
             }
-            if (!stack.back().skip)
+            if (!stack.back().skip) {
+                takeFont();
                 bytes.append(char(byte));
+            }
             continue;
         }
         if (next == '*') {
@@ -155,13 +192,44 @@ QString richTextToPlain(const QByteArray& rtf)
             append(QStringLiteral("\u201c"));
         else if (word == "rdblquote")
             append(QStringLiteral("\u201d"));
-        else if (skippedDestination(word))
+        else if (word == "fonttbl")
+            stack.back().fontTable = stack.back().skip = true;
+        else if (word == "f" && stack.back().fontTable)
+            tableEntry = param;
+        else if (word == "f")
+            stack.back().font = param;
+        else if (word == "fs")
+            stack.back().halfPoints = param;
+        else if (word == "b" || word == "i" || word == "ul" || word == "ulnone") {
+            const bool on = word != "ulnone" && (!hasParam || param != 0);
+            (word == "b" ? stack.back().bold : word == "i" ? stack.back().italic : stack.back().underline) = on;
+        } else if (word == "plain") {
+            stack.back().bold = stack.back().italic = stack.back().underline = false;
+            stack.back().halfPoints = 0;
+        } else if (skippedDestination(word))
             stack.back().skip = true;
     }
     flushBytes();
     while (out.endsWith(u'\n'))
         out.chop(1);
     return out;
+}
+
+QString mergeFields(const QString& text, const FieldText& value)
+{
+    static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1).trimmed();
+        const qsizetype dot = name.indexOf(u'.');
+        out += QStringView(text).mid(done, m.capturedStart() - done);
+        out += dot < 0 ? value({}, name) : value(name.left(dot), name.mid(dot + 1));
+        done = m.capturedEnd();
+    }
+    return out + text.mid(done);
 }
 
 } // namespace report

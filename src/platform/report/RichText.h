@@ -1,12 +1,24 @@
 // The plain text of rich text (RTF) as rich-text components store it: paragraphs become lines, formatting is
-// dropped, \'hh bytes are read in the document's code page (874 for Thai documents) and \uN as characters.
+// dropped but for the font of the first character, \'hh bytes are read in the document's code page (874 for Thai
+// documents) and \uN as characters. Mail merge fills the tags of such a text with the fields of the current row.
 #pragma once
+
+#include "report/PageModel.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace report {
 
-QString richTextToPlain(const QByteArray& rtf);
+// With `font`, the font of the first character is written into it: the family from the font table, the size
+// where the document gives one, bold, italic and underline.
+QString richTextToPlain(const QByteArray& rtf, FontSpec* font = nullptr);
+
+// `text` with each <dbtext>field</dbtext> (the tag in any letter case; the field may be written
+// Pipeline.field) replaced by value(pipeline, field), the pipeline empty when the tag names none.
+using FieldText = std::function<QString(const QString& pipeline, const QString& field)>;
+QString mergeFields(const QString& text, const FieldText& value);
 
 } // namespace report

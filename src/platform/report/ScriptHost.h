@@ -35,6 +35,10 @@ public:
     virtual QVariant property(const QString& object, const QString& property) const = 0;
     virtual void setProperty(const QString& object, const QString& property, const QVariant& value) = 0;
 
+    // The value of a parameter the printing window gives the report (Report.Parameters['name']); an invalid
+    // QVariant for a name it does not give.
+    virtual QVariant parameter(const QString& name) const = 0;
+
     // The bound pipelines and the value of a field in their current row (DBPipeline['hn']).
     virtual bool hasPipeline(const QString& name) const = 0;
     virtual QVariant fieldValue(const QString& pipeline, const QString& field) const = 0;

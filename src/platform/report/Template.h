@@ -39,6 +39,10 @@ enum class SystemValue {
 
 enum class CalcType { Sum, Count, Min, Max, Average };
 
+// The unit of the lengths that event programs read and write (Label1.Left, Header.Height): the template's Units,
+// inches when it names none. Printer pixels are those of a 600-dpi printer.
+enum class LengthUnit { Inches, Millimetres, ScreenPixels, PrinterPixels, Points, Microns };
+
 // When a variable's OnCalc runs or its value is reset.
 enum class CalcTiming { Traversal, ReportStart, ReportEnd, GroupStart, GroupEnd, PageStart, PageEnd, Never };
 
@@ -75,6 +79,7 @@ struct Component {
     bool autoSize = false;                              // as wide as its text: never cut to its box
     bool stretch = false;                               // grows with its text or its subreport (dynamic bands)
     QString text;                                       // Label caption; Memo and RichText lines
+    bool mailMerge = false;                             // rich text: its <dbtext> tags take the current row's fields
     QString pipeline;                                   // data components; empty: the section's pipeline
     QString field;
     QString displayFormat;
@@ -185,10 +190,18 @@ struct PageSetup {
     int marginLeft = 6350, marginTop = 6350, marginRight = 6350, marginBottom = 6350;
 };
 
+// A value the printing window gives the report; programs read it as Report.Parameters['name'].
+struct ReportParameter {
+    QString name;
+    QVariant value;
+};
+
 struct Template {
     QString name;                                       // where the template came from, for messages
     QString documentName;
     PageSetup page;
+    LengthUnit units = LengthUnit::Inches;
+    std::vector<ReportParameter> parameters;            // names in any letter case
     std::vector<Section> sections;                      // [0] is the report
     std::vector<EventProgram> programs;
     bool twoPass = false;

@@ -129,6 +129,30 @@ QImage pictureFromData(const QByteArray& data)
     return image;
 }
 
+template <typename E, size_t N>
+bool listed(const QString& name, const std::pair<const char*, E> (&table)[N])
+{
+    for (const auto& entry : table)
+        if (is(name, entry.first))
+            return true;
+    return false;
+}
+
+template <typename E, size_t N>
+E choose(const QString& name, const std::pair<const char*, E> (&table)[N], E fallback)
+{
+    for (const auto& [n, e] : table)
+        if (is(name, n))
+            return e;
+    return fallback;
+}
+
+const std::pair<const char*, LengthUnit> kUnits[] = {
+    {"utInches", LengthUnit::Inches},           {"utMillimeters", LengthUnit::Millimetres},
+    {"utScreenPixels", LengthUnit::ScreenPixels}, {"utPrinterPixels", LengthUnit::PrinterPixels},
+    {"utPoints", LengthUnit::Points},           {"utMMThousandths", LengthUnit::Microns},
+};
+
 class Loader {
 public:
     explicit Loader(Template& t)
@@ -190,6 +214,7 @@ void Loader::report(const dfm::Object& o)
         throw Error(QStringLiteral("its paper (%1 x %2 mm) leaves no room inside the margins")
                         .arg(page.paperWidth / 1000.0)
                         .arg(page.paperHeight / 1000.0));
+    m_t.units = choose(r.text("Units"), kUnits, LengthUnit::Inches);
     m_t.documentName = r.text("PrinterSetup.DocumentName");
     m_t.twoPass = is(r.text("PassSetting"), "psTwoPass");
     // Child reports add their sections while this one is read: read it into its own value.
@@ -314,23 +339,6 @@ const std::pair<const char*, ComponentKind> kComponentClasses[] = {
     {"TppCrossTab", ComponentKind::CrossTab},
 };
 
-template <typename E, size_t N>
-bool listed(const QString& name, const std::pair<const char*, E> (&table)[N])
-{
-    for (const auto& entry : table)
-        if (is(name, entry.first))
-            return true;
-    return false;
-}
-
-template <typename E, size_t N>
-E choose(const QString& name, const std::pair<const char*, E> (&table)[N], E fallback)
-{
-    for (const auto& [n, e] : table)
-        if (is(name, n))
-            return e;
-    return fallback;
-}
 
 const std::pair<const char*, SystemValue> kSystemValues[] = {
     {"vtPageNo", SystemValue::PageNo},       {"vtPageNoDesc", SystemValue::PageNoDesc},
@@ -393,6 +401,10 @@ void Loader::readBarcode(const dfm::Object& o, const Reader& r, Component& c)
     for (const auto& [name, degrees] : kBarcodeOrientations)
         if (is(r.text("Orientation"), name))
             c.barcode.rotation = degrees;
+    if (const int width = r.integer("mmBarWidth"); width > 0)
+        c.barcode.barWidth = width / 1000.0;
+    if (const int ratio = r.integer("mmWideBarRatio"); ratio > 25400)   // a ratio written as inches
+        c.barcode.wideRatio = ratio / 25400.0;
     c.text = r.text("Data");
     c.background = 0;                                   // the paper shows between the bars
 }
@@ -403,25 +415,35 @@ const std::pair<const char*, CrossTabCalc> kCrossTabCalcs[] = {
     {"dcAverage", CrossTabCalc::Average},
 };
 
-// The row, column and value definitions lie below the crosstab, in the order they nest.
-void Loader::readCrossTab(const dfm::Object& o, CrossTabSpec& spec)
+// The row, column and value definitions of a crosstab, in the order they nest. Real files keep a value's
+// calculation in its caption definition (TppValueCaptionDef) and put nameless total objects between them.
+void readCrossTabDefinitions(const dfm::Object& o, CrossTabSpec& spec)
 {
     for (const dfm::Object& child : o.children) {
         const Reader r(child);
         QString field = r.text("FieldAlias");
         if (field.isEmpty())
             field = r.text("FieldName", r.text("DataField"));
-        if (child.className.contains(QLatin1String("RowDef"), Qt::CaseInsensitive))
+        if (child.className.contains(QLatin1String("RowDef"), Qt::CaseInsensitive)) {
             spec.rowFields << field;
-        else if (child.className.contains(QLatin1String("ColumnDef"), Qt::CaseInsensitive))
+        } else if (child.className.contains(QLatin1String("ColumnDef"), Qt::CaseInsensitive)) {
             spec.columnFields << field;
-        else if (child.className.contains(QLatin1String("ValueDef"), Qt::CaseInsensitive))
-            spec.values.push_back({field, r.text("Caption"),
-                                   choose(r.text("CalcType", r.text("DBCalcType")), kCrossTabCalcs, CrossTabCalc::Sum),
+        } else if (child.className.contains(QLatin1String("ValueDef"), Qt::CaseInsensitive)) {
+            QString calc = r.text("CalcType", r.text("DBCalcType"));
+            for (const dfm::Object& caption : child.children)
+                if (calc.isEmpty() && caption.className.contains(QLatin1String("CaptionDef"), Qt::CaseInsensitive))
+                    calc = Reader(caption).text("CalcType");
+            spec.values.push_back({field, r.text("Caption"), choose(calc, kCrossTabCalcs, CrossTabCalc::Sum),
                                    r.text("DisplayFormat")});
-        else
-            readCrossTab(child, spec);
+        } else {
+            readCrossTabDefinitions(child, spec);
+        }
     }
+}
+
+void Loader::readCrossTab(const dfm::Object& o, CrossTabSpec& spec)
+{
+    readCrossTabDefinitions(o, spec);
     if (spec.rowFields.isEmpty() && spec.columnFields.isEmpty() && spec.values.empty())
         m_t.warnings << QStringLiteral("Crosstab %1 has no row, column or value definitions; it prints its row count")
                             .arg(o.name);
@@ -501,10 +523,15 @@ bool Loader::component(const dfm::Object& o, Component& c)
     case ComponentKind::RichText: {
         const dfm::Value* rich = r.value("RichText");
         c.text = rich ? richTextToPlain(rich->type() == dfm::ValueType::Binary ? rich->bytes()
-                                                                               : rich->toString().toUtf8())
+                                                                               : rich->toString().toUtf8(),
+                                        &c.font)
                       : QString();
+        c.mailMerge = r.flag("MailMerge");
         break;
     }
+    case ComponentKind::DBRichText:
+        c.mailMerge = r.flag("MailMerge");
+        break;
     case ComponentKind::BarCode:
     case ComponentKind::DBBarCode:
         readBarcode(o, r, c);
