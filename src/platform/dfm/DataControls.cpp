@@ -299,7 +299,10 @@ QObject* lookupComboBox(BuildContext& ctx, const Object& node, QWidget* parent)
 // group places them, not by the grid layout the program's own windows size it with.
 class FormRadioGroup : public widgets::DBRadioGroup {
 public:
-    explicit FormRadioGroup(QWidget* parent) : DBRadioGroup(parent) { delete layout(); }
+    explicit FormRadioGroup(QWidget* parent) : DBRadioGroup(parent)
+    {
+        delete layout();                                // arrange() places the items instead
+    }
 
     void setColumns(int columns)
     {
