@@ -219,6 +219,14 @@ TEST(DfmLayout, GridsShowTheColumnsTheirDefinitionListsWithoutTheirData)
     EXPECT_EQ(headerCaptions(widget(*form, "Grid3")), QStringList{"Code"});             // no source at all
     EXPECT_EQ(form->warnings(),
               QStringList{"TDBGrid 'Grid1' (line 4): its data source 'Other.Source1' is not a data source of this window"});
+
+    // The editor suite's grid: the columns of its view, whose data controller names no source.
+    const auto suite = QtFormBuilder().build(readText(
+        u"object F: TForm\n  object G: TcxGrid\n    object V: TcxGridDBTableView\n"
+        "      object VCode: TcxGridDBColumn\n        Caption = 'Code'\n        DataBinding.FieldName = 'code'\n"
+        "      end\n      object VName: TcxGridDBColumn\n        Caption = 'Name'\n        Visible = False\n"
+        "      end\n    end\n    object L: TcxGridLevel\n      GridView = V\n    end\n  end\nend"));
+    EXPECT_EQ(headerCaptions(widget(*suite, "G")), QStringList{"Code"});
 }
 
 // Pictures are not drawn, so every tool button shows its caption: it is as wide as the caption needs (more than
