@@ -263,6 +263,14 @@ TEST(DfmLayout, ToolButtonsShowTheirCaptionsWholeAndSeparatorsNone)
     EXPECT_EQ(widget(*hidden, "Btn2")->geometry(), QRect(0, 0, 80, 22));
     EXPECT_EQ(widget(*hidden, "Btn3")->geometry(), QRect(80, 0, 80, 22));
 
+    // A caption changed before the window shows (in OnCreate, say) widens its button once it shows.
+    const auto renamed = buildCase("toolbar-action-hidden.dfm");
+    QWidget* third = widget(*renamed, "Btn3");
+    writeProperty(third, u"Caption", QStringLiteral("A caption much wider than eighty pixels"));
+    renamed->show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(third->width(), QFontMetrics(third->font()).horizontalAdvance(qobject_cast<QToolButton*>(third)->text()));
+
     const auto bar = buildCase("toolbar-separator.dfm");
     QWidget* separator = widget(*bar, "Sep1");
     QWidget* divider = widget(*bar, "Div1");

@@ -80,7 +80,8 @@ void ToolBarWidget::arrange()
 
 bool ToolBarWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::LayoutRequest)    // a button's caption or visibility changed on screen
+    // A button's caption or visibility changed on screen, or may have changed while the bar was hidden.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         arrange();
     return QFrame::event(event);
 }

@@ -26,8 +26,8 @@ public:
 
     // Lines the children up from the left, in the order of their designed positions once the builder has
     // placed them, afterwards in the order kept; buttons get the bar's button size, or more where their caption
-    // needs it (pictures are not drawn, so every button shows its caption). A caption that changes on screen
-    // lines them up again.
+    // needs it (pictures are not drawn, so every button shows its caption). The bar lines them up again when it
+    // shows and when a caption or a button's visibility changes on screen.
     void orderByPosition();
     void arrange();
 
