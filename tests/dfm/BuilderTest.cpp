@@ -11,6 +11,7 @@
 
 #include <ui/ScriptedPrompts.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,8 +119,9 @@ TEST_F(DfmBuilder, EveryClassIsBuiltWithItsNameGeometryAndTexts)
             continue;
         EXPECT_STREQ(built->metaObject()->className(), w.qtClass) << w.name;
         EXPECT_EQ(built->geometry().topLeft(), w.geometry.topLeft()) << w.name;
-        if (!w.geometry.size().isNull())
+        if (!w.geometry.size().isNull()) {
             EXPECT_EQ(built->size(), w.geometry.size()) << w.name;
+        }
     }
     // The page's content sits on its tab sheet, the sheets in their page control.
     auto* pages = get<QTabWidget>("Pages");
@@ -450,6 +452,33 @@ TEST(DfmBuilderEvents, WhatAHandlerThrowsIsShownAndEndsThatEventOnly)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(scripted.errors(), QStringList{"Division by zero"});
     EXPECT_FALSE(form->isVisible());                                // the button's result still applies
+}
+
+// A window destroyed while shown, with the focus in an edit that has OnExit: OnDestroy runs while every
+// component is still whole, and nothing runs after it (the focus leaving the edit while Qt takes the window
+// apart raises no OnExit on a window that is half gone).
+TEST(DfmBuilderEvents, AWindowDestroyedWhileShownRunsNothingAfterOnDestroy)
+{
+    QStringList calls;
+    FormWindow* window = nullptr;
+    QtFormBuilder builder;
+    builder.setEventHandler([&](EventCall& call) {
+        calls << QStringLiteral("%1.%2 (%3 components)")
+                     .arg(call.sender->objectName(), call.eventName)
+                     .arg(window->components().size());
+    });
+    Object root = readFile(QStringLiteral(QUILL_SOURCE_DIR "/tests/dfm/forms/layout/destroy-while-shown.dfm"));
+    root.properties.push_back({QStringLiteral("OnDestroy"), Value::identifier(QStringLiteral("FormDestroy"))});
+    auto form = builder.build(root);
+    window = form.get();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto* edit = qobject_cast<QLineEdit*>(form->component(u"Edit1"));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    calls.clear();
+    form.reset();
+    EXPECT_EQ(calls, QStringList{"Form1.OnDestroy (2 components)"});
 }
 
 TEST(DfmBuilderEvents, ButtonsCloseTheWindowWithTheirModalResult)

@@ -4,6 +4,7 @@
 #include "dfm/ComponentProperties.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
+#include "dfm/TextReader.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -141,6 +142,36 @@ TEST_F(DfmCommands, AnActionRunsFromEveryClientAndUpdatesThemAll)
     writeProperty(form->component(u"SaveAction"), u"Caption", QStringLiteral("Store"));
     EXPECT_EQ(button->text(), QStringLiteral("Store"));
     EXPECT_EQ(menuAction("SaveItem")->text(), QStringLiteral("Store"));
+}
+
+// What a client's definition sets itself stays when the action is linked; the rest comes from the action, and
+// every later change of the action reaches every client.
+TEST(DfmCommandsLink, AClientKeepsWhatItsDefinitionSetsUntilTheActionChangesIt)
+{
+    const auto form = QtFormBuilder().build(readText(
+        u"object F: TForm\n"
+        "  object Own: TButton\n    Caption = 'Mine'\n    Enabled = False\n    Action = A\n  end\n"
+        "  object Named: TButton\n    Caption = 'Named'\n    Visible = True\n    Action = A\n  end\n"
+        "  object L: TActionList\n    object A: TAction\n      Caption = 'Act'\n      Hint = 'Does it'\n"
+        "    end\n  end\nend"));
+    auto* own = qobject_cast<QPushButton*>(form->component(u"Own"));
+    auto* named = qobject_cast<QPushButton*>(form->component(u"Named"));
+    ASSERT_TRUE(own && named);
+    EXPECT_EQ(own->text(), QStringLiteral("Mine"));
+    EXPECT_FALSE(own->isEnabled());
+    EXPECT_EQ(own->toolTip(), QStringLiteral("Does it"));
+    EXPECT_EQ(named->text(), QStringLiteral("Act"));            // a caption that is the name is the designer's
+    EXPECT_TRUE(named->isEnabled());
+
+    QObject* action = form->component(u"A");
+    writeProperty(action, u"Caption", QStringLiteral("Run"));
+    writeProperty(action, u"Enabled", true);                   // unchanged: the client keeps its own value
+    EXPECT_EQ(own->text(), QStringLiteral("Run"));
+    EXPECT_FALSE(own->isEnabled());
+    writeProperty(action, u"Enabled", false);
+    writeProperty(action, u"Enabled", true);
+    EXPECT_TRUE(own->isEnabled());
+    EXPECT_TRUE(named->isEnabled());
 }
 
 TEST_F(DfmCommands, ARightClickShowsTheControlsPopupMenu)

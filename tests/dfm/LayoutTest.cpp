@@ -1,18 +1,27 @@
 // Layout as the definitions mean it: class defaults the files never write, sizes and positions that no screen
-// holds, and fonts and numbers at the ends of their ranges. Each fixture under forms/layout shows one fault that
-// real definitions brought out.
+// holds, fonts and numbers at the ends of their ranges, and controls that look as their files say. Each fixture
+// under forms/layout shows one fault that real definitions brought out.
 #include "dfm/ComponentProperties.h"
 #include "dfm/FontChoice_p.h"
 #include "dfm/QtFormBuilder.h"
 #include "dfm/Reader.h"
 #include "dfm/TextReader.h"
 
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QtMath>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMap>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtMath>
 
 #include <limits>
 
@@ -177,6 +186,157 @@ TEST(DfmLayout, LabelsStayClearOfTheControlBesideThem)
     EXPECT_LT(widget(*narrow, "L")->font().stretch(), 100);
     EXPECT_GT(widget(*narrow, "Free")->width(), 70);
     EXPECT_EQ(widget(*narrow, "Free")->font().stretch(), QFont().stretch());
+}
+
+// A grid's column captions as its header shows them.
+QStringList headerCaptions(QWidget* grid)
+{
+    auto* g = qobject_cast<widgets::DataGrid*>(grid);
+    QStringList captions;
+    for (int c = 0; g && c < g->model()->columnCount(); ++c)
+        if (!g->view()->isColumnHidden(c))
+            captions << g->model()->headerData(c, Qt::Horizontal).toString();
+    return captions;
+}
+
+// The colours a widget paints, counted by pixel.
+QMap<QRgb, int> coloursOf(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    QMap<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++colours[image.pixel(x, y)];
+    return colours;
+}
+
+// The columns are in the definition; only the data comes from the data source, wherever it is.
+TEST(DfmLayout, GridsShowTheColumnsTheirDefinitionListsWithoutTheirData)
+{
+    const auto form = buildCase("grid-columns-without-source.dfm");
+    EXPECT_EQ(headerCaptions(widget(*form, "Grid1")), QStringList({"Code", "Name"}));   // a source in another module
+    EXPECT_EQ(headerCaptions(widget(*form, "Grid2")), QStringList({"Code", "Name"}));   // a source without a dataset
+    EXPECT_EQ(headerCaptions(widget(*form, "Grid3")), QStringList{"Code"});             // no source at all
+    EXPECT_EQ(form->warnings(),
+              QStringList{"TDBGrid 'Grid1' (line 4): its data source 'Other.Source1' is not a data source of this window"});
+
+    // The editor suite's grid: the columns of its view, whose data controller names no source.
+    const auto suite = QtFormBuilder().build(readText(
+        u"object F: TForm\n  object G: TcxGrid\n    object V: TcxGridDBTableView\n"
+        "      object VCode: TcxGridDBColumn\n        Caption = 'Code'\n        DataBinding.FieldName = 'code'\n"
+        "      end\n      object VName: TcxGridDBColumn\n        Caption = 'Name'\n        Visible = False\n"
+        "      end\n    end\n    object L: TcxGridLevel\n      GridView = V\n    end\n  end\nend"));
+    EXPECT_EQ(headerCaptions(widget(*suite, "G")), QStringList{"Code"});
+}
+
+// Pictures are not drawn, so every tool button shows its caption: it is as wide as the caption needs (more than
+// the bar's ButtonWidth where that is too narrow), and the next button starts after it. Separators keep their
+// width and draw no text; the definition's Visible = False hides a button whatever its action says.
+TEST(DfmLayout, ToolButtonsShowTheirCaptionsWholeAndSeparatorsNone)
+{
+    const auto captions = buildCase("toolbar-captions-width.dfm");
+    QWidget* first = widget(*captions, "Btn1");
+    QWidget* second = widget(*captions, "Btn2");
+    for (QWidget* b : {first, second}) {
+        const auto* button = qobject_cast<QToolButton*>(b);
+        ASSERT_NE(button, nullptr);
+        EXPECT_GT(b->width(), QFontMetrics(b->font()).horizontalAdvance(button->text())) << qPrintable(button->text());
+        EXPECT_EQ(b->y(), 0);
+    }
+    EXPECT_EQ(qobject_cast<QToolButton*>(first)->text(), QStringLiteral("Programme"));
+    EXPECT_EQ(first->x(), 0);
+    EXPECT_EQ(second->x(), first->geometry().right() + 1);
+    EXPECT_TRUE(widget(*captions, "Btn3")->isHidden());
+
+    const auto hidden = buildCase("toolbar-action-hidden.dfm");
+    EXPECT_TRUE(widget(*hidden, "Btn1")->isHidden());
+    EXPECT_TRUE(widget(*hidden, "Btn2")->isHidden());               // linked to an action that is visible
+    EXPECT_EQ(qobject_cast<QToolButton*>(widget(*hidden, "Btn2"))->text(), QStringLiteral("Second"));
+    EXPECT_EQ(widget(*hidden, "Btn3")->geometry(), QRect(0, 0, 80, 22));
+    // The action shown and hidden again later reaches the button, and the bar lines its buttons up anew.
+    hidden->show();
+    QObject* action = hidden->component(u"Act3");
+    writeProperty(action, u"Visible", false);
+    writeProperty(action, u"Visible", true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(widget(*hidden, "Btn2")->isHidden());
+    EXPECT_EQ(widget(*hidden, "Btn2")->geometry(), QRect(0, 0, 80, 22));
+    EXPECT_EQ(widget(*hidden, "Btn3")->geometry(), QRect(80, 0, 80, 22));
+
+    // A caption changed before the window shows (in OnCreate, say) widens its button once it shows.
+    const auto renamed = buildCase("toolbar-action-hidden.dfm");
+    QWidget* third = widget(*renamed, "Btn3");
+    writeProperty(third, u"Caption", QStringLiteral("A caption much wider than eighty pixels"));
+    renamed->show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(third->width(), QFontMetrics(third->font()).horizontalAdvance(qobject_cast<QToolButton*>(third)->text()));
+
+    const auto bar = buildCase("toolbar-separator.dfm");
+    QWidget* separator = widget(*bar, "Sep1");
+    QWidget* divider = widget(*bar, "Div1");
+    EXPECT_EQ(separator->geometry(), QRect(60, 0, 8, 22));
+    EXPECT_EQ(divider->geometry(), QRect(68, 0, 60, 22));
+    EXPECT_EQ(widget(*bar, "Btn2")->geometry(), QRect(128, 0, 60, 22));
+    EXPECT_EQ(readProperty(divider, u"Caption"), QStringLiteral("ToolButton3"));   // kept for scripts
+    EXPECT_EQ(coloursOf(separator).size(), 1);                      // nothing drawn
+    // The divider draws its line down the middle and nothing else: every column but the middle two is blank.
+    const QImage image = divider->grab().toImage();
+    const QRgb blank = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (x < image.width() / 2 - 1 || x > image.width() / 2) {
+                ASSERT_EQ(image.pixel(x, y), blank) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(coloursOf(divider).size(), 1);
+}
+
+// A cool bar is not built, but its placeholder aligns to the top as the cool bar does by itself, so the page
+// control aligned to the client area starts below it; Align in the definition still decides.
+TEST(DfmLayout, APlaceholderAlignsAsTheClassItStandsFor)
+{
+    const auto form = buildCase("placeholder-default-align.dfm");
+    EXPECT_EQ(widget(*form, "CoolBar1")->geometry(), QRect(0, 0, 300, 48));
+    EXPECT_EQ(widget(*form, "Pages1")->geometry(), QRect(0, 48, 300, 152));
+    EXPECT_EQ(widget(*form, "ToolBar1")->parentWidget(), widget(*form, "CoolBar1"));
+    EXPECT_EQ(form->warnings().size(), 1);
+    EXPECT_TRUE(form->warnings().value(0).startsWith(QLatin1String("TCoolBar 'CoolBar1' (line 15): unknown class")));
+    writeProperty(form.get(), u"ClientWidth", 400);
+    writeProperty(form.get(), u"ClientHeight", 300);
+    EXPECT_EQ(widget(*form, "CoolBar1")->geometry(), QRect(0, 0, 400, 48));
+    EXPECT_EQ(widget(*form, "Pages1")->geometry(), QRect(0, 48, 400, 252));
+
+    const auto free = QtFormBuilder().build(readText(
+        u"object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n"
+        "  object C: TCoolBar\n    Left = 10\n    Top = 50\n    Width = 90\n    Height = 29\n    Align = alNone\n  end\n"
+        "  object S: TdxStatusBar\n    Height = 20\n  end\n"
+        "  object U: TUnknownPanel\n    Left = 10\n    Top = 100\n    Width = 90\n    Height = 29\n  end\nend"));
+    EXPECT_EQ(widget(*free, "C")->geometry(), QRect(10, 50, 90, 29));
+    EXPECT_EQ(widget(*free, "S")->geometry(), QRect(0, 180, 300, 20));
+    EXPECT_EQ(widget(*free, "U")->geometry(), QRect(10, 100, 90, 29));
+}
+
+// The data-aware radio group is drawn as the plain one: the caption in the frame's top line, one item under
+// the other below it.
+TEST(DfmLayout, TheDataAwareRadioGroupLooksLikeThePlainOne)
+{
+    const auto form = buildCase("db-radio-group.dfm");
+    auto* plain = qobject_cast<QGroupBox*>(widget(*form, "R1"));
+    auto* bound = qobject_cast<QGroupBox*>(widget(*form, "R2"));
+    ASSERT_TRUE(plain && bound);
+    for (QGroupBox* box : {plain, bound}) {
+        const QList<QRadioButton*> items = box->findChildren<QRadioButton*>();
+        ASSERT_EQ(items.size(), 2) << qPrintable(box->objectName());
+        EXPECT_EQ(items[0]->text(), QStringLiteral("one"));
+        EXPECT_GE(items[0]->y(), box->fontMetrics().height());     // below the caption
+        EXPECT_GE(items[1]->y(), items[0]->geometry().bottom() + 1) << qPrintable(box->objectName());
+        EXPECT_LE(items[1]->geometry().bottom(), box->height() - 1);
+        EXPECT_EQ(box->title(), QStringLiteral("Kind"));
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(bound->findChildren<QRadioButton*>()[i]->geometry(), plain->findChildren<QRadioButton*>()[i]->geometry());
+    EXPECT_EQ(bound->grab().toImage(), plain->grab().toImage());
 }
 
 } // namespace

@@ -311,6 +311,16 @@ TEST(DfmReader, BinaryWriterRefusesWhatNoReaderTakesBack)
         EXPECT_EQ(read(writeBinary(kept, encoding)), kept) << "encoding " << int(encoding);
         EXPECT_EQ(readText(writeText(read(writeBinary(kept, encoding)))), kept) << "encoding " << int(encoding);
     }
+
+    // The text form keeps them too once it is saved as UTF-8: a surrogate without its other half goes as a code.
+    const QChar high(0xD800), low(0xDC00);
+    kept.properties.push_back({QStringLiteral("Low"), Value::string(QString(low) + u'a')});
+    kept.properties.push_back({QStringLiteral("Reversed"), Value::string(QString(low) + high + u'\'')});
+    EXPECT_EQ(writeValue(*kept.value(u"S")), QStringLiteral("#55296"));
+    EXPECT_EQ(writeValue(*kept.value(u"Low")), QStringLiteral("#56320'a'"));
+    EXPECT_EQ(writeValue(*kept.value(u"Reversed")), QStringLiteral("#56320#55296''''"));
+    EXPECT_EQ(writeValue(*kept.value(u"Pair")), QStringLiteral("'%1'").arg(QString::fromUtf8("\xF0\x9F\x98\x80")));
+    EXPECT_EQ(readText(QString::fromUtf8(writeText(kept).toUtf8())), kept);
 }
 
 // The same definition saved as UTF-8 (with and without a byte-order mark), UTF-16, and code page 874.

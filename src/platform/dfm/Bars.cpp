@@ -67,7 +67,7 @@ void ToolBarWidget::arrange()
         auto* button = qobject_cast<QToolButton*>(w.data());
         int width = w->width();
         int height = w->height();
-        if (button && !button->property("_dfm_separator").toBool()) {
+        if (button && !qobject_cast<ToolSeparator*>(button)) {
             width = std::max(m_buttonWidth, button->text().isEmpty() ? 0 : button->sizeHint().width());
             height = m_buttonHeight;
         } else if (button) {
@@ -76,6 +76,22 @@ void ToolBarWidget::arrange()
         w->setGeometry(x, area.top(), width, height);
         x = std::min(x + width, kMaxPosition);
     }
+}
+
+bool ToolBarWidget::event(QEvent* event)
+{
+    // A button's caption or visibility changed on screen, or may have changed while the bar was hidden.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        arrange();
+    return QFrame::event(event);
+}
+
+void ToolSeparator::paintEvent(QPaintEvent*)
+{
+    if (!m_divider)
+        return;
+    QPainter painter(this);
+    qDrawShadeLine(&painter, width() / 2, 2, width() / 2, height() - 3, palette(), true, 1, 0);  // two pixels wide
 }
 
 QVariant ToolBarWidget::readComponentProperty(QStringView name) const
@@ -312,13 +328,14 @@ QObject* toolBar(BuildContext&, const Object&, QWidget* parent)
 
 QObject* toolButton(BuildContext& ctx, const Object& node, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    const QString style = lowerIdentifier(node, u"Style");
+    const bool divider = style == QLatin1String("tbsdivider");
+    auto* b = divider || style == QLatin1String("tbsseparator") ? new ToolSeparator(parent, divider)
+                                                                : new QToolButton(parent);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);     // image lists are not drawn: the caption stands in
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    const QString style = lowerIdentifier(node, u"Style");
-    if (style == QLatin1String("tbsseparator") || style == QLatin1String("tbsdivider")) {
-        b->setProperty("_dfm_separator", true);
+    if (qobject_cast<ToolSeparator*>(b)) {
         b->setEnabled(false);
         b->resize(8, b->height());
     }
@@ -340,9 +357,12 @@ QObject* toolButton(BuildContext& ctx, const Object& node, QWidget* parent)
     return b;
 }
 
-void arrangeToolBar(BuildContext&, const Object&, QObject* built)
+// Once the whole window is built: the captions of buttons linked to actions come with the actions.
+void arrangeToolBar(BuildContext& ctx, const Object&, QObject* built)
 {
-    static_cast<ToolBarWidget*>(built)->orderByPosition();
+    auto* bar = static_cast<ToolBarWidget*>(built);
+    bar->orderByPosition();
+    ctx.later([bar] { bar->arrange(); });
 }
 
 QObject* statusBar(BuildContext&, const Object& node, QWidget* parent)

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QToolButton>
 
 #include <functional>
 #include <vector>
@@ -25,18 +26,37 @@ public:
 
     // Lines the children up from the left, in the order of their designed positions once the builder has
     // placed them, afterwards in the order kept; buttons get the bar's button size, or more where their caption
-    // needs it.
+    // needs it (pictures are not drawn, so every button shows its caption). The bar lines them up again when it
+    // shows and when a caption or a button's visibility changes on screen.
     void orderByPosition();
     void arrange();
 
     QVariant readComponentProperty(QStringView name) const override;
     bool writeComponentProperty(QStringView name, const QVariant& value) override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     int m_buttonWidth = 23;
     int m_buttonHeight = 22;
     int m_indent = 0;
     std::vector<QPointer<QWidget>> m_order;
+};
+
+// A tool button of style tbsSeparator or tbsDivider: a gap of its own width, the divider with an etched line
+// down its middle. It keeps the Caption the definition gives it (every tool button has one) but draws no text.
+class ToolSeparator : public QToolButton {
+    Q_OBJECT
+
+public:
+    ToolSeparator(QWidget* parent, bool divider) : QToolButton(parent), m_divider(divider) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_divider;
 };
 
 class StatusBarWidget : public QWidget, public ComponentProperties {

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalBlocker>
 
 namespace dfm::detail {
@@ -108,25 +109,69 @@ QObject* action(BuildContext& ctx, const Object& node, QWidget*)
     return a;
 }
 
-// The action's caption and state go to the client now and whenever they change; choosing the client runs the
-// action, unless the client has a click handler of its own.
-void linkAction(QObject* client, ActionComponent* action, bool ownClick)
+// The properties an action hands to its clients.
+struct Shared {
+    const char16_t* name;
+    QVariant (*value)(const ActionComponent&);
+};
+const Shared kShared[] = {
+    {u"Caption", [](const ActionComponent& a) -> QVariant { return a.caption(); }},
+    {u"Enabled", [](const ActionComponent& a) -> QVariant { return a.isEnabled(); }},
+    {u"Visible", [](const ActionComponent& a) -> QVariant { return a.isVisible(); }},
+    {u"Hint", [](const ActionComponent& a) -> QVariant { return a.hint(); }},
+    {u"Checked", [](const ActionComponent& a) -> QVariant { return a.isChecked(); }},
+    {u"ShortCut", [](const ActionComponent& a) -> QVariant { return a.shortCut(); }},
+};
+
+// Whether the definition gives the client a value of its own for a shared property (Visible = False, a caption
+// other than its name): the window system fills in from the action only what the client left at its default.
+bool ownValue(const Object& node, QStringView name)
 {
-    const QPointer<QObject> guarded(client);
-    const auto apply = [guarded, action] {
-        if (!guarded)
-            return;
-        writeProperty(guarded, u"Caption", action->caption());
-        writeProperty(guarded, u"Enabled", action->isEnabled());
-        writeProperty(guarded, u"Visible", action->isVisible());
-        writeProperty(guarded, u"Hint", action->hint());
-        if (action->isChecked() || readProperty(guarded, u"Checked").toBool())
-            writeProperty(guarded, u"Checked", action->isChecked());
-        if (action->shortCut() && qobject_cast<MenuItem*>(guarded))
-            writeProperty(guarded, u"ShortCut", action->shortCut());
-    };
-    apply();
-    QObject::connect(action, &ActionComponent::changed, client, apply);
+    const Value* v = node.value(name);
+    if (!v)
+        return false;
+    if (name == u"Enabled" || name == u"Visible")
+        return !v->toBool(true);
+    if (name == u"Checked")
+        return v->toBool(false);
+    if (name == u"ShortCut")
+        return v->toInt() != 0;
+    // A caption that is the component's name is the one the designer gave it, not a choice.
+    return !v->toString().isEmpty() && v->toString().compare(node.name, Qt::CaseInsensitive) != 0;
+}
+
+QSet<QString> ownValues(const Object& node)
+{
+    QSet<QString> own;
+    for (const Shared& s : kShared)
+        if (ownValue(node, QStringView(s.name)))
+            own.insert(QStringView(s.name).toString().toLower());
+    return own;
+}
+
+void applyShared(QObject* client, const ActionComponent& action, const Shared& s)
+{
+    const QStringView name(s.name);
+    if (name == u"Checked" && !action.isChecked() && !readProperty(client, name).toBool())
+        return;                                         // a client that was never checked stays uncheckable
+    if (name == u"ShortCut" && (!action.shortCut() || !qobject_cast<MenuItem*>(client)))
+        return;
+    writeProperty(client, name, s.value(action));
+}
+
+// The action's caption and state go to the client now (where its definition gives no value of its own) and
+// whenever one of them changes; choosing the client runs the action, unless the client has a click handler of
+// its own.
+void linkAction(QObject* client, ActionComponent* action, const QSet<QString>& own, bool ownClick)
+{
+    for (const Shared& s : kShared)
+        if (!own.contains(QStringView(s.name).toString().toLower()))
+            applyShared(client, *action, s);
+    QObject::connect(action, &ActionComponent::changed, client, [client, action](const QString& property) {
+        for (const Shared& s : kShared)
+            if (property.compare(QStringView(s.name), Qt::CaseInsensitive) == 0)
+                applyShared(client, *action, s);
+    });
     if (ownClick)
         return;
     if (auto* item = qobject_cast<QAction*>(client))
@@ -251,21 +296,26 @@ QVariant ActionComponent::readComponentProperty(QStringView name) const
 
 bool ActionComponent::writeComponentProperty(QStringView name, const QVariant& value)
 {
+    const auto set = [this, name](auto& member, auto newValue) {
+        if (member == newValue)
+            return;
+        member = newValue;
+        emit changed(name.toString());
+    };
     if (name == u"caption")
-        m_caption = value.toString();
+        set(m_caption, value.toString());
     else if (name == u"enabled")
-        m_enabled = isTrue(value);
+        set(m_enabled, isTrue(value));
     else if (name == u"visible")
-        m_visible = isTrue(value);
+        set(m_visible, isTrue(value));
     else if (name == u"checked")
-        m_checked = isTrue(value);
+        set(m_checked, isTrue(value));
     else if (name == u"hint")
-        m_hint = value.toString();
+        set(m_hint, value.toString());
     else if (name == u"shortcut" && isNumber(value))
-        m_shortCut = value.toLongLong();
+        set(m_shortCut, value.toLongLong());
     else
         return false;
-    emit changed();
     return true;
 }
 
@@ -348,12 +398,13 @@ void linkCommands(BuildContext& ctx, const Object& node, QObject* built)
     const bool ownClick = node.has(u"OnClick");
     const QString action = actionName ? actionName->toString() : QString();
     const QString popup = popupName ? popupName->toString() : QString();
-    ctx.later([&ctx, client, ownClick, action, popup, what = BuildContext::describe(node, node.line)] {
+    ctx.later([&ctx, client, ownClick, own = ownValues(node), action, popup,
+               what = BuildContext::describe(node, node.line)] {
         if (!client)
             return;
         if (!action.isEmpty()) {
             if (auto* a = qobject_cast<ActionComponent*>(ctx.component(action)))
-                linkAction(client, a, ownClick);
+                linkAction(client, a, own, ownClick);
             else
                 ctx.warn(what + QStringLiteral(": the action %1 is not there").arg(action));
         }

@@ -62,7 +62,8 @@ public:
     bool writeComponentProperty(QStringView name, const QVariant& value) override;
 
 signals:
-    void changed();
+    // A property changed its value; `property` is its lower-case name ("caption", "visible").
+    void changed(const QString& property);
 
 private:
     std::function<void()> m_onExecute;

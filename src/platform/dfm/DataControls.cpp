@@ -3,8 +3,10 @@
 // bound through the data source its definition names.
 #include "dfm/DataClasses_p.h"
 
+#include "dfm/FormWidgets_p.h"
 #include "dfm/FormWindow.h"
 #include "dfm/QtFormBuilder.h"
+#include "dfm/StandardClasses_p.h"
 
 #include "widgets/BoundEditors.h"
 #include "widgets/DataGrid.h"
@@ -16,7 +18,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
 
@@ -291,9 +295,43 @@ QObject* lookupComboBox(BuildContext& ctx, const Object& node, QWidget* parent)
     return c;
 }
 
+// The data-aware radio group of a definition, drawn as the plain one: its items placed in the frame as the plain
+// group places them, not by the grid layout the program's own windows size it with.
+class FormRadioGroup : public widgets::DBRadioGroup {
+public:
+    explicit FormRadioGroup(QWidget* parent) : DBRadioGroup(parent)
+    {
+        delete layout();                                // arrange() places the items instead
+    }
+
+    void setColumns(int columns)
+    {
+        m_columns = columns;
+        arrange();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        DBRadioGroup::resizeEvent(event);
+        arrange();
+    }
+
+private:
+    void arrange()
+    {
+        QList<QAbstractButton*> buttons;
+        for (int i = 0; button(i); ++i)
+            buttons << button(i);
+        arrangeRadioButtons(*this, buttons, m_columns);
+    }
+
+    int m_columns = 1;
+};
+
 QObject* dbRadioGroup(BuildContext& ctx, const Object& node, QWidget* parent)
 {
-    auto* g = new widgets::DBRadioGroup(parent);
+    auto* g = new FormRadioGroup(parent);
     QVector<widgets::DBRadioGroup::Item> items;
     const auto lines = [&](const char16_t* name) {
         const Value* v = node.value(QStringView(name));
@@ -303,7 +341,8 @@ QObject* dbRadioGroup(BuildContext& ctx, const Object& node, QWidget* parent)
     const QStringList values = lines(u"Values.Strings");
     for (qsizetype i = 0; i < captions.size(); ++i)
         items.push_back({captions[i], i < values.size() ? values[i] : captions[i]});  // no value: the caption
-    g->setItems(items, int(std::clamp<qint64>(node.intValue(u"Columns", 1), 1, 16)));
+    g->setItems(items);
+    g->setColumns(int(std::clamp<qint64>(node.intValue(u"Columns", 1), 1, 16)));
     bindEditor(ctx, node, g);
     return g;
 }
@@ -478,10 +517,12 @@ FormGrid::Column gridColumn(const std::vector<Property>& props)
     return c;
 }
 
-// Binds the grid to its data source and its look-up columns to their lists.
+// Binds the grid to its data source and its look-up columns to their lists. The columns the definition lists
+// show at once, so a grid whose data source is elsewhere or missing still shows its captions.
 void bindGrid(BuildContext& ctx, const Object& node, std::initializer_list<const char16_t*> sourceNames,
               FormGrid* grid)
 {
+    grid->refresh();
     onDataSet(ctx, node, sourceNames, grid, [grid](ClientDataSet* ds) { grid->bind(ds); });
     for (qsizetype i = 0; i < grid->columns.size(); ++i)
         onSource(ctx, node, grid->columns[i].listSource, grid, [grid, i](ClientDataSet* ds) {
@@ -610,7 +651,7 @@ void registerDataControls(ClassRegistry& r)
     r.add({"TDBComboBox", "TcxDBComboBox"}, control<dbComboBox>({145, 21}));
     r.add({"TDBLookupComboBox", "TcxDBLookupComboBox"}, control<dbLookupComboBox>({145, 21}));
     r.add({"TcxLookupComboBox"}, control<lookupComboBox>({145, 21}));
-    r.add({"TDBRadioGroup"}, control<dbRadioGroup>({185, 105}));
+    r.add({"TDBRadioGroup"}, widgetClass<dbRadioGroup>({185, 105}, frameThroughCaption));  // as the plain one
     r.add({"TDBNavigator"}, control<dbNavigator>({240, 25}));
     r.add({"TcxDBDateEdit"}, control<dbDateEdit>({121, 21}));
     r.add({"TcxDBSpinEdit"}, control<dbSpinEdit>({121, 21}));

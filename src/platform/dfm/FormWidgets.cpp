@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 
+#include <algorithm>
+
 namespace dfm::detail {
 
 void PanelWidget::setCaption(const QString& caption)
@@ -77,21 +79,25 @@ void RadioGroupWidget::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
-// Items run down the columns, each column as tall as the box allows, the rows spread evenly.
 void RadioGroupWidget::arrange()
 {
-    const QList<QAbstractButton*> buttons = m_buttons.buttons();
+    arrangeRadioButtons(*this, m_buttons.buttons(), m_columns);
+}
+
+void arrangeRadioButtons(QGroupBox& box, const QList<QAbstractButton*>& buttons, int columns)
+{
     if (buttons.isEmpty())
         return;
-    const int top = fontMetrics().height() + 2;
-    const QRect area = rect().adjusted(8, top, -4, -4);
-    const int rows = (int(buttons.size()) + m_columns - 1) / m_columns;
-    const int columnWidth = area.width() / m_columns;
-    const int rowHeight = qMax(1, area.height() / rows);
+    columns = std::max(columns, 1);
+    const int top = box.fontMetrics().height() + 2;
+    const QRect area = box.rect().adjusted(8, top, -4, -4);
+    const int rows = (int(buttons.size()) + columns - 1) / columns;
+    const int columnWidth = area.width() / columns;
+    const int rowHeight = std::max(1, area.height() / rows);
     for (int i = 0; i < buttons.size(); ++i) {
         const int column = i / rows;
         const int row = i % rows;
-        const int h = qMin(rowHeight, buttons[i]->sizeHint().height());
+        const int h = std::min(rowHeight, buttons[i]->sizeHint().height());
         buttons[i]->setGeometry(area.left() + column * columnWidth, area.top() + row * rowHeight + (rowHeight - h) / 2,
                                 columnWidth, h);
     }

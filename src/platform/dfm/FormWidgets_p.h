@@ -29,6 +29,10 @@ private:
     Qt::Alignment m_alignment = Qt::AlignCenter;
 };
 
+// Lays the buttons of a radio group out inside its frame, below the caption: down `columns` columns (the first
+// column filled first), each column as tall as the box allows, the rows spread evenly over it.
+void arrangeRadioButtons(QGroupBox& box, const QList<QAbstractButton*>& buttons, int columns);
+
 class RadioGroupWidget : public QGroupBox {
     Q_OBJECT
 

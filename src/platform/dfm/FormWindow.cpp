@@ -15,6 +15,14 @@ FormWindow::FormWindow(QWidget* parent) : QDialog(parent)
 FormWindow::~FormWindow()
 {
     fireFormEvent("OnDestroy");                         // the components are still alive here
+    // Nothing runs after OnDestroy. The window is hidden and its components are taken apart while it is still
+    // a whole FormWindow: what they raise on their way out (the focus leaving an edit, a page control losing
+    // its pages) reaches fireEvent() here, which ignores it, and never a window that Qt's destructors have
+    // already turned back into a plain dialog.
+    m_destroying = true;
+    hide();
+    while (!children().isEmpty())
+        delete children().constFirst();
 }
 
 QObject* FormWindow::component(QStringView name) const
@@ -44,7 +52,7 @@ void FormWindow::fireFormEvent(const char* eventName)
 QVariantList FormWindow::fireEvent(QObject* sender, const QString& eventName, const QString& handlerName,
                                    QVariantList args)
 {
-    if (m_loading || !m_handler || handlerName.isEmpty())
+    if (m_loading || m_destroying || !m_handler || handlerName.isEmpty())
         return args;
     EventCall call{sender, eventName, handlerName, std::move(args)};
     ++m_dispatchDepth;
@@ -58,7 +66,7 @@ QVariantList FormWindow::fireEvent(QObject* sender, const QString& eventName, co
 QVariantList FormWindow::callEvent(QObject* sender, const QString& eventName, const QString& handlerName,
                                    QVariantList args)
 {
-    if (!m_handler || handlerName.isEmpty())
+    if (m_destroying || !m_handler || handlerName.isEmpty())
         return args;
     EventCall call{sender, eventName, handlerName, std::move(args)};
     ++m_dispatchDepth;

@@ -49,7 +49,8 @@ public:
     const QStringList& warnings() const { return m_warnings; }
 
     // Passes an event to the handler (inside a guard that shows what it throws); nothing happens while the
-    // window is being built or when no handler was given. Returns the call's arguments as the handler left them.
+    // window is being built, once it is being destroyed (after OnDestroy) or when no handler was given.
+    // Returns the call's arguments as the handler left them.
     QVariantList fireEvent(QObject* sender, const QString& eventName, const QString& handlerName,
                            QVariantList args = {});
     // The same without the guard, for events whose error belongs to the operation that raised them (a dataset's
@@ -107,6 +108,7 @@ private:
     EventHandler m_handler;
     QHash<QString, QString> m_formEvents;               // lower-case event name -> handler name
     bool m_loading = true;
+    bool m_destroying = false;                          // OnDestroy has run: no event reaches the handler
     bool m_keyPreview = false;
     bool m_closing = false;
     bool m_idling = false;

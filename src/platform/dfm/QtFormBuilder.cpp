@@ -106,6 +106,25 @@ void scale(Object& node, int numerator, int denominator)
         scale(child, numerator, denominator);
 }
 
+// The alignment of classes that are built as placeholders but align themselves unless the definition says
+// otherwise (so their files leave Align out): what is aligned to the client area starts beside them.
+detail::Align placeholderAlign(QStringView className)
+{
+    static const struct {
+        const char* className;
+        detail::Align align;
+    } aligned[] = {
+        {"TCoolBar", detail::Align::Top},      {"TdxBarDockControl", detail::Align::Top},
+        {"TdxDockPanel", detail::Align::Top},  {"TRibbon", detail::Align::Top},
+        {"TdxRibbon", detail::Align::Top},     {"TdxStatusBar", detail::Align::Bottom},
+        {"TdxRibbonStatusBar", detail::Align::Bottom},
+    };
+    for (const auto& a : aligned)
+        if (className.compare(QLatin1String(a.className), Qt::CaseInsensitive) == 0)
+            return a.align;
+    return detail::Align::None;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------- event relay
@@ -321,12 +340,15 @@ QObject* BuildContext::placeholder(const Object& node, QWidget* parent, const QS
 {
     warn(describe(node, node.line) + QStringLiteral(": ") + reason);
     // A component without a size (a dataset, a menu) has nothing to show.
-    if (!node.has(u"Width") && !node.has(u"Height") && !node.has(u"Align"))
+    const detail::Align align = placeholderAlign(node.className);
+    if (!node.has(u"Width") && !node.has(u"Height") && !node.has(u"Align") && align == detail::Align::None)
         return new QObject(&m_form);
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     frame->setProperty("dfmPlaceholder", true);
     frame->setToolTip(node.className);
+    if (align != detail::Align::None)
+        detail::Placement::of(parent)->setAlign(frame, align);    // the definition's own Align follows
     return frame;
 }
 

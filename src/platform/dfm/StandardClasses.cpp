@@ -253,19 +253,6 @@ QObject* radioButton(BuildContext& ctx, const Object& node, QWidget* parent)
     return r;
 }
 
-// The window system draws a group box's frame through the middle of its caption, so children placed just below
-// the caption stay inside the frame.
-void frameThroughCaption(BuildContext&, const Object&, QObject* built)
-{
-    auto* box = qobject_cast<QGroupBox*>(built);
-    if (!box)
-        return;
-    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: %1px; }"
-                                      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-                                      " left: 7px; padding: 0 2px; }")
-                           .arg(box->fontMetrics().height() / 2));
-}
-
 QObject* radioGroup(BuildContext& ctx, const Object& node, QWidget* parent)
 {
     auto* g = new RadioGroupWidget(parent);
@@ -483,6 +470,17 @@ ClassBuilder widget(QSize size, void (*finish)(BuildContext&, const Object&, QOb
 }
 
 } // namespace
+
+void frameThroughCaption(BuildContext&, const Object&, QObject* built)
+{
+    auto* box = qobject_cast<QGroupBox*>(built);
+    if (!box)
+        return;
+    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: %1px; }"
+                                      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                      " left: 7px; padding: 0 2px; }")
+                           .arg(box->fontMetrics().height() / 2));
+}
 
 void registerStandardClasses(ClassRegistry& r)
 {

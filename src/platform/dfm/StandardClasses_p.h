@@ -7,6 +7,10 @@ namespace dfm::detail {
 
 void registerStandardClasses(ClassRegistry& registry);
 
+// The window system draws a group box's frame through the middle of its caption, so children placed just below
+// the caption stay inside the frame; the finish of every group box and radio group class.
+void frameThroughCaption(BuildContext& ctx, const Object& node, QObject* built);
+
 // The builder of a widget class: made by `Create`, `size` when the definition gives none, `finish` once its
 // properties and children are set.
 template <auto Create>

@@ -9,15 +9,28 @@ QString pad(int indent)
     return QString(indent * 2, u' ');
 }
 
-// Printable characters go between quotes; control characters become #nn outside them.
+// A UTF-16 unit that no encoding of the file can hold: a surrogate without its other half.
+bool unpaired(const QString& s, qsizetype i)
+{
+    const QChar c = s[i];
+    if (c.isHighSurrogate())
+        return i + 1 == s.size() || !s[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !s[i - 1].isHighSurrogate();
+    return false;
+}
+
+// Printable characters go between quotes; control characters and unpaired surrogates become #nn outside them,
+// so that the text keeps them whatever encoding the file is saved in.
 QString quoted(const QString& s)
 {
     if (s.isEmpty())
         return QStringLiteral("''");
     QString out;
     bool open = false;
-    for (QChar c : s) {
-        if (c.unicode() < 0x20) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.unicode() < 0x20 || unpaired(s, i)) {
             if (open)
                 out += u'\'';
             open = false;

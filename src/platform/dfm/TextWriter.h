@@ -1,5 +1,6 @@
 // Writes an object tree as the text form, two blanks of indent per level, characters as they are (the caller
-// chooses the file's encoding). Used to show trees in messages and to turn binary streams into text.
+// chooses the file's encoding) except control characters and unpaired UTF-16 surrogates, which go as #nn codes.
+// Used to show trees in messages and to turn binary streams into text.
 #pragma once
 
 #include "dfm/ObjectTree.h"

@@ -223,13 +223,16 @@ void DBRadioGroup::setItems(const QVector<Item>& items, int columns)
         delete b;
     }
     m_items = items;
-    auto* grid = static_cast<QGridLayout*>(layout());
+    auto* grid = qobject_cast<QGridLayout*>(layout());
     columns = std::max(columns, 1);
     const int perColumn = (static_cast<int>(items.size()) + columns - 1) / columns;
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i].caption, this);
         m_group->addButton(b, i);
-        grid->addWidget(b, i % perColumn, i / perColumn); // down the first column, then the next, as written
+        if (grid)
+            grid->addWidget(b, i % perColumn, i / perColumn); // down the first column, then the next, as written
+        else
+            b->show();
     }
     showField();
 }

@@ -101,7 +101,8 @@ public:
     };
 
     explicit DBRadioGroup(QWidget* parent = nullptr);
-    // Makes one radio button per item, laid out down `columns` columns (filled row by row).
+    // Makes one radio button per item, laid out in the group's grid layout down `columns` columns. A group
+    // whose owner has replaced that layout places the buttons itself.
     void setItems(const QVector<Item>& items, int columns = 1);
 
     // The position of the selected button; -1 for none.
