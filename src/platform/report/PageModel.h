@@ -23,6 +23,7 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    int stretch = 100;                                  // percent of the width it prints at; below 100 narrowed
 
     bool operator==(const FontSpec&) const = default;
 };

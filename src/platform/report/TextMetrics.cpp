@@ -1,57 +1,23 @@
 #include "report/TextMetrics.h"
 
+#include "report/FontChoice.h"
+
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextLayout>
 
-namespace report {
+#include <algorithm>
+#include <cmath>
 
-void installFontSubstitutes()
-{
-    static const bool installed = [] {
-        // Windows families and the families of this system closest to them: the Liberation fonts share the
-        // widths of the Latin ones, so captions keep the room they were designed for; Thai names go to the
-        // Thai families closest in look.
-        const std::pair<const char*, const char*> substitutes[] = {
-            {"Arial", "Liberation Sans"},
-            {"Helvetica", "Liberation Sans"},
-            {"Arial Narrow", "Liberation Sans Narrow"},
-            {"Times New Roman", "Liberation Serif"},
-            {"Times", "Liberation Serif"},
-            {"Courier New", "Liberation Mono"},
-            {"Courier", "Liberation Mono"},
-            {"Tahoma", "Loma"},
-            {"MS Sans Serif", "Loma"},
-            {"Microsoft Sans Serif", "Loma"},
-            {"Angsana New", "Kinnari"},
-            {"AngsanaUPC", "Kinnari"},
-            {"Browallia New", "Garuda"},
-            {"BrowalliaUPC", "Garuda"},
-            {"Cordia New", "Umpush"},
-            {"CordiaUPC", "Umpush"},
-            {"EucrosiaUPC", "Norasi"},
-            {"DilleniaUPC", "Norasi"},
-            {"KodchiangUPC", "Norasi"},
-            {"JasmineUPC", "Kinnari"},
-            {"LilyUPC", "Kinnari"},
-            {"FreesiaUPC", "Garuda"},
-            {"IrisUPC", "Garuda"},
-            {"TH Niramit AS", "Laksaman"},
-            {"TH Chakra Petch", "Laksaman"},
-            {"TH SarabunPSK", "Laksaman"},
-            {"TH Sarabun New", "Laksaman"},
-            {"TH Sarabun", "Laksaman"},
-        };
-        for (const auto& [windows, thai] : substitutes)
-            QFont::insertSubstitution(QString::fromLatin1(windows), QString::fromLatin1(thai));
-        return true;
-    }();
-    (void)installed;
-}
+namespace report {
 
 QFont qtFont(const FontSpec& spec, double dpi)
 {
-    QFont f(spec.family);
+    const PrintedFace face = printedFace(spec.family, spec.size);
+    QFont f;
+    f.setFamilies(face.families);
+    if (const int stretch = int(std::lround(face.stretch * spec.stretch / 100.0)); stretch != 100)
+        f.setStretch(std::clamp(stretch, 1, 4000));
     f.setPointSizeF(std::max(0.01, spec.size * 72.0 / dpi));
     f.setBold(spec.bold);
     f.setItalic(spec.italic);
@@ -67,7 +33,6 @@ QFont qtFont(const FontSpec& spec, double dpi)
 TextMetrics::TextMetrics()
     : m_device(1, 1, QImage::Format_ARGB32)
 {
-    installFontSubstitutes();
     const int dotsPerMeter = qRound(72 / 0.0254);
     m_device.setDotsPerMeterX(dotsPerMeter);
     m_device.setDotsPerMeterY(dotsPerMeter);
@@ -78,13 +43,15 @@ TextMetrics::Measured& TextMetrics::measured(const FontSpec& spec)
     for (Measured& m : m_fonts)
         if (m.spec == spec)
             return m;
-    m_fonts.push_back({spec, qtFont(spec, 72), std::vector<float>(0x10000, -1.0f)});
+    m_fonts.push_back({spec, qtFont(spec, 72), {}});
     return m_fonts.back();
 }
 
 double TextMetrics::advanceSum(const QString& text, Measured& m)
 {
     const QFontMetricsF metrics(m.font, &m_device);
+    if (m.advances.empty())
+        m.advances.assign(0x10000, -1.0f);
     double sum = 0;
     for (QChar c : text) {
         float& advance = m.advances[c.unicode()];
@@ -93,11 +60,6 @@ double TextMetrics::advanceSum(const QString& text, Measured& m)
         sum += advance;
     }
     return sum;
-}
-
-const QFont& TextMetrics::font(const FontSpec& spec)
-{
-    return measured(spec).font;
 }
 
 bool TextMetrics::fits(const QString& text, const FontSpec& spec, double width)
@@ -131,6 +93,33 @@ double TextMetrics::width(const QString& text, const FontSpec& spec)
     }
     layout.endLayout();
     return w;
+}
+
+Fit TextMetrics::fit(const QString& text, const FontSpec& spec, double width)
+{
+    const double sum = advanceSum(text, measured(spec));
+    if (sum <= width * 0.95)
+        return {spec, true};
+    const double natural = this->width(text, spec);
+    if (natural <= width + 0.01)
+        return {spec, true};
+    if (spec.stretch < 4)
+        return {spec, false};
+    // Narrowed advances are not quite proportional to the stretch, and their sum is not quite the laid-out
+    // width (a narrowed space may round differently): the sums, corrected as the natural width corrects its
+    // own, find the stretch, and the text is laid out to make sure.
+    const double correction = sum > 0 ? natural / sum : 1;
+    const int narrowest = (spec.stretch * 3 + 3) / 4;
+    FontSpec narrowed = spec;
+    narrowed.stretch = std::clamp(int(spec.stretch * width / natural), narrowest, spec.stretch - 1);
+    while (narrowed.stretch > narrowest && advanceSum(text, measured(narrowed)) * correction > width)
+        --narrowed.stretch;
+    for (;;) {
+        const bool inside = this->width(text, narrowed) <= width + 0.01;
+        if (inside || narrowed.stretch <= narrowest)
+            return {narrowed, inside};
+        --narrowed.stretch;
+    }
 }
 
 QStringList TextMetrics::wrap(const QString& text, const FontSpec& spec, double width)
