@@ -221,13 +221,15 @@ TEST(PrintedLook, CaptionsSizedForANarrowerFamilyAreNarrowedNotCut)
         const char* text;
         double share;
         bool cut;
+        bool pageNumber = false;                        // "Page 1 of 1", known only once all pages are made
     };
     const Case cases[] = {
         {"Verdana", 10, "Not Travelling Sheet", 0.85, false},
         {"Segoe UI", 10, "Code:", 0.9, false},
         {"Tahoma", 10, "ใบนำส่งผู้ป่วยนอก", 0.9, false},
         {"Verdana", 10, "ผู้ป่วยนอก OPD", 0.9, false},
-        {"Draft 10cpi", 10, "Draft line 0123456789", 12.0 / 10, false},     // sized for 12 cpi
+        {"Draft 10cpi", 10, "Draft line 0123456789", 10.0 / 12, false},     // sized for 12 cpi
+        {"Segoe UI", 10, "Page 1 of 1", 0.9, false, true},
         {"Century Gothic", 10, "Far too narrow a box", 0.5, true},
     };
     TextMetrics metrics;
@@ -236,12 +238,13 @@ TEST(PrintedLook, CaptionsSizedForANarrowerFamilyAreNarrowedNotCut)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const FontSpec font{c.family, c.size};
-        const double share = c.share > 1 ? 1 / c.share : c.share;
-        const int microns = int(metrics.width(QString::fromUtf8(c.text), font) * share * 25400 / 72);
+        const int microns = int(metrics.width(QString::fromUtf8(c.text), font) * c.share * 25400 / 72);
         boxes.push_back(microns * 72 / 25400.0);
+        const QString content = c.pageNumber
+                                    ? QStringLiteral("TppSystemVariable\n      VarType = vtPageSetDesc")
+                                    : QStringLiteral("TppLabel\n      Caption = '%1'").arg(QString::fromUtf8(c.text));
         components += QStringLiteral(R"(
-    object label%1: TppLabel
-      Caption = '%2'
+    object label%1: %2
       Font.Name = '%3'
       Font.Size = %4
       TextAlignment = taCentered
@@ -251,7 +254,7 @@ TEST(PrintedLook, CaptionsSizedForANarrowerFamilyAreNarrowedNotCut)
       mmHeight = 6000
     end)")
                           .arg(i)
-                          .arg(QString::fromUtf8(c.text), QString::fromLatin1(c.family))
+                          .arg(content, QString::fromLatin1(c.family))
                           .arg(c.size)
                           .arg(8000 * i)
                           .arg(microns);
@@ -289,7 +292,7 @@ TEST(PrintedLook, CaptionsSizedForANarrowerFamilyAreNarrowedNotCut)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const QString caption = QString::fromUtf8(c.text);
-        SCOPED_TRACE(c.family);
+        SCOPED_TRACE(std::string(c.family) + ": " + c.text);
         const TextItem* item = findText(page, caption);
         ASSERT_TRUE(item);
         ASSERT_NEAR(item->rect.width(), boxes[i], 0.01);
@@ -299,9 +302,8 @@ TEST(PrintedLook, CaptionsSizedForANarrowerFamilyAreNarrowedNotCut)
             EXPECT_EQ(font.stretch, 75);                // as narrow as text gets; the rest is cut at the box
             continue;
         }
-        const double share = c.share > 1 ? 1 / c.share : c.share;
-        EXPECT_LE(font.stretch, std::ceil(100 * share));
-        EXPECT_GE(font.stretch, 100 * share - 4);
+        EXPECT_LE(font.stretch, std::ceil(100 * c.share));
+        EXPECT_GE(font.stretch, 100 * c.share - 4);
         EXPECT_LE(metrics.width(caption, font), item->rect.width() + 0.01);
         EXPECT_TRUE(pdf.contains(comparable(caption))) << pdf.toStdString();
 
