@@ -43,7 +43,7 @@ TextMetrics::Measured& TextMetrics::measured(const FontSpec& spec)
     for (Measured& m : m_fonts)
         if (m.spec == spec)
             return m;
-    m_fonts.push_back({spec, qtFont(spec, 72), {}});
+    m_fonts.push_back({spec, qtFont(spec, 72), {}, {}});
     return m_fonts.back();
 }
 
@@ -60,16 +60,6 @@ double TextMetrics::advanceSum(const QString& text, Measured& m)
         sum += advance;
     }
     return sum;
-}
-
-bool TextMetrics::fits(const QString& text, const FontSpec& spec, double width)
-{
-    // The sum of the characters' own advances is the laid-out width but for kerning and the marks that Thai
-    // stacks (which can only make the sum larger): clearly inside the box, it decides; otherwise the text is
-    // laid out.
-    if (advanceSum(text, measured(spec)) <= width * 0.95)
-        return true;
-    return this->width(text, spec) <= width + 0.01;
 }
 
 double TextMetrics::lineHeight(const FontSpec& spec)
@@ -97,28 +87,43 @@ double TextMetrics::width(const QString& text, const FontSpec& spec)
 
 Fit TextMetrics::fit(const QString& text, const FontSpec& spec, double width)
 {
-    const double sum = advanceSum(text, measured(spec));
+    // The sum of the characters' own advances is the laid-out width but for kerning and the marks that Thai
+    // stacks (which can only make the sum larger): clearly inside the box, it decides. The rest is laid out,
+    // once for each text: reports repeat theirs (a caption in every row, the same names and items).
+    Measured& m = measured(spec);
+    const double sum = advanceSum(text, m);
     if (sum <= width * 0.95)
         return {spec, true};
+    if (const auto known = m.fitted.constFind(text); known != m.fitted.cend() && known->first == width)
+        return known->second;
+    if (m.fitted.size() >= kFittedTexts)
+        m.fitted.clear();
+    const Fit fitted = narrowed(text, spec, width, sum);
+    m.fitted.insert(text, {width, fitted});
+    return fitted;
+}
+
+Fit TextMetrics::narrowed(const QString& text, const FontSpec& spec, double width, double sum)
+{
     const double natural = this->width(text, spec);
     if (natural <= width + 0.01)
         return {spec, true};
     if (spec.stretch < 4)
         return {spec, false};
     // Narrowed advances are not quite proportional to the stretch, and their sum is not quite the laid-out
-    // width (a narrowed space may round differently): the sums, corrected as the natural width corrects its
+    // width (a narrowed glyph may round differently): the sums, corrected as the natural width corrects its
     // own, find the stretch, and the text is laid out to make sure.
     const double correction = sum > 0 ? natural / sum : 1;
     const int narrowest = (spec.stretch * 3 + 3) / 4;
-    FontSpec narrowed = spec;
-    narrowed.stretch = std::clamp(int(spec.stretch * width / natural), narrowest, spec.stretch - 1);
-    while (narrowed.stretch > narrowest && advanceSum(text, measured(narrowed)) * correction > width)
-        --narrowed.stretch;
+    FontSpec font = spec;
+    font.stretch = std::clamp(int(spec.stretch * width / natural), narrowest, spec.stretch - 1);
+    while (font.stretch > narrowest && advanceSum(text, measured(font)) * correction > width)
+        --font.stretch;
     for (;;) {
-        const bool inside = this->width(text, narrowed) <= width + 0.01;
-        if (inside || narrowed.stretch <= narrowest)
-            return {narrowed, inside};
-        --narrowed.stretch;
+        const bool inside = this->width(text, font) <= width + 0.01;
+        if (inside || font.stretch <= narrowest)
+            return {font, inside};
+        --font.stretch;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "report/PageModel.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 
@@ -29,14 +30,12 @@ public:
 
     double lineHeight(const FontSpec& font);
     double width(const QString& text, const FontSpec& font);
-    // Whether `text` on one line is no wider than `width` points; measures only texts that might not fit.
-    bool fits(const QString& text, const FontSpec& font, double width);
     // The lines of `text` no wider than `width` points: at its own line breaks, between words (Thai words
     // included), and inside a word longer than a line. An empty text is one empty line.
     QStringList wrap(const QString& text, const FontSpec& font, double width);
-    // A text wider than its box keeps every letter: `font` when `text` fits `width` points, otherwise the font
-    // narrowed just enough, but not below three quarters of its width (`fits` is false when even that is too
-    // wide and the text must be cut at the box).
+    // A text wider than its box keeps every letter: `font` when `text` on one line fits `width` points,
+    // otherwise the font narrowed just enough, but not below three quarters of its width (`fits` is false when
+    // even that is too wide and the text must be cut at the box). Measures only texts that might not fit.
     Fit fit(const QString& text, const FontSpec& font, double width);
 
 private:
@@ -45,10 +44,13 @@ private:
         FontSpec spec;
         QFont font;
         std::vector<float> advances;                    // by UTF-16 unit, filled as met; -1: not yet
+        QHash<QString, std::pair<double, Fit>> fitted;  // texts near their box's edge: the box's width, the fit
     };
+    static constexpr qsizetype kFittedTexts = 4096;     // per font, then forgotten
     Measured& measured(const FontSpec& spec);
     const QFont& font(const FontSpec& spec) { return measured(spec).font; }
     double advanceSum(const QString& text, Measured& m);
+    Fit narrowed(const QString& text, const FontSpec& spec, double width, double sum);
 
     std::deque<Measured> m_fonts;                       // a deque: references stay valid as fonts are added
 };
