@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>

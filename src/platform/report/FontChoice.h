@@ -20,8 +20,8 @@ struct PrintedFace {
 // GUI application (no font database) the family is returned as it is. Choices are cached per family.
 PrintedFace printedFace(const QString& family, double size);
 
-// Installs the metric twins as Qt's substitutes for the Windows names, for code that makes a QFont from a
-// template's family itself. Safe to call often.
+// Installs the families printedFace chooses as Qt's substitutes for the Windows names, for code that makes a
+// QFont from a template's family itself. Safe to call often.
 void installFontSubstitutes();
 
 } // namespace report
