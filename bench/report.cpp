@@ -3,9 +3,9 @@
 // run. Prints the ratio (the engine's time over the straight drawing's time) and the size of the page model.
 #include "report/BandEngine.h"
 #include "report/DataPipeline.h"
+#include "report/FontChoice.h"
 #include "report/ReportOutput.h"
 #include "report/TemplateLoader.h"
-#include "report/TextMetrics.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1190,18 +1190,25 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
     const bool filled = qAlpha(c.background) != 0;
     if (filled)
         items.emplace_back(BoxItem{QRectF(x, y, w, h), BoxShape::Rectangle, 0, 0, c.background, Qt::SolidLine});
-    const int font = fontIndex(c.font);
+    const FontSpec& font = c.font;
     const int flags = alignmentFlags(c.alignment);
     double height = h;
     const bool wraps = c.wordWrap || isMemo(c.kind);
-    // A text wider than a box that does not grow is cut at the box, as it is on the screen of the designer.
-    auto clipped = [&](const QString& line) { return !c.autoSize && !m_metrics.fits(line, c.font, w); };
+    // A line wider than a box that does not grow is narrowed until it fits, and cut at the box only when even
+    // the narrowest is too wide: a substitute family may run wider than the one the box was sized for.
+    auto place = [&](const QString& line, double top, double lineHeight) {
+        Fit fit{font, true};
+        if (!wraps && !c.autoSize)
+            fit = m_metrics.fit(line, font, w);
+        items.emplace_back(TextItem{QRectF(x, top, w, lineHeight), line, fontIndex(fit.font), c.fontColor, flags,
+                                    !fit.fits});
+    };
     if (!wraps && !text.contains(u'\n') && !text.contains(u'\r')) {
-        items.emplace_back(TextItem{QRectF(x, y, w, h), text, font, c.fontColor, flags, clipped(text)});
+        place(text, y, h);
     } else {
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-        const QStringList lines = wraps ? m_metrics.wrap(text, c.font, w) : text.split(lineBreak);
-        const double lineHeight = m_metrics.lineHeight(c.font);
+        const QStringList lines = wraps ? m_metrics.wrap(text, font, w) : text.split(lineBreak);
+        const double lineHeight = m_metrics.lineHeight(font);
         const bool grows = layout.dynamic && (c.stretch || (c.wordWrap && !isMemo(c.kind)));
         const qsizetype shown = grows ? lines.size()
                                       : std::clamp<qsizetype>(qsizetype((h + 0.01) / lineHeight), 1, lines.size());
@@ -1209,8 +1216,7 @@ double Engine::renderText(Component& c, const QString& text, double x, double y,
             const double top = y + double(i) * lineHeight;
             if (i > 0 && grows)
                 layout.out.breaks.push_back(top);
-            items.emplace_back(TextItem{QRectF(x, top, w, lineHeight), lines[i], font, c.fontColor, flags,
-                                        !wraps && clipped(lines[i])});
+            place(lines[i], top, lineHeight);
         }
         if (grows)
             height = std::max(h, double(shown) * lineHeight);
@@ -1757,13 +1763,17 @@ void Engine::resolveDeferred()
             QVariantList args{systemText(d.type, d.format, p + 1, count)};
             fire(*d.component, QStringLiteral("OnGetText"), args);
             text->text = args.value(0).toString();
+            if (!d.component->autoSize) {                   // fitted now that the text is known
+                const Fit fit = m_metrics.fit(text->text, d.component->font, text->rect.width());
+                text->font = fontIndex(fit.font);
+                text->clip = !fit.fits;
+            }
         }
     }
 }
 
 Document Engine::run()
 {
-    installFontSubstitutes();
     prepare();
     if (m_host) {
         try {

@@ -23,13 +23,15 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    int stretch = 100;                                  // percent of the width it prints at; below 100 narrowed
 
     bool operator==(const FontSpec&) const = default;
 };
 
 // One line of text. `flags` holds the horizontal alignment (Qt::AlignLeft, AlignHCenter, AlignRight); the text
 // sits at the top of `rect` and is never wrapped by the painter (the engine has broken the lines). With `clip`
-// the painter cuts it to `rect`: a text wider than a box that does not grow stays inside it.
+// the painter cuts it to `rect`: a text wider than a box that does not grow, even in its narrowed font, stays
+// inside it.
 struct TextItem {
     QRectF rect;
     QString text;

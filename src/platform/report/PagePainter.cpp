@@ -26,7 +26,6 @@ QPen penOf(QRgb color, double width, int style)
 PagePainter::PagePainter(const Document& doc)
     : m_doc(doc)
 {
-    installFontSubstitutes();
 }
 
 void PagePainter::paint(const Page& page, QPainter& painter)

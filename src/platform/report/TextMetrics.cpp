@@ -1,57 +1,23 @@
 #include "report/TextMetrics.h"
 
+#include "report/FontChoice.h"
+
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextLayout>
 
-namespace report {
+#include <algorithm>
+#include <cmath>
 
-void installFontSubstitutes()
-{
-    static const bool installed = [] {
-        // Windows families and the families of this system closest to them: the Liberation fonts share the
-        // widths of the Latin ones, so captions keep the room they were designed for; Thai names go to the
-        // Thai families closest in look.
-        const std::pair<const char*, const char*> substitutes[] = {
-            {"Arial", "Liberation Sans"},
-            {"Helvetica", "Liberation Sans"},
-            {"Arial Narrow", "Liberation Sans Narrow"},
-            {"Times New Roman", "Liberation Serif"},
-            {"Times", "Liberation Serif"},
-            {"Courier New", "Liberation Mono"},
-            {"Courier", "Liberation Mono"},
-            {"Tahoma", "Loma"},
-            {"MS Sans Serif", "Loma"},
-            {"Microsoft Sans Serif", "Loma"},
-            {"Angsana New", "Kinnari"},
-            {"AngsanaUPC", "Kinnari"},
-            {"Browallia New", "Garuda"},
-            {"BrowalliaUPC", "Garuda"},
-            {"Cordia New", "Umpush"},
-            {"CordiaUPC", "Umpush"},
-            {"EucrosiaUPC", "Norasi"},
-            {"DilleniaUPC", "Norasi"},
-            {"KodchiangUPC", "Norasi"},
-            {"JasmineUPC", "Kinnari"},
-            {"LilyUPC", "Kinnari"},
-            {"FreesiaUPC", "Garuda"},
-            {"IrisUPC", "Garuda"},
-            {"TH Niramit AS", "Laksaman"},
-            {"TH Chakra Petch", "Laksaman"},
-            {"TH SarabunPSK", "Laksaman"},
-            {"TH Sarabun New", "Laksaman"},
-            {"TH Sarabun", "Laksaman"},
-        };
-        for (const auto& [windows, thai] : substitutes)
-            QFont::insertSubstitution(QString::fromLatin1(windows), QString::fromLatin1(thai));
-        return true;
-    }();
-    (void)installed;
-}
+namespace report {
 
 QFont qtFont(const FontSpec& spec, double dpi)
 {
-    QFont f(spec.family);
+    const PrintedFace face = printedFace(spec.family, spec.size);
+    QFont f;
+    f.setFamilies(face.families);
+    if (const int stretch = int(std::lround(face.stretch * spec.stretch / 100.0)); stretch != 100)
+        f.setStretch(std::clamp(stretch, 1, 4000));
     f.setPointSizeF(std::max(0.01, spec.size * 72.0 / dpi));
     f.setBold(spec.bold);
     f.setItalic(spec.italic);
@@ -67,7 +33,6 @@ QFont qtFont(const FontSpec& spec, double dpi)
 TextMetrics::TextMetrics()
     : m_device(1, 1, QImage::Format_ARGB32)
 {
-    installFontSubstitutes();
     const int dotsPerMeter = qRound(72 / 0.0254);
     m_device.setDotsPerMeterX(dotsPerMeter);
     m_device.setDotsPerMeterY(dotsPerMeter);
@@ -78,13 +43,15 @@ TextMetrics::Measured& TextMetrics::measured(const FontSpec& spec)
     for (Measured& m : m_fonts)
         if (m.spec == spec)
             return m;
-    m_fonts.push_back({spec, qtFont(spec, 72), std::vector<float>(0x10000, -1.0f)});
+    m_fonts.push_back({spec, qtFont(spec, 72), {}, {}});
     return m_fonts.back();
 }
 
 double TextMetrics::advanceSum(const QString& text, Measured& m)
 {
     const QFontMetricsF metrics(m.font, &m_device);
+    if (m.advances.empty())
+        m.advances.assign(0x10000, -1.0f);
     double sum = 0;
     for (QChar c : text) {
         float& advance = m.advances[c.unicode()];
@@ -93,21 +60,6 @@ double TextMetrics::advanceSum(const QString& text, Measured& m)
         sum += advance;
     }
     return sum;
-}
-
-const QFont& TextMetrics::font(const FontSpec& spec)
-{
-    return measured(spec).font;
-}
-
-bool TextMetrics::fits(const QString& text, const FontSpec& spec, double width)
-{
-    // The sum of the characters' own advances is the laid-out width but for kerning and the marks that Thai
-    // stacks (which can only make the sum larger): clearly inside the box, it decides; otherwise the text is
-    // laid out.
-    if (advanceSum(text, measured(spec)) <= width * 0.95)
-        return true;
-    return this->width(text, spec) <= width + 0.01;
 }
 
 double TextMetrics::lineHeight(const FontSpec& spec)
@@ -131,6 +83,48 @@ double TextMetrics::width(const QString& text, const FontSpec& spec)
     }
     layout.endLayout();
     return w;
+}
+
+Fit TextMetrics::fit(const QString& text, const FontSpec& spec, double width)
+{
+    // The sum of the characters' own advances is the laid-out width but for kerning and the marks that Thai
+    // stacks (which can only make the sum larger): clearly inside the box, it decides. The rest is laid out,
+    // once for each text: reports repeat theirs (a caption in every row, the same names and items).
+    Measured& m = measured(spec);
+    const double sum = advanceSum(text, m);
+    if (sum <= width * 0.95)
+        return {spec, true};
+    if (const auto known = m.fitted.constFind(text); known != m.fitted.cend() && known->first == width)
+        return known->second;
+    if (m.fitted.size() >= kFittedTexts)
+        m.fitted.clear();
+    const Fit fitted = narrowed(text, spec, width, sum);
+    m.fitted.insert(text, {width, fitted});
+    return fitted;
+}
+
+Fit TextMetrics::narrowed(const QString& text, const FontSpec& spec, double width, double sum)
+{
+    const double natural = this->width(text, spec);
+    if (natural <= width + 0.01)
+        return {spec, true};
+    if (spec.stretch < 4)
+        return {spec, false};
+    // Narrowed advances are not quite proportional to the stretch, and their sum is not quite the laid-out
+    // width (a narrowed glyph may round differently): the sums, corrected as the natural width corrects its
+    // own, find the stretch, and the text is laid out to make sure.
+    const double correction = sum > 0 ? natural / sum : 1;
+    const int narrowest = (spec.stretch * 3 + 3) / 4;
+    FontSpec font = spec;
+    font.stretch = std::clamp(int(spec.stretch * width / natural), narrowest, spec.stretch - 1);
+    while (font.stretch > narrowest && advanceSum(text, measured(font)) * correction > width)
+        --font.stretch;
+    for (;;) {
+        const bool inside = this->width(text, font) <= width + 0.01;
+        if (inside || font.stretch <= narrowest)
+            return {font, inside};
+        --font.stretch;
+    }
 }
 
 QStringList TextMetrics::wrap(const QString& text, const FontSpec& spec, double width)
