@@ -201,7 +201,7 @@ TEST_F(VisitPages, ARefusedClinicSaveIsShownKeptAndNeitherPrintedNorClosed)
     page.check_print()->setChecked(true);
     page.findChild<widgets::DBRadioGroup*>("purpose_test")->button(0)->click();
     page.cxButton6Click();
-    EXPECT_EQ(prompts.errors(), QStringList{"wx_opdscreen_clinic_anonymous: clinic is closed"});
+    EXPECT_EQ(prompts.errors(), QStringList{"clinic is closed"});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(page.wx_opdscreen_clinic_anonymous_cds.changeCount(), 1);
@@ -300,6 +300,37 @@ TEST_F(VisitPages, ClosingWithRowsNotSavedAsksToSaveDiscardOrStay)
     EXPECT_TRUE(prompts.questions().isEmpty());
 }
 
+// The note boxes have no label of their own: a character the table cannot hold names the box by the group of
+// choices it belongs to, never by its column.
+TEST_F(VisitPages, AnUnstorableCharacterNamesTheNoteBoxByItsGroup)
+{
+    const std::pair<const char*, QString> boxes[] = {
+        {"purpose_test_note", QStringLiteral("วัตถุประสงค์การมาตรวจเลือด")},
+        {"risk_test_note", QStringLiteral("การประเมินความเสี่ยง Risk")},
+        {"blood_note", QStringLiteral("มีผลเลือดอื่นๆ หรือไม่")},
+    };
+    auto w = startWindow();
+    show(*w, w->ui->cxTabSheet3);
+    ClinicAnonymousPage& page = *w->clinicAnonymousPage();
+    page.findChild<widgets::DBRadioGroup*>("purpose_test")->button(7)->click();
+    for (const auto& [name, group] : boxes) {
+        SCOPED_TRACE(name);
+        auto* box = page.findChild<widgets::DBEdit*>(QLatin1String(name));
+        box->setText(QStringLiteral("ระบุ 😀"));
+        emit box->textEdited(box->text());
+        page.cxButton6Click();
+        EXPECT_EQ(prompts.errors(), QStringList{"ช่องข้อความของ \"" + group
+                                                + "\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
+                                                  "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"});
+        box->setText(QString());
+        emit box->textEdited(box->text());
+        prompts.clear();
+    }
+    page.cxButton6Click();
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(rows("select purpose_test from wx_opdscreen_clinic_anonymous"), QStringList{"7"});
+}
+
 TEST_F(VisitPages, AClinicRecordAnotherComputerStoredMeanwhileIsNotAddedAgain)
 {
     auto w = startWindow();
@@ -311,7 +342,7 @@ TEST_F(VisitPages, AClinicRecordAnotherComputerStoredMeanwhileIsNotAddedAgain)
     page.cxButton6Click();
     ASSERT_EQ(prompts.errors().size(), 1);
     EXPECT_TRUE(prompts.errors().first().startsWith(
-        "wx_opdscreen_clinic_anonymous: แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"));
+        "แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"));
     EXPECT_EQ(rows("select code_cn from wx_opdscreen_clinic_anonymous"), QStringList{"2027/90"});
     EXPECT_TRUE(opened.isEmpty()); // nothing printed
 }
