@@ -382,6 +382,14 @@ const Assessment assessments[] = {
      [](Tstart_f& w) { w.functionalPage()->cxButton15Click(); }, "cxButton15"},
 };
 
+// Shows the assessment's page and chooses the first entry of the box that decides whether the page is saved.
+void fillIn(Tstart_f& w, const Assessment& a)
+{
+    w.ui->cxPageControl1->setCurrentWidget(a.sheet(w));
+    a.kind(w)->setFocus();
+    QTest::keyClick(a.kind(w), Qt::Key_Down);
+}
+
 } // namespace
 
 TEST_F(RecordPages, AnAssessmentShownAgainKeepsWhatIsNotSavedAndTakesItsKeyWhenPosted)
@@ -469,9 +477,7 @@ TEST_F(RecordPages, SaveAllNamesTheAssessmentsItLeftPendingAndWritesTheRest)
 
     prompts.clear();
     for (const Assessment& a : assessments) {
-        show(*w, a.sheet(*w));
-        a.kind(*w)->setFocus();
-        QTest::keyClick(a.kind(*w), Qt::Key_Down);
+        fillIn(*w, a);
     }
     ASSERT_TRUE(SaveAll(*w));
     EXPECT_EQ(prompts.messages(), QStringList());
@@ -486,9 +492,7 @@ TEST_F(RecordPages, AnAssessmentAnotherComputerStoredMeanwhileIsNotAddedAgain)
         SCOPED_TRACE(a.table);
         db().exec(QString("delete from %1").arg(a.table));
         auto w = startWindow();
-        show(*w, a.sheet(*w));
-        a.kind(*w)->setFocus();
-        QTest::keyClick(a.kind(*w), Qt::Key_Down);
+        fillIn(*w, a);
         // the other computer saved the visit's assessment after this one showed the page
         db().exec(QString("insert into %1 (%1_id, vn, %1_type_id, doctor) values (90, '%2', 2, '0002')")
                       .arg(a.table, visit));
@@ -534,9 +538,7 @@ TEST_F(RecordPages, TwoComputersThatBothFoundNoAssessmentNeverBothAddOne)
         SCOPED_TRACE(a.table);
         db().exec(QString("delete from %1").arg(a.table));
         auto w = startWindow();
-        show(*w, a.sheet(*w));
-        a.kind(*w)->setFocus();
-        QTest::keyClick(a.kind(*w), Qt::Key_Down);
+        fillIn(*w, a);
 
         // the other computer is saving the visit's assessment as this program does: it holds the visit, has
         // found none stored, and adds its own once this computer's save is under way
