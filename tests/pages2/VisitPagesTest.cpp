@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -479,6 +480,31 @@ TEST_F(VisitPages, TheVisitWindowsOpenForTheCurrentVisitOnly)
     rabies.cxTabSheet7Show();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(VisitPages, SwitchingOffThePageOnShowMakesTheFirstEnabledPageCurrentAndOpensNothing)
+{
+    auto w = startWindow();
+    QTabWidget* pages = w->ui->cxPageControl1;
+    ASSERT_EQ(pages->currentWidget(), w->ui->cxTabSheet2);
+    db().exec("update sys_var set sys_value = 'N' where sys_name = 'ulo_special_pp'");
+    w->Timer_settingTimer();
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet3);
+    EXPECT_TRUE(w->clinicAnonymousPage()->isEnabled()); // shown as when chosen: its record is loaded
+    EXPECT_TRUE(w->clinicAnonymousPage()->wx_opdscreen_clinic_anonymous_cds.active());
+
+    // the rabies page left alone: current, and its window waits for its button
+    db().exec("update sys_var set sys_value = if(sys_name = 'ulo_emergency', 'Y', 'N') where sys_name like 'ulo\\_%'");
+    w->Timer_settingTimer();
+    db().exec("update sys_var set sys_value = 'Y' where sys_name like 'ulo\\_%'");
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet7);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join('\n').toStdString();
+    EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join('\n').toStdString();
+
+    // switched on again, the page on show stays
+    w->Timer_settingTimer();
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet7);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(VisitPages, ThePagesOpenTheRealWindowsWithTheirOpenersValues)
