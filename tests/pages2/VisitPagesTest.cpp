@@ -486,7 +486,13 @@ TEST_F(VisitPages, SwitchingOffThePageOnShowMakesTheFirstEnabledPageCurrentAndOp
 {
     auto w = startWindow();
     QTabWidget* pages = w->ui->cxPageControl1;
-    ASSERT_EQ(pages->currentWidget(), w->ui->cxTabSheet2);
+    // the tabs would step to their nearest enabled neighbour: the rabies page, past the history page
+    show(*w, w->ui->cxTabSheet8);
+    db().exec("update sys_var set sys_value = 'N' where sys_name = 'ulo_psychiatry'");
+    w->Timer_settingTimer();
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet2);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join('\n').toStdString();
+
     db().exec("update sys_var set sys_value = 'N' where sys_name = 'ulo_special_pp'");
     w->Timer_settingTimer();
     EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet3);
