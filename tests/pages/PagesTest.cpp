@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -578,6 +579,15 @@ TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)
     auto w = startWindow();
     db().exec("rename table pp_special_away to pp_special");
     EXPECT_FALSE(w->specialPPPage()->isEnabled());
+    // its picture buttons grey with the rest of the page
+    for (const char* name : {"cxButton4", "cxButton7", "cxButton11", "cxButton12", "cxButton17", "cxButton19"}) {
+        const QImage image = w->specialPPPage()->findChild<QToolButton*>(name)->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                coloured += image.pixelColor(x, y).hsvSaturation() > 60;
+        EXPECT_EQ(coloured, 0) << name;
+    }
     EXPECT_TRUE(w->communityServicePage()->isEnabled());
     EXPECT_TRUE(w->ovst_community_service_cds.active());
 }
