@@ -84,11 +84,18 @@ QWidget* besideOf(const QWidget* box)
     return nullptr;
 }
 
+// The text of `w` when it is a label; empty otherwise.
 QString captionOf(const QWidget* w)
 {
-    if (const auto* label = qobject_cast<const QLabel*>(w))
-        return label->text().remove(QLatin1Char('&')).trimmed();
-    return {};
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label ? label->text().remove(QLatin1Char('&')).trimmed() : QString();
+}
+
+// The title of `w` when it is a group box; empty otherwise.
+QString titleOf(const QWidget* w)
+{
+    const auto* group = qobject_cast<const QGroupBox*>(w);
+    return group ? group->title().remove(QLatin1Char('&')).trimmed() : QString();
 }
 
 // How the message names `box`: by the label that names it as its buddy or stands just before it (its own label),
@@ -103,12 +110,11 @@ QString nameOfBox(const QWidget* box)
     if (const QString caption = captionOf(beside); !caption.isEmpty())
         return QStringLiteral("ช่อง \"%1\"").arg(caption);
     // a text box without a label of its own, beside a group of choices or inside a framed group
-    if (const auto* group = qobject_cast<const QGroupBox*>(beside); group && !group->title().trimmed().isEmpty())
-        return QStringLiteral("ช่องข้อความของ \"%1\"").arg(group->title().remove(QLatin1Char('&')).trimmed());
-    for (const QWidget* around = box->parentWidget(); around && !around->isWindow(); around = around->parentWidget())
-        if (const auto* group = qobject_cast<const QGroupBox*>(around); group && !group->title().trimmed().isEmpty())
-            return QStringLiteral("ช่องข้อความของ \"%1\"").arg(group->title().remove(QLatin1Char('&')).trimmed());
-    return {};
+    QString group = titleOf(beside);
+    for (const QWidget* around = box->parentWidget(); group.isEmpty() && around && !around->isWindow();
+         around = around->parentWidget())
+        group = titleOf(around);
+    return group.isEmpty() ? QString() : QStringLiteral("ช่องข้อความของ \"%1\"").arg(group);
 }
 
 // The name of the editable box of the windows that is bound to `field` of `ds`, or of the grid column that shows
