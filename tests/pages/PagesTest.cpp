@@ -11,6 +11,7 @@
 #include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
 #include "base/Clock.h"
+#include "data/WXDMu.h"
 #include "data/WXDMuGlobals.h"
 #include "dataset/Error.h"
 #include "lookup/VNSelectU.h"
@@ -749,6 +750,29 @@ TEST_F(RecordPages, SaveAllLeavesTheCommunityRowsAloneWithoutStaffAndDropsAnUnto
     ASSERT_TRUE(SaveAll(*w));
     EXPECT_EQ(rows("select vn, ovst_community_service_type_id from ovst_community_service"),
               QStringList{"691212091530|2"});
+}
+
+TEST_F(RecordPages, ASaveWhoseConnectionWasLostIsToldInThaiAndKeepsItsRows)
+{
+    auto w = startWindow();
+    SpecialPPPage& pp = *w->specialPPPage();
+    pp.cxLookupComboBox3()->setEditValue(3);
+    pp.cxButton5Click();
+    db().exec("kill " + GetSQLValue("select connection_id()").toString());
+
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors()[0].startsWith(
+        "การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง ("))
+        << prompts.errors()[0].toStdString();
+    EXPECT_EQ(w->pp_special_cds.changeCount(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0");
+
+    // the next press finds the server again and writes the row once
+    prompts.clear();
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "1");
 }
 
 TEST_F(RecordPages, ARefusedRowKeepsEverythingPendingOnScreenAndTheWindowOpen)
