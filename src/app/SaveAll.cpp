@@ -12,6 +12,7 @@
 #include "dataset/ClientDataSet.h"
 #include "mysql/Connection.h"
 #include "ui/UserPrompts.h"
+#include "ui_start_f.h"
 #include "widgets/LookupComboBox.h"
 
 #include <QStringList>
@@ -25,6 +26,7 @@ const QString secondRecord = QStringLiteral(
 struct SaveStep {
     dataset::ClientDataSet* ds;
     QString table;
+    QString page; // the caption of its page, which leads each of its failures
 };
 
 } // namespace
@@ -37,25 +39,28 @@ bool SaveAll(Tstart_f& main)
     QVector<SaveStep> steps;
     bool leftWaiting = false; // rows of a page that is not written this time
     QStringList waitingAssessments; // why a filled-in assessment was left out, one line each
-    const auto take = [&steps, &leftWaiting](dataset::ClientDataSet& ds, const QString& table, bool chosen) {
+    QTabWidget* pages = main.ui->cxPageControl1;
+    const auto take = [&steps, &leftWaiting, pages](dataset::ClientDataSet& ds, const QString& table,
+                                                     const QWidget* sheet, bool chosen) {
         if (!ds.active())
             return false;
         if (chosen)
-            steps.append({&ds, table});
+            steps.append({&ds, table, pages->tabText(pages->indexOf(sheet))});
         else if (HasUnsavedRows(ds)) {
             leftWaiting = true;
             return true;
         }
         return false;
     };
-    take(main.pp_special_cds, QStringLiteral("pp_special"), true);
+    take(main.pp_special_cds, QStringLiteral("pp_special"), main.ui->cxTabSheet2, true);
     const bool staffChosen = !main.communityServicePage()->cxLookupComboBox4()->text().isEmpty();
     const bool communityWaits = !staffChosen && HasUnsavedRows(main.ovst_community_service_cds);
-    take(main.ovst_community_service_cds, QStringLiteral("ovst_community_service"), staffChosen);
-    if (take(main.ovst_icf_cds, QStringLiteral("ovst_icf"),
+    take(main.ovst_community_service_cds, QStringLiteral("ovst_community_service"), main.ui->cxTabSheet1,
+         staffChosen);
+    if (take(main.ovst_icf_cds, QStringLiteral("ovst_icf"), main.ui->cxTabSheet4,
              !main.icfStatusPage()->cxDBLookupComboBox2()->text().isEmpty()))
         waitingAssessments << QStringLiteral("การประเมินสภาวะสุขภาพ: ยังไม่ได้เลือก รหัสสภาวะสุขภาพ");
-    if (take(main.ovst_functional_cds, QStringLiteral("ovst_functional"),
+    if (take(main.ovst_functional_cds, QStringLiteral("ovst_functional"), main.ui->cxTabSheet5,
              !main.functionalPage()->cxDBLookupComboBox4()->text().isEmpty()))
         waitingAssessments << QStringLiteral("การตรวจประเมินความบกพร่องทางสุขภาพ: ยังไม่ได้เลือก วิธีประเมิน");
 
@@ -67,9 +72,9 @@ bool SaveAll(Tstart_f& main)
     SaveTransaction transaction;
     for (SaveStep& step : steps)
         if (step.table == QLatin1String("ovst_icf") || step.table == QLatin1String("ovst_functional"))
-            RefuseSecondRecord(transaction, *step.ds, step.table, secondRecord);
+            RefuseSecondRecord(transaction, *step.ds, step.table, step.page + QStringLiteral(": ") + secondRecord);
     for (SaveStep& step : steps)
-        transaction.apply(*step.ds, VisitRowsSelect(step.table), true, step.table);
+        transaction.apply(*step.ds, VisitRowsSelect(step.table), true, step.page);
     if (!transaction.commit())
         return false;
     // the same word as the community windows give: the services typed in the grid were not written

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -437,8 +438,26 @@ void Tstart_f::Timer_settingTimer()
         const QString key = QLatin1String(pageSwitches[i]);
         if (!on.contains(key))
             on.insert(key, GetSysVar(key) == QLatin1String("Y"));
-        ui->cxPageControl1->setTabVisible(i, on.value(key));
     }
+    QTabWidget* pages = ui->cxPageControl1;
+    QWidget* const before = pages->currentWidget();
+    {
+        // Hiding the page on show makes the tabs step to a neighbour, and every step would show that page; the
+        // first enabled page is chosen instead, once the switches are all set.
+        const QSignalBlocker quiet(pages);
+        for (int i = 0; i < 9; ++i)
+            pages->setTabVisible(i, on.value(QLatin1String(pageSwitches[i])));
+        const int kept = pages->indexOf(before);
+        if (!pages->isTabVisible(kept) || !pages->isTabEnabled(kept))
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->isTabVisible(i) && pages->isTabEnabled(i)) {
+                    pages->setCurrentIndex(i);
+                    break;
+                }
+    }
+    if (QWidget* now = pages->currentWidget(); now && now != before)
+        if (auto* page = now->findChild<StartPage*>())
+            page->pageMadeCurrent();
 }
 
 void Tstart_f::Timer_loadTimer()

@@ -1,5 +1,6 @@
 #include "clinical/ClinicalData.h"
 
+#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "ui/UserPrompts.h"
 #include "widgets/DataGrid.h"
@@ -25,11 +26,11 @@ dataset::ApplyResult SaveImageServerDataSet(dataset::ClientDataSet& ds, const QS
     return result;
 }
 
-bool SavedOrShown(const dataset::ApplyResult& result)
+bool SavedOrShown(const dataset::ApplyResult& result, const dataset::ClientDataSet& ds)
 {
     if (result.errorCount == 0)
         return true;
-    prompts::userPrompts().showError(result.errorText());
+    prompts::userPrompts().showError(RefusedRowsMessages(result, &ds));
     return false;
 }
 

@@ -20,8 +20,9 @@ void LoadImageServerDataSet(dataset::ClientDataSet& ds, const QString& selectSql
 // change log against the SELECT that loaded `ds` and keeps the rows that failed pending. Throws when the server cannot be reached.
 dataset::ApplyResult SaveImageServerDataSet(dataset::ClientDataSet& ds, const QString& selectSql);
 
-// True when the save wrote everything; otherwise shows its failures in the error box and returns false.
-bool SavedOrShown(const dataset::ApplyResult& result);
+// True when the save of `ds` wrote everything; otherwise shows its failures in the error box, told as the
+// saves of the windows tell them (RefusedRowsMessages), and returns false.
+bool SavedOrShown(const dataset::ApplyResult& result, const dataset::ClientDataSet& ds);
 
 // Shows `ds` in `grid` with `columns`; rows cannot be added or deleted there and the grid has no navigator.
 // A read-only grid takes no edits either.

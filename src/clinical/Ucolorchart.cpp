@@ -185,5 +185,5 @@ void TFcolorchart::storeKidneyFunction(double weight, double r, const QString& c
     ovst_gfr_cds.fieldByName(u"mdrd").setAsString(mdrd);
     ovst_gfr_cds.fieldByName(u"hos_guid").setAsString(QStringLiteral("by Quillarest"));
     ovst_gfr_cds.post();
-    SavedOrShown(SaveDataSet(ovst_gfr_cds, select));
+    SavedOrShown(SaveDataSet(ovst_gfr_cds, select), ovst_gfr_cds);
 }

@@ -153,7 +153,7 @@ void Tipt_oper_order_edit_f::cxButton2Click()
     if (m_headKey && ipt_oper_order_cds.active()) {
         const QString select = QStringLiteral("select * from ipt_oper_order_wx where ipt_oper_head_id =")
             + QString::number(*m_headKey) + QStringLiteral("   ");
-        if (!SavedOrShown(SaveImageServerDataSet(ipt_oper_order_cds, select)))
+        if (!SavedOrShown(SaveImageServerDataSet(ipt_oper_order_cds, select), ipt_oper_order_cds))
             return;
     }
     prompts::userPrompts().showMessage(QStringLiteral("บันทึกเสร็จแล้ว ! "));

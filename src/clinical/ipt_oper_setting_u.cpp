@@ -49,7 +49,7 @@ void Tipt_oper_setting_f::load()
 
 void Tipt_oper_setting_f::cxButton5Click()
 {
-    if (!SavedOrShown(SaveImageServerDataSet(ipt_oper_code_cds, activitiesSql)))
+    if (!SavedOrShown(SaveImageServerDataSet(ipt_oper_code_cds, activitiesSql), ipt_oper_code_cds))
         return;
     prompts::userPrompts().showMessage(QStringLiteral("Save Success .."));
     accept();

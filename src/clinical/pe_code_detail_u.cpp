@@ -46,7 +46,7 @@ void Tpe_code_detail_f::load()
 void Tpe_code_detail_f::cxButton1Click()
 {
     const QString select = QStringLiteral("select * from pe_code where code=") + SqlStr(fcode) + QStringLiteral("  ");
-    if (SavedOrShown(SaveDataSet(pe_code_cds, select)))
+    if (SavedOrShown(SaveDataSet(pe_code_cds, select), pe_code_cds))
         accept();
 }
 
@@ -62,7 +62,7 @@ void Tpe_code_detail_f::cxButton2Click()
             pe_code_cds.deleteRecord();
         const QString select =
             QStringLiteral("select * from pe_code  where code=") + SqlStr(fcode) + QStringLiteral("  ");
-        if (!SavedOrShown(SaveDataSet(pe_code_cds, select)))
+        if (!SavedOrShown(SaveDataSet(pe_code_cds, select), pe_code_cds))
             return;
     }
     reject();

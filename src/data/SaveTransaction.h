@@ -3,6 +3,7 @@
 // nothing is committed, and every dataset keeps its pending rows, so the user can correct and save again.
 #pragma once
 
+#include "data/ServerMessages.h"
 #include "dataset/Delta.h"
 
 #include <QString>
@@ -16,12 +17,6 @@ class ClientDataSet;
 namespace mysql {
 class Transaction;
 }
-
-// The messages of the rows an apply of `ds` refused, one a line. A character that the column's character set
-// cannot hold (an emoji in a Thai text column) is told in Thai in place of the server's text, naming the
-// character and the box where it is typed: the label of an editable box bound to the field of `ds`, or the
-// column when no such box is shown.
-QString RefusedRowsMessages(const dataset::ApplyResult& result, const dataset::ClientDataSet* ds = nullptr);
 
 class SaveTransaction {
 public:

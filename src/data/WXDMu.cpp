@@ -1,7 +1,9 @@
 #include "data/WXDMu.h"
 
+#include "data/ServerMessages.h"
 #include "dataset/Error.h"
 #include "dataset/Resolver.h"
+#include "ui/Guarded.h"
 #include "ui/UserPrompts.h"
 
 #include <QDate>
@@ -267,8 +269,11 @@ TWXDM::TWXDM(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("WXDM"));
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = this;
+        // a handler that a database error ends tells it in Thai first
+        prompts::setErrorText([](const std::exception& e) { return ServerErrorText(e); });
+    }
 
     DataSetProvider1.setConnection(&WXDBConnection);
     ReportProvider.setConnection(&WXDBConnection);
@@ -303,8 +308,10 @@ TWXDM::TWXDM(QObject* parent)
 
 TWXDM::~TWXDM()
 {
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        prompts::setErrorText({});
+    }
 }
 
 void TWXDM::CheckConnection(const ConnectionValues& values)

@@ -10,7 +10,26 @@
 #include "text/SettingCipher.h"
 #include "ui/Guarded.h"
 
+#include <QProxyStyle>
+
 namespace {
+
+// The style draws a group box's caption from the box's very edge, where a Thai letter whose stroke begins left
+// of its place (the "ฐ" of "ฐาน") loses its first pixels: the caption is drawn a little further in.
+class CaptionInsetStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && part == SC_GroupBoxLabel)
+            r.translate(CaptionInset, 0);
+        return r;
+    }
+
+private:
+    static constexpr int CaptionInset = 4;
+};
 
 // What the window shows for a key the settings file does not have.
 const TWXDM::ConnectionValues windowDefaults{QStringLiteral("127.0.0.1"), QStringLiteral("hos"), QStringLiteral("jx"),
@@ -23,6 +42,9 @@ TConnecting_F::TConnecting_F(QWidget* parent)
     , ui(std::make_unique<Ui::TConnecting_F>())
 {
     ui->setupUi(this);
+    auto* captionStyle = new CaptionInsetStyle;
+    captionStyle->setParent(this); // after the group box among the children, so it outlives the box
+    ui->cxGroupBox1->setStyle(captionStyle);
     connect(ui->cxButton1, &QPushButton::clicked, this, prompts::guard([this] { cxButton1Click(); }));
     connect(ui->cxButton2, &QPushButton::clicked, this, prompts::guard([this] { cxButton2Click(); }));
 

@@ -218,7 +218,7 @@ TEST_F(IptOper, UnreachableImageServerFailsThePreparingWithItsMessage)
 
 TEST_F(IptOper, SettingsEditTheActivitiesOfEveryWard)
 {
-    prompts.onModal([](QDialog& window) {
+    prompts.onModal([this](QDialog& window) {
         auto& settings = dynamic_cast<Tipt_oper_setting_f&>(window);
         settings.FormShow();
         dataset::ClientDataSet& ds = settings.ipt_oper_code_cds;
@@ -243,13 +243,23 @@ TEST_F(IptOper, SettingsEditTheActivitiesOfEveryWard)
         ds.last();
         ds.edit();
         ds.fieldByName(u"ipt_oper_code").setAsString(QStringLiteral("B2"));
+        ds.fieldByName(u"name").setAsString(QStringLiteral("ให้เลือด 🩸"));
+        ds.post();
+        // a character the table cannot hold is named with the grid's column
+        prompts::Guarded([&] { settings.cxButton5Click(); });
+        EXPECT_EQ(settings.result(), 0);
+        EXPECT_EQ(prompts.errors().last(),
+                  QStringLiteral("ช่อง \"ชื่อกิจกรรมพยาบาล\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"🩸\" (เช่น อีโมจิ) "
+                                 "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"));
+        ds.edit();
+        ds.fieldByName(u"name").setAsString(QStringLiteral("ให้เลือด"));
         ds.post();
         settings.cxButton5Click();
         return settings.result();
     });
     Tipt_oper_order_edit_f w;
     w.cxButton4Click();
-    EXPECT_EQ(prompts.errors().size(), 1);
+    EXPECT_EQ(prompts.errors().size(), 2);
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Save Success ..")});
     EXPECT_EQ(image().rows(QStringLiteral("select ipt_oper_code, name, price, ward from ipt_oper_code_wx order by 1")),
               QStringList({QStringLiteral("A1|ทำแผล|50|01"), QStringLiteral("A2|ให้ออกซิเจน|15.5|01"),

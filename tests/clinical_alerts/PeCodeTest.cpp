@@ -170,7 +170,20 @@ TEST_F(PeCode, RefusedSaveIsShownAndKeepsTheEditorOpen)
     prompts::Guarded([&] { editor.cxButton1Click(); });
     db().exec(QStringLiteral("rename table pe_code_away to pe_code"));
     ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_EQ(prompts.errors().first(),
+              QStringLiteral("ฐานข้อมูลนี้ไม่มีตาราง pe_code ที่โปรแกรมต้องใช้ กรุณาแจ้งผู้ดูแลระบบ"
+                             " (Table '%1.pe_code' doesn't exist)").arg(db().name()));
     EXPECT_EQ(editor.result(), 0);   // neither accepted nor rejected: still open
+
+    // a character the table cannot hold is named with the box's label
+    type(editor.ui->cxDBTextEdit1, QStringLiteral(" 🤒"));
+    prompts::Guarded([&] { editor.cxButton1Click(); });
+    ASSERT_EQ(prompts.errors().size(), 2);
+    EXPECT_EQ(prompts.errors().last(), QStringLiteral("ช่อง \"CC\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"🤒\" (เช่น อีโมจิ) "
+                                                      "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"));
+    EXPECT_EQ(editor.result(), 0);
+    editor.ui->cxDBTextEdit1->setText(QString());
+    type(editor.ui->cxDBTextEdit1, QStringLiteral("ไข้สูง"));
 
     editor.cxButton1Click();         // the text was kept and goes in now
     EXPECT_EQ(editor.result(), QDialog::Accepted);

@@ -131,6 +131,26 @@ TEST_F(Rabies, RatAndOtherAnimalsAreToldApart)
     EXPECT_EQ(db().scalar("select choice3_1 from wx_opdscreen_rabies_36 where vn = '691212092001'"), "6");
 }
 
+TEST_F(Rabies, AnUnstorableCharacterIsNamedByTheLabelOfItsBox)
+{
+    base::ClockOverride clock(firstVisit);
+    const bool open = openReport("691212092005", [&](Trabies_36_f& w) {
+        choose(w, "choice3_1", 5); // "อื่นๆ (โปรดระบุ)"
+        auto* box = w.findChild<QLineEdit*>("choice3_1_specify");
+        box->setText(QStringLiteral("กระรอก 🐿"));
+        emit box->textEdited(box->text());
+        button(w, "cxButton2")->click();
+        EXPECT_EQ(scripted.errors(), QStringList{"ช่อง \"ระบุ\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"🐿\" (เช่น อีโมจิ) "
+                                                 "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"});
+        box->setText(QStringLiteral("กระรอก"));
+        emit box->textEdited(box->text());
+        button(w, "cxButton2")->click();
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(db().scalar("select choice3_1_specify from wx_opdscreen_rabies_36 where vn = '691212092005'"),
+              "กระรอก");
+}
+
 TEST_F(Rabies, LaterOpeningsEditTheSameRowsAndStampEverySave)
 {
     const QString vn = QStringLiteral("691212092002");

@@ -346,6 +346,21 @@ TEST_F(WbcService, ANewbornOutsideTheRegisterGetsAnEmptyWindowThatStoresNothing)
     EXPECT_EQ(db().scalar("select count(*) from person_wbc_service").value_or("0").toInt(), services);
 }
 
+TEST_F(WbcService, AnUnstorableCharacterIsNamedByTheLabelOfItsBox)
+{
+    base::ClockOverride clock(firstDay);
+    const bool open = openFirstBaby([&](Tperson_wbc_service_f& w) {
+        auto* box = w.findChild<QLineEdit*>("remark");
+        box->setText(QStringLiteral("ตัวเหลือง 😀"));
+        emit box->textEdited(box->text());
+        w.findChild<QPushButton*>("cxButton2")->click();
+        EXPECT_EQ(scripted.errors(), QStringList{"ช่อง \"หมายเหตุ\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
+                                                 "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"});
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(db().scalar("select count(*) from person_labour where person_id = 401 and remark is not null"), "0");
+}
+
 TEST_F(WbcService, AFailedSaveWritesNoPartAndKeepsTheWindowOpen)
 {
     base::ClockOverride clock(firstDay);

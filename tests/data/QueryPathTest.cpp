@@ -4,6 +4,7 @@
 #include "dataset/Error.h"
 #include "support/ExpectThrow.h"
 #include "support/TestDatabase.h"
+#include "ui/Guarded.h"
 #include "ui/ScriptedPrompts.h"
 
 #include <QThread>
@@ -190,11 +191,60 @@ TEST_F(QueryPath, ACharacterTheColumnCannotHoldIsNamedWithItsColumn)
     }
     EXPECT_EQ(ds.changeCount(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pp_special")), QStringLiteral("0"));
+}
 
-    // other refusals keep the server's words
-    dataset::ApplyResult other;
-    other.errors.append({1, dataset::UpdateStatus::Inserted, QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"), 1062});
-    EXPECT_EQ(RefusedRowsMessages(other), QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
+// The errors a nurse meets get a Thai sentence first and keep the server's words after it; others keep the
+// server's words alone.
+TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
+{
+    struct Case {
+        const char* name;
+        unsigned code;
+        QString message;
+        QString told;
+    };
+    const Case cases[] = {
+        {"duplicate key", 1062, QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"),
+         QStringLiteral("ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) จึงบันทึกไม่ได้"
+                        " (Duplicate entry '1' for key 'PRIMARY')")},
+        {"missing table", 1146, QStringLiteral("Table 'hos.pp_special' doesn't exist"),
+         QStringLiteral("ฐานข้อมูลนี้ไม่มีตาราง pp_special ที่โปรแกรมต้องใช้ กรุณาแจ้งผู้ดูแลระบบ"
+                        " (Table 'hos.pp_special' doesn't exist)")},
+        {"server gone", 2006, QStringLiteral("Server has gone away"),
+         QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"
+                        " (Server has gone away)")},
+        {"lost during a statement", 2013, QStringLiteral("Lost connection to server during query"),
+         QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"
+                        " (Lost connection to server during query)")},
+        {"any other", 1054, QStringLiteral("Unknown column 'x' in 'field list'"),
+         QStringLiteral("Unknown column 'x' in 'field list'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ServerErrorText(c.code, c.message), c.told);
+        dataset::ApplyResult refused;
+        refused.errors.append({1, dataset::UpdateStatus::Inserted, c.message, c.code});
+        refused.errors.append({2, dataset::UpdateStatus::Inserted, c.message, c.code});
+        EXPECT_EQ(RefusedRowsMessages(refused), c.told + QLatin1Char('\n') + c.told);
+    }
+
+    // as a handler that the server's error ended shows it
+    prompts::ScriptedPrompts prompts;
+    prompts::ScopedPrompts scope(prompts);
+    prompts::Guarded([] { GetSQLValue(QStringLiteral("select * from no_such_table")); });
+    const QString id = GetSQLValue(QStringLiteral("select connection_id()")).toString();
+    db().exec(QStringLiteral("kill ") + id);
+    prompts::Guarded([] { GetSQLValue(QStringLiteral("select 1")); });
+    prompts::Guarded([] { throw dataset::Error(QStringLiteral("the dataset is closed")); });
+    ASSERT_EQ(prompts.errors().size(), 3);
+    EXPECT_EQ(prompts.errors()[0], QStringLiteral("ฐานข้อมูลนี้ไม่มีตาราง no_such_table ที่โปรแกรมต้องใช้ "
+                                                  "กรุณาแจ้งผู้ดูแลระบบ (Table '%1.no_such_table' doesn't exist)")
+                                       .arg(db().name()));
+    EXPECT_TRUE(prompts.errors()[1].startsWith(
+        QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง (")))
+        << prompts.errors()[1].toStdString();
+    EXPECT_EQ(prompts.errors()[2], QStringLiteral("the dataset is closed"));
+    EXPECT_EQ(GetSQLValue(QStringLiteral("select 1")).toInt(), 1); // the next use opens the connection again
 }
 
 TEST_F(QueryPath, RoutinesLeaveTheScratchDatasetAlone)

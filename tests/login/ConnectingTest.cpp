@@ -9,6 +9,8 @@
 #include "ui_Connecting_F.h"
 
 #include <QFile>
+#include <QGroupBox>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -77,6 +79,28 @@ TEST_F(ConnectionWindow, WithoutAFileShowsItsInitialValues)
     EXPECT_EQ(window.ui->port_hosxp->value(), 3306);
     EXPECT_FALSE(window.ui->use_UTF8->isChecked());
     EXPECT_TRUE(window.ui->cxGroupBox2->isHidden());
+}
+
+// The caption begins with "ฐ", whose stroke starts left of its place: drawn from the box's very edge, the letter
+// lost its first pixels.
+TEST_F(ConnectionWindow, TheGroupCaptionIsDrawnWholeInsideItsBox)
+{
+    TConnecting_F window;
+    window.show();
+    QGroupBox* box = window.ui->cxGroupBox1;
+    const QImage image = box->grab().toImage();
+    const int band = std::min(box->fontMetrics().height(), image.height());
+    const auto inked = [&image, band](int x) {
+        for (int y = 0; y < band; ++y)
+            if (qGray(image.pixel(x, y)) < 160)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(0) || inked(1));
+    bool drawn = false;
+    for (int x = 2; x < 20; ++x)
+        drawn = drawn || inked(x);
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(ConnectionWindow, ReadsAFileOfTheIndependentWriter)

@@ -11,11 +11,13 @@
 #include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
 #include "base/Clock.h"
+#include "data/WXDMu.h"
 #include "data/WXDMuGlobals.h"
 #include "dataset/Error.h"
 #include "lookup/VNSelectU.h"
 #include "support/MainWindowTest.h"
 #include "support/ExpectThrow.h"
+#include "ui/Guarded.h"
 #include "ui/ScriptedPrompts.h"
 #include "ui_start_f.h"
 #include "widgets/BoundEditors.h"
@@ -27,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,16 @@ using testsupport::MainWindowTest;
 
 class RecordPages : public MainWindowTest {
 protected:
+    // Returns once a transaction of the server waits for a lock (or after a bounded number of looks, should none
+    // ever wait): the other computer's next step must come while this computer's save waits for it.
+    static void untilASaveWaits()
+    {
+        for (int look = 0; look < 5000; ++look)
+            if (db().scalar("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'")
+                != "0")
+                return;
+    }
+
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -371,6 +384,14 @@ const Assessment assessments[] = {
      [](Tstart_f& w) { w.functionalPage()->cxButton15Click(); }, "cxButton15"},
 };
 
+// Shows the assessment's page and chooses the first entry of the box that decides whether the page is saved.
+void fillIn(Tstart_f& w, const Assessment& a)
+{
+    w.ui->cxPageControl1->setCurrentWidget(a.sheet(w));
+    a.kind(w)->setFocus();
+    QTest::keyClick(a.kind(w), Qt::Key_Down);
+}
+
 } // namespace
 
 TEST_F(RecordPages, AnAssessmentShownAgainKeepsWhatIsNotSavedAndTakesItsKeyWhenPosted)
@@ -458,9 +479,7 @@ TEST_F(RecordPages, SaveAllNamesTheAssessmentsItLeftPendingAndWritesTheRest)
 
     prompts.clear();
     for (const Assessment& a : assessments) {
-        show(*w, a.sheet(*w));
-        a.kind(*w)->setFocus();
-        QTest::keyClick(a.kind(*w), Qt::Key_Down);
+        fillIn(*w, a);
     }
     ASSERT_TRUE(SaveAll(*w));
     EXPECT_EQ(prompts.messages(), QStringList());
@@ -475,16 +494,17 @@ TEST_F(RecordPages, AnAssessmentAnotherComputerStoredMeanwhileIsNotAddedAgain)
         SCOPED_TRACE(a.table);
         db().exec(QString("delete from %1").arg(a.table));
         auto w = startWindow();
-        show(*w, a.sheet(*w));
-        a.kind(*w)->setFocus();
-        QTest::keyClick(a.kind(*w), Qt::Key_Down);
+        fillIn(*w, a);
         // the other computer saved the visit's assessment after this one showed the page
         db().exec(QString("insert into %1 (%1_id, vn, %1_type_id, doctor) values (90, '%2', 2, '0002')")
                       .arg(a.table, visit));
         EXPECT_FALSE(SaveAll(*w));
         ASSERT_EQ(prompts.errors().size(), 1);
-        EXPECT_TRUE(prompts.errors().first().startsWith(QString(a.table) + ": ข้อมูลของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"))
-            << prompts.errors().first().toStdString();
+        // named by the page the nurse sees, not by the table
+        const QString page = w->ui->cxPageControl1->tabText(w->ui->cxPageControl1->indexOf(a.sheet(*w)));
+        EXPECT_EQ(prompts.errors().first(),
+                  page + ": ข้อมูลของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
+                         " (กด ลบข้อมูล ที่หน้านี้ แล้วเปิดหน้าใหม่เพื่อดูข้อมูลที่บันทึกไว้)");
         EXPECT_EQ(rows(QString("select %1_id from %1").arg(a.table)), QStringList{"90"});
         EXPECT_TRUE(HasUnsavedRows(a.data(*w))); // kept, as a refused row is
         prompts.clear();
@@ -502,12 +522,7 @@ TEST_F(RecordPages, TwoComputersSavingTheVisitsAssessmentAtOnceTakeTurns)
     db().exec("start transaction; select vn from ovst where vn = '" + visit + "' for update;"
               "insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (90, '" + visit + "', 2, '0002')");
     std::thread other([] {
-        // it commits once this computer's save waits for it (or after a bounded number of looks, should it
-        // never wait)
-        for (int look = 0; look < 5000; ++look)
-            if (db().scalar("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'")
-                != "0")
-                break;
+        untilASaveWaits(); // it commits once this computer's save waits for it
         db().exec("commit");
     });
     const bool saved = SaveAll(*w);
@@ -517,12 +532,63 @@ TEST_F(RecordPages, TwoComputersSavingTheVisitsAssessmentAtOnceTakeTurns)
     EXPECT_EQ(rows("select ovst_icf_id from ovst_icf"), QStringList{"90"});
 }
 
+// Both computers found no assessment of the visit before either added one. The visit's row of ovst is what makes
+// them take turns: without its lock both would add theirs, and the server would end one save with a deadlock.
+TEST_F(RecordPages, TwoComputersThatBothFoundNoAssessmentNeverBothAddOne)
+{
+    for (const Assessment& a : assessments) {
+        SCOPED_TRACE(a.table);
+        db().exec(QString("delete from %1").arg(a.table));
+        auto w = startWindow();
+        fillIn(*w, a);
+
+        // the other computer is saving the visit's assessment as this program does: it holds the visit, has
+        // found none stored, and adds its own once this computer's save is under way
+        db().exec(QString("start transaction; select vn from ovst where vn = '%1' for update;"
+                          "select vn from %2 where vn = '%1' for update")
+                      .arg(visit, a.table));
+        QString otherFailed;
+        std::thread other([&a, &otherFailed] {
+            untilASaveWaits();
+            try {
+                db().exec(QString("insert into %1 (%1_id, vn, %1_type_id, doctor) values (90, '%2', 2, '0002');"
+                                  "commit")
+                              .arg(a.table, visit));
+            } catch (const std::exception& e) {
+                otherFailed = QString::fromUtf8(e.what());
+                db().exec("rollback");
+            }
+        });
+        bool saved = true;
+        prompts::Guarded([&] { saved = SaveAll(*w); });
+        other.join();
+
+        EXPECT_EQ(otherFailed, QString());
+        EXPECT_FALSE(saved);
+        const QString page = w->ui->cxPageControl1->tabText(w->ui->cxPageControl1->indexOf(a.sheet(*w)));
+        EXPECT_EQ(prompts.errors(), QStringList{page + ": ข้อมูลของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
+                                                       " (กด ลบข้อมูล ที่หน้านี้ แล้วเปิดหน้าใหม่เพื่อดูข้อมูลที่บันทึกไว้)"});
+        EXPECT_EQ(rows(QString("select %1_id from %1").arg(a.table)), QStringList{"90"});
+        EXPECT_TRUE(HasUnsavedRows(a.data(*w))); // kept, as a refused row is
+        prompts.clear();
+    }
+}
+
 TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)
 {
     db().exec("rename table pp_special to pp_special_away");
     auto w = startWindow();
     db().exec("rename table pp_special_away to pp_special");
     EXPECT_FALSE(w->specialPPPage()->isEnabled());
+    // its picture buttons grey with the rest of the page
+    for (const char* name : {"cxButton4", "cxButton7", "cxButton11", "cxButton12", "cxButton17", "cxButton19"}) {
+        const QImage image = w->specialPPPage()->findChild<QToolButton*>(name)->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                coloured += image.pixelColor(x, y).hsvSaturation() > 60;
+        EXPECT_EQ(coloured, 0) << name;
+    }
     EXPECT_TRUE(w->communityServicePage()->isEnabled());
     EXPECT_TRUE(w->ovst_community_service_cds.active());
 }
@@ -594,7 +660,7 @@ TEST_F(RecordPages, ARefusedDeleteIsShownAndTriedAgainByTheNextDelete)
     show(*w, w->ui->cxTabSheet4);
     prompts.answer(prompts::Answer::Yes);
     w->icfStatusPage()->cxButton9Click();
-    EXPECT_EQ(prompts.errors(), QStringList{"ovst_icf: assessment is locked"});
+    EXPECT_EQ(prompts.errors(), QStringList{"assessment is locked"});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->ovst_icf_cds.changeCount(), 1);
     show(*w, w->ui->cxTabSheet2);
@@ -686,6 +752,29 @@ TEST_F(RecordPages, SaveAllLeavesTheCommunityRowsAloneWithoutStaffAndDropsAnUnto
               QStringList{"691212091530|2"});
 }
 
+TEST_F(RecordPages, ASaveWhoseConnectionWasLostIsToldInThaiAndKeepsItsRows)
+{
+    auto w = startWindow();
+    SpecialPPPage& pp = *w->specialPPPage();
+    pp.cxLookupComboBox3()->setEditValue(3);
+    pp.cxButton5Click();
+    db().exec("kill " + GetSQLValue("select connection_id()").toString());
+
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    ASSERT_EQ(prompts.errors().size(), 1);
+    EXPECT_TRUE(prompts.errors()[0].startsWith(
+        "การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง ("))
+        << prompts.errors()[0].toStdString();
+    EXPECT_EQ(w->pp_special_cds.changeCount(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0");
+
+    // the next press finds the server again and writes the row once
+    prompts.clear();
+    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "1");
+}
+
 TEST_F(RecordPages, ARefusedRowKeepsEverythingPendingOnScreenAndTheWindowOpen)
 {
     db().exec("update serial set serial_no = 0 where name = 'pp_special_id'"); // the next key is the demo's row 1
@@ -701,7 +790,8 @@ TEST_F(RecordPages, ARefusedRowKeepsEverythingPendingOnScreenAndTheWindowOpen)
 
     QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
     ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_TRUE(prompts.errors()[0].startsWith("pp_special: Duplicate entry '1'")) << prompts.errors()[0].toStdString();
+    EXPECT_EQ(prompts.errors()[0], "SPECIAL PP: ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) จึงบันทึกไม่ได้"
+                                  " (Duplicate entry '1' for key 'PRIMARY')");
     EXPECT_TRUE(w->isVisible());
     // nothing was written, not even the rows the server took
     EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0");

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -201,7 +202,7 @@ TEST_F(VisitPages, ARefusedClinicSaveIsShownKeptAndNeitherPrintedNorClosed)
     page.check_print()->setChecked(true);
     page.findChild<widgets::DBRadioGroup*>("purpose_test")->button(0)->click();
     page.cxButton6Click();
-    EXPECT_EQ(prompts.errors(), QStringList{"wx_opdscreen_clinic_anonymous: clinic is closed"});
+    EXPECT_EQ(prompts.errors(), QStringList{"clinic is closed"});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(page.wx_opdscreen_clinic_anonymous_cds.changeCount(), 1);
@@ -300,6 +301,37 @@ TEST_F(VisitPages, ClosingWithRowsNotSavedAsksToSaveDiscardOrStay)
     EXPECT_TRUE(prompts.questions().isEmpty());
 }
 
+// The note boxes have no label of their own: a character the table cannot hold names the box by the group of
+// choices it belongs to, never by its column.
+TEST_F(VisitPages, AnUnstorableCharacterNamesTheNoteBoxByItsGroup)
+{
+    const std::pair<const char*, QString> boxes[] = {
+        {"purpose_test_note", QStringLiteral("วัตถุประสงค์การมาตรวจเลือด")},
+        {"risk_test_note", QStringLiteral("การประเมินความเสี่ยง Risk")},
+        {"blood_note", QStringLiteral("มีผลเลือดอื่นๆ หรือไม่")},
+    };
+    auto w = startWindow();
+    show(*w, w->ui->cxTabSheet3);
+    ClinicAnonymousPage& page = *w->clinicAnonymousPage();
+    page.findChild<widgets::DBRadioGroup*>("purpose_test")->button(7)->click();
+    for (const auto& [name, group] : boxes) {
+        SCOPED_TRACE(name);
+        auto* box = page.findChild<widgets::DBEdit*>(QLatin1String(name));
+        box->setText(QStringLiteral("ระบุ 😀"));
+        emit box->textEdited(box->text());
+        page.cxButton6Click();
+        EXPECT_EQ(prompts.errors(), QStringList{"ช่องข้อความของ \"" + group
+                                                + "\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
+                                                  "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"});
+        box->setText(QString());
+        emit box->textEdited(box->text());
+        prompts.clear();
+    }
+    page.cxButton6Click();
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(rows("select purpose_test from wx_opdscreen_clinic_anonymous"), QStringList{"7"});
+}
+
 TEST_F(VisitPages, AClinicRecordAnotherComputerStoredMeanwhileIsNotAddedAgain)
 {
     auto w = startWindow();
@@ -311,7 +343,7 @@ TEST_F(VisitPages, AClinicRecordAnotherComputerStoredMeanwhileIsNotAddedAgain)
     page.cxButton6Click();
     ASSERT_EQ(prompts.errors().size(), 1);
     EXPECT_TRUE(prompts.errors().first().startsWith(
-        "wx_opdscreen_clinic_anonymous: แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"));
+        "แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"));
     EXPECT_EQ(rows("select code_cn from wx_opdscreen_clinic_anonymous"), QStringList{"2027/90"});
     EXPECT_TRUE(opened.isEmpty()); // nothing printed
 }
@@ -448,6 +480,37 @@ TEST_F(VisitPages, TheVisitWindowsOpenForTheCurrentVisitOnly)
     rabies.cxTabSheet7Show();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(VisitPages, SwitchingOffThePageOnShowMakesTheFirstEnabledPageCurrentAndOpensNothing)
+{
+    auto w = startWindow();
+    QTabWidget* pages = w->ui->cxPageControl1;
+    // the tabs would step to their nearest enabled neighbour: the rabies page, past the history page
+    show(*w, w->ui->cxTabSheet8);
+    db().exec("update sys_var set sys_value = 'N' where sys_name = 'ulo_psychiatry'");
+    w->Timer_settingTimer();
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet2);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join('\n').toStdString();
+
+    db().exec("update sys_var set sys_value = 'N' where sys_name = 'ulo_special_pp'");
+    w->Timer_settingTimer();
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet3);
+    EXPECT_TRUE(w->clinicAnonymousPage()->isEnabled()); // shown as when chosen: its record is loaded
+    EXPECT_TRUE(w->clinicAnonymousPage()->wx_opdscreen_clinic_anonymous_cds.active());
+
+    // the rabies page left alone: current, and its window waits for its button
+    db().exec("update sys_var set sys_value = if(sys_name = 'ulo_emergency', 'Y', 'N') where sys_name like 'ulo\\_%'");
+    w->Timer_settingTimer();
+    db().exec("update sys_var set sys_value = 'Y' where sys_name like 'ulo\\_%'");
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet7);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join('\n').toStdString();
+    EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join('\n').toStdString();
+
+    // switched on again, the page on show stays
+    w->Timer_settingTimer();
+    EXPECT_EQ(pages->currentWidget(), w->ui->cxTabSheet7);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(VisitPages, ThePagesOpenTheRealWindowsWithTheirOpenersValues)

@@ -516,7 +516,8 @@ TEST_F(StartUp, AFailingStepOfTheConfigurationLeavesTheOthersRunning)
     startUp(w);
     db().exec("rename table hospcode_away to hospcode; alter table opdconfig change rx_depcode rxdepcode varchar(3)");
     ASSERT_EQ(prompts.shown().size(), 3);
-    EXPECT_EQ(prompts.shown()[1], "Table '" + db().name() + ".hospcode' doesn't exist");
+    EXPECT_EQ(prompts.shown()[1], "ฐานข้อมูลนี้ไม่มีตาราง hospcode ที่โปรแกรมต้องใช้ กรุณาแจ้งผู้ดูแลระบบ (Table '"
+                                      + db().name() + ".hospcode' doesn't exist)");
     EXPECT_EQ(prompts.shown()[2], "Error While Init Start HN and AN Number");
     EXPECT_EQ(HospitalCode, "99901");
     EXPECT_EQ(HospitalChwPart, "");

@@ -5,6 +5,7 @@
 #include "clinical/Special_pp_edit_2_u.h"
 #include "clinical/Special_pp_edit_3_u.h"
 #include "clinical/Special_pp_edit_4_u.h"
+#include "clinical/Special_pp_edit_5_u.h"
 #include "clinical/Special_pp_edit_6_u.h"
 #include "clinical/Special_pp_edit_u.h"
 #include "clinical/icd10_for_Special_pp_u.h"
@@ -68,6 +69,21 @@ TEST_F(TickListTest, EachTabListsTheTypesOfItsSelect)
             EXPECT_EQ(checkState(*window, c.tab, row), Qt::Unchecked);
     }
     EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+// Every tick-list window's title says in Thai which services it records.
+TEST_F(TickListTest, EachWindowIsTitledByTheServicesItRecords)
+{
+    const std::pair<std::function<std::unique_ptr<TickListWindow>()>, QString> windows[] = {
+        {[] { return std::make_unique<TSpecial_pp_edit_f>(); }, "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค"},
+        {[] { return std::make_unique<TSpecial_pp_edit_2_f>(); }, "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค (ผู้สูงอายุ)"},
+        {[] { return std::make_unique<TSpecial_pp_edit_3_f>(); }, "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค (การสูบบุหรี่)"},
+        {[] { return std::make_unique<TSpecial_pp_edit_4_f>(); }, "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค (พัฒนาการเด็ก)"},
+        {[] { return std::make_unique<TSpecial_pp_edit_5_f>(); }, "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค (คัดกรองสุรา)"},
+        {[] { return std::make_unique<TSpecial_pp_edit_6_f>(); }, "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค (NCDs Remission)"},
+    };
+    for (const auto& [make, title] : windows)
+        EXPECT_EQ(make()->windowTitle(), title);
 }
 
 // The walk of "บันทึก": a type the visit has, stored or waiting in the main window, is not added again.

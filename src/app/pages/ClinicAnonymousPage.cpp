@@ -6,6 +6,7 @@
 #include "app/start_u.h"
 #include "base/Clock.h"
 #include "data/SaveTransaction.h"
+#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -179,7 +180,7 @@ bool ClinicAnonymousPage::saveRecord()
     RefuseSecondRecord(save, ds, table,
                        QStringLiteral("แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
                                       " (กด ลบข้อมูล แล้วเปิดหน้านี้ใหม่เพื่อดูข้อมูลที่บันทึกไว้)"));
-    save.apply(ds, selectText(), true, table);
+    save.apply(ds, selectText());
     return save.commit();
 }
 
@@ -211,7 +212,7 @@ void ClinicAnonymousPage::cxButton1Click()
         ds.deleteRecord();
     const dataset::ApplyResult result = SaveDataSet(ds, selectText());
     if (result.errorCount > 0) {
-        prompts::userPrompts().showError(RefusedRowsText(table, result.errorText()));
+        prompts::userPrompts().showError(RefusedRowsMessages(result, &ds));
         return;
     }
     cxTabSheet3Show();

@@ -25,6 +25,8 @@ public:
     void cxButton21Click();
 
     void pageShown() override { cxTabSheet7Show(); }
+    // the page holds nothing but the button of its window
+    void pageMadeCurrent() override {}
 
 private:
     std::unique_ptr<Ui::RabiesPage> ui;

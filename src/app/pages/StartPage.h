@@ -9,8 +9,11 @@ class StartPage : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // The page became the current one.
+    // The user made the page the current one.
     virtual void pageShown() {}
+    // The program made the page the current one, as the page on show was switched off: as pageShown, except that
+    // no window opens that the user did not ask for.
+    virtual void pageMadeCurrent() { pageShown(); }
     // The visit's rows were loaded into the main window's datasets (once, at start-up).
     virtual void visitLoaded() {}
 };

@@ -4,6 +4,7 @@
 #include "app/pages/SpecialPPPage.h"
 #include "app/start_u.h"
 #include "data/SaveTransaction.h"
+#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -13,7 +14,6 @@
 #include "ui/UserPrompts.h"
 #include "ui_start_f.h"
 
-#include <QStringList>
 
 using dataset::ClientDataSet;
 
@@ -49,14 +49,6 @@ bool HasUnsavedRows(ClientDataSet& ds)
     }
 }
 
-QString RefusedRowsText(const QString& table, const QString& errorText)
-{
-    QStringList lines = errorText.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line.prepend(table + QStringLiteral(": "));
-    return lines.join(QLatin1Char('\n'));
-}
-
 void RefuseSecondRecord(SaveTransaction& save, ClientDataSet& ds, const QString& table, const QString& message)
 {
     if (!ds.active() || ds.changeCount() == 0)
@@ -75,7 +67,7 @@ void RefuseSecondRecord(SaveTransaction& save, ClientDataSet& ds, const QString&
     const int stored =
         save.count(QStringLiteral("select vn from ") + table + QStringLiteral(" where vn=") + vn + QStringLiteral(" for update"));
     if (stored - removed + added > 1)
-        save.refuse(table + QStringLiteral(": ") + message);
+        save.refuse(message);
 }
 
 bool OtherRecordsUnsaved(Tstart_f& main, const ClientDataSet* except)
@@ -138,7 +130,7 @@ void VisitAssessment::remove()
         ApplySQLDelta(m_ds.delta(), VisitRowsSelect(m_table), &result);
         m_ds.reconcile(result);
         if (result.errorCount > 0) {
-            prompts::userPrompts().showError(RefusedRowsText(m_table, result.errorText()));
+            prompts::userPrompts().showError(RefusedRowsMessages(result, &m_ds));
             return;
         }
     }

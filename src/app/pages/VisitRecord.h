@@ -23,9 +23,6 @@ void RequireVisit();
 // real change are nothing.
 bool HasUnsavedRows(dataset::ClientDataSet& ds);
 
-// The messages of the rows a save refused, each after the table's name, one a line.
-QString RefusedRowsText(const QString& table, const QString& errorText);
-
 // The one assessment of the visit that the ICF and the functional page record in `ds` (a dataset of the main
 // window): a new row takes the visit, the user's staff code and the service date as defaults, and its key from
 // the counter named after the key column only when it is posted, so a row left untouched uses up no number.
@@ -53,7 +50,8 @@ private:
 // A record the visit holds once (an assessment, the counselling record) is added by `ds` inside `save`'s unit of
 // work: another computer may have stored the visit's record since this one loaded the page. The visit's row of
 // ovst is locked, so that two computers saving the visit at once take turns, and the table is read again; when
-// the visit has a record already, the save fails with `message` instead of adding a second one.
+// the visit has a record already, the save fails with `message` (told as it stands) instead of adding a second
+// one.
 void RefuseSecondRecord(SaveTransaction& save, dataset::ClientDataSet& ds, const QString& table,
                         const QString& message);
 

@@ -2,11 +2,24 @@
 
 #include "ui/UserPrompts.h"
 
-#include <QString>
-
 #include <exception>
 
 namespace prompts {
+
+namespace {
+
+std::function<QString(const std::exception&)>& errorText()
+{
+    static std::function<QString(const std::exception&)> text;
+    return text;
+}
+
+} // namespace
+
+void setErrorText(std::function<QString(const std::exception&)> text)
+{
+    errorText() = std::move(text);
+}
 
 bool Guarded(const std::function<void()>& handler)
 {
@@ -14,7 +27,7 @@ bool Guarded(const std::function<void()>& handler)
         handler();
         return true;
     } catch (const std::exception& e) {
-        userPrompts().showError(QString::fromUtf8(e.what()));
+        userPrompts().showError(errorText() ? errorText()(e) : QString::fromUtf8(e.what()));
     } catch (...) {
         userPrompts().showError(QStringLiteral("Unknown error"));
     }

@@ -2,6 +2,9 @@
 // handler, the user sees its message, and nothing crosses the Qt event loop.
 #pragma once
 
+#include <QString>
+
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -10,6 +13,10 @@ namespace prompts {
 // Runs `handler`; an exception it throws is shown through userPrompts().showError() and swallowed.
 // Returns false when the handler ended with an exception.
 bool Guarded(const std::function<void()>& handler);
+
+// Puts in force how Guarded words an exception (the program tells database errors in its users' language);
+// an empty function restores the default, the exception's what().
+void setErrorText(std::function<QString(const std::exception&)> text);
 
 // Wraps a handler for connect(): connect(button, &QPushButton::clicked, this, guard([this] { ... }));
 template <typename Handler>

@@ -1,0 +1,197 @@
+#include "data/ServerMessages.h"
+
+#include "dataset/ClientDataSet.h"
+#include "mysql/Error.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
+#include "widgets/FieldDataLink.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+namespace {
+
+// "Incorrect string value: '\xF0\x9F\x98\x80' for column `db`.`table`.`note` at row 1"; older servers quote
+// the column as 'note'.
+const QRegularExpression kUnstorable(QStringLiteral(
+    R"(^Incorrect string value: '((?:\\x[0-9A-Fa-f]{2})+)(?:\.\.\.)?' for column (?:`[^`]*`\.)*[`']([^`']*)[`'] at row)"));
+// "Table 'db.pp_special' doesn't exist"
+const QRegularExpression kMissingTable(QStringLiteral(R"(^Table '(?:[^'.]*\.)?([^']*)' doesn't exist)"));
+
+// The first character of the server's \xHH bytes: the one that cannot be stored (the bytes after it belong to
+// the characters that follow).
+QString firstCharacter(const QString& escaped)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i + 4 <= escaped.size(); i += 4)
+        bytes += char(escaped.mid(i + 2, 2).toUInt(nullptr, 16));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return text.left(!text.isEmpty() && text[0].isHighSurrogate() ? 2 : 1);
+}
+
+// The layout that holds `box`, searched from its parent's layout down, and the index of its item there.
+std::pair<QLayout*, int> placeOf(QLayout* layout, const QWidget* box)
+{
+    if (!layout)
+        return {nullptr, -1};
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == box)
+            return {layout, i};
+        if (const auto found = placeOf(item->layout(), box); found.first)
+            return found;
+    }
+    return {nullptr, -1};
+}
+
+// The widget that stands just before `box` in its layout: left of it in a grid or form row, the item before it
+// in a row or column of boxes.
+QWidget* besideOf(const QWidget* box)
+{
+    if (!box->parentWidget())
+        return nullptr;
+    const auto [layout, index] = placeOf(box->parentWidget()->layout(), box);
+    if (!layout)
+        return nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        for (int c = column - 1; c >= 0; --c)
+            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
+                return item->widget();
+        return nullptr;
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role{};
+        form->getItemPosition(index, &row, &role);
+        QLayoutItem* item = role == QFormLayout::FieldRole ? form->itemAt(row, QFormLayout::LabelRole) : nullptr;
+        return item ? item->widget() : nullptr;
+    }
+    if (qobject_cast<QBoxLayout*>(layout) && index > 0)
+        return layout->itemAt(index - 1)->widget();
+    return nullptr;
+}
+
+// The text of `w` when it is a label; empty otherwise.
+QString captionOf(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label ? label->text().remove(QLatin1Char('&')).trimmed() : QString();
+}
+
+// The title of `w` when it is a group box; empty otherwise.
+QString titleOf(const QWidget* w)
+{
+    const auto* group = qobject_cast<const QGroupBox*>(w);
+    return group ? group->title().remove(QLatin1Char('&')).trimmed() : QString();
+}
+
+// How the message names `box`: by the label that names it as its buddy or stands just before it (its own label),
+// else by the caption of the group beside it or around it. Empty when it has none of these.
+QString nameOfBox(const QWidget* box)
+{
+    for (const QLabel* label : box->window()->findChildren<QLabel*>())
+        if (label->buddy() == box)
+            if (const QString caption = captionOf(label); !caption.isEmpty())
+                return QStringLiteral("ช่อง \"%1\"").arg(caption);
+    const QWidget* beside = besideOf(box);
+    if (const QString caption = captionOf(beside); !caption.isEmpty())
+        return QStringLiteral("ช่อง \"%1\"").arg(caption);
+    // a text box without a label of its own, beside a group of choices or inside a framed group
+    QString group = titleOf(beside);
+    for (const QWidget* around = box->parentWidget(); group.isEmpty() && around && !around->isWindow();
+         around = around->parentWidget())
+        group = titleOf(around);
+    return group.isEmpty() ? QString() : QStringLiteral("ช่องข้อความของ \"%1\"").arg(group);
+}
+
+// The name of the editable box of the windows that is bound to `field` of `ds`, or of the grid column that shows
+// it; empty when none is found.
+QString nameOfField(const dataset::ClientDataSet* ds, const QString& field)
+{
+    if (!ds)
+        return {};
+    const auto isField = [&field](const QString& name) { return name.compare(field, Qt::CaseInsensitive) == 0; };
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (const widgets::FieldDataLink* link : window->findChildren<widgets::FieldDataLink*>()) {
+            const auto* box = qobject_cast<const QWidget*>(link->parent());
+            if (box && link->dataSet() == ds && !link->isReadOnly() && isField(link->fieldName()))
+                return nameOfBox(box);
+        }
+        for (const widgets::DataGrid* grid : window->findChildren<widgets::DataGrid*>())
+            if (grid->dataSet() == ds)
+                for (const widgets::GridColumn& column : grid->model()->columns())
+                    if (isField(column.fieldName))
+                        return QStringLiteral("ช่อง \"%1\"").arg(column.shownCaption());
+    }
+    return {};
+}
+
+// A Thai sentence, then the server's words.
+QString explained(const QString& sentence, const QString& message)
+{
+    return sentence + QStringLiteral(" (") + message + QLatin1Char(')');
+}
+
+} // namespace
+
+QString ServerErrorText(unsigned code, const QString& message, const dataset::ClientDataSet* ds)
+{
+    switch (code) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+        return explained(QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ "
+                                        "กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"),
+                         message);
+    case ER_TRUNCATED_WRONG_VALUE_FOR_FIELD:
+        if (const QRegularExpressionMatch m = kUnstorable.match(message); m.hasMatch()) {
+            const QString box = nameOfField(ds, m.captured(2));
+            return QStringLiteral("%1 มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"%2\" (เช่น อีโมจิ) "
+                                  "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง")
+                .arg(box.isEmpty() ? QStringLiteral("ช่อง ") + m.captured(2) : box, firstCharacter(m.captured(1)));
+        }
+        break;
+    case ER_NO_SUCH_TABLE: {
+        const QRegularExpressionMatch m = kMissingTable.match(message);
+        return explained(QStringLiteral("ฐานข้อมูลนี้ไม่มีตาราง %1 ที่โปรแกรมต้องใช้ กรุณาแจ้งผู้ดูแลระบบ")
+                             .arg(m.hasMatch() ? m.captured(1) : QString())
+                             .simplified(),
+                         message);
+    }
+    case ER_DUP_ENTRY:
+        return explained(QStringLiteral("ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) "
+                                        "จึงบันทึกไม่ได้"),
+                         message);
+    default:
+        break;
+    }
+    return message;
+}
+
+QString ServerErrorText(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const mysql::Error*>(&e))
+        return ServerErrorText(error->code(), QString::fromUtf8(e.what()));
+    return QString::fromUtf8(e.what());
+}
+
+QString RefusedRowsMessages(const dataset::ApplyResult& result, const dataset::ClientDataSet* ds)
+{
+    QStringList lines;
+    for (const dataset::RowError& e : result.errors)
+        lines << ServerErrorText(e.code, e.message, ds);
+    return lines.join(QLatin1Char('\n'));
+}
