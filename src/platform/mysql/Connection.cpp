@@ -241,12 +241,13 @@ void Connection::awaitAnswer(const std::function<QString()>& sql)
         const int polled = ::poll(&ready, 1, static_cast<int>(std::min<qint64>(left, kWaitNotice)));
         if (polled > 0 || (polled < 0 && errno != EINTR))
             return; // the answer, the end of the connection or a broken socket: the library reads and tells
-        if (polled < 0 || clock.elapsed() < kWaitNotice)
-            continue;
+        const qint64 waited = clock.elapsed();
+        if (polled < 0 || waited < kWaitNotice || (limit >= 0 && waited >= limit))
+            continue; // interrupted, too early to tell, or the time is up (given up above)
         m_waitTold = true;
         const WaitHooks& hooks = waitHooks();
-        if (hooks.waiting && !hooks.waiting(*this, static_cast<int>(clock.elapsed())))
-            giveUp(sql(), QStringLiteral("given up after %1 ms").arg(clock.elapsed()));
+        if (hooks.waiting && !hooks.waiting(*this, static_cast<int>(waited)))
+            giveUp(sql(), QStringLiteral("given up after %1 ms").arg(waited));
     }
 }
 
