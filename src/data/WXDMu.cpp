@@ -187,6 +187,11 @@ int ApplySQLDelta(const dataset::Delta& delta, const QString& sql, dataset::Appl
     return applyDelta(WXDM().WXDBConnection, delta, sql, result);
 }
 
+dataset::ApplyResult StoredDeltaRows(mysql::Connection& connection, const dataset::Delta& delta, const QString& sql)
+{
+    return dataset::Resolver(connection).stored(delta, deltaSelectText(sql));
+}
+
 void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data)
 {
     QMutexLocker lock(&QueryLock);
