@@ -82,16 +82,16 @@ bool serverAway(const mysql::Error& e)
     return e.isConnectionLost() || e.code() == 2002 || e.code() == 2003;
 }
 
-// Runs a step of a save; a server that is away interrupts the save with the message for the user.
+// Runs a step of a save before its COMMIT; a server that is away interrupts the save, nothing of it stored.
 template <typename Step>
-auto interruptible(Step&& step, bool commitSent = false)
+auto interruptible(Step&& step)
 {
     try {
         return step();
     } catch (const mysql::Error& e) {
         if (!serverAway(e))
             throw;
-        throw SaveInterrupted(InterruptedSaveMessage(e, commitSent).toStdString());
+        throw SaveInterrupted(InterruptedSaveMessage(e, false).toStdString());
     }
 }
 
