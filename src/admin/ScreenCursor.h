@@ -4,3 +4,7 @@
 
 void SetScreenCursorBusy();
 void SetScreenCursorDefault();
+
+// From now on, a statement of any connection that waits for the server longer than half a second shows the busy
+// cursor until its answer is read (or the wait is given up).
+void ShowBusyWhileStatementsWait();

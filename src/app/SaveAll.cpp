@@ -67,9 +67,13 @@ bool SaveAll(Tstart_f& main)
     // Posting draws counter numbers under a table lock, which would end an open transaction: every row is
     // posted before the transaction begins.
     for (SaveStep& step : steps)
-        step.ds->checkBrowseMode();
+        SaveTransaction::post(*step.ds);
 
     SaveTransaction transaction;
+    // rows that an earlier save whose answer was lost wrote already are neither written again nor counted as
+    // a second record
+    for (SaveStep& step : steps)
+        transaction.settle(*step.ds, VisitRowsSelect(step.table));
     for (SaveStep& step : steps)
         if (step.table == QLatin1String("ovst_icf") || step.table == QLatin1String("ovst_functional"))
             RefuseSecondRecord(transaction, *step.ds, step.table, step.page + QStringLiteral(": ") + secondRecord);

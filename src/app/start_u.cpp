@@ -2,6 +2,7 @@
 
 #include "ui_start_f.h"
 
+#include "admin/ScreenCursor.h"
 #include "app/SaveAll.h"
 #include "app/ScriptHost_u.h"
 #include "app/StartWindows.h"
@@ -105,6 +106,7 @@ Tstart_f::Tstart_f(QWidget* parent)
     s_startForm = this;
     if (!dataModuleExists())
         m_dataModule = std::make_unique<TWXDM>();
+    ShowBusyWhileStatementsWait();
     ui->setupUi(this);
     prompts::setMainWindow(this);
 

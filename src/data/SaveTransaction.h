@@ -1,6 +1,11 @@
 // Writing the change logs of several datasets of one window as a single unit of work on the main connection:
 // every row is written, or none is. A failed save is never silent: the failures are shown through the prompts,
 // nothing is committed, and every dataset keeps its pending rows, so the user can correct and save again.
+//
+// A server that stops answering (or goes away) interrupts the save with SaveInterrupted, whose text tells the
+// user in Thai what became of the save. When the answer to the COMMIT itself was lost, the server may have
+// written everything: the datasets of that save are remembered, and the next save of each first asks the server
+// which of its pending rows it holds already (settle), so that nothing is written twice.
 #pragma once
 
 #include "data/ServerMessages.h"
@@ -10,21 +15,39 @@
 #include <QVector>
 
 #include <memory>
+#include <stdexcept>
 
 namespace dataset {
 class ClientDataSet;
 }
 namespace mysql {
+class Error;
 class Transaction;
 }
+
+// A save ended by a server that did not answer in time or went away; what() is the message for the user.
+class SaveInterrupted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The message of a save interrupted by `e` (a lost connection or a server that cannot be reached), in Thai:
+// nothing of the save was stored, or, when `commitSent`, it is not known whether the server stored it; the rows
+// are kept, and "บันทึก" is to be pressed again once the server answers. The server's own text follows on a
+// line of its own.
+QString InterruptedSaveMessage(const mysql::Error& e, bool commitSent);
 
 class SaveTransaction {
 public:
     // The HIS database (WXDM().WXDBConnection) or the image server (WXDM().ImageServerConnection).
     enum class Server { Main, ImageServer };
 
-    // Begins the transaction on the server's connection. Rows must be posted before: posting may draw counter
-    // numbers, and the counter's table lock would end an open transaction.
+    // Posts the pending row of `ds` before the transaction begins (posting may draw counter numbers, and the
+    // counter's table lock would end an open transaction). A server that does not answer throws SaveInterrupted.
+    static void post(dataset::ClientDataSet& ds);
+
+    // Begins the transaction on the server's connection. Rows must be posted before (post()). A server that does
+    // not answer throws SaveInterrupted, as every step below does.
     explicit SaveTransaction(Server server = Server::Main);
     // Rolls back when commit() has not succeeded (also when a handler ends with an exception).
     ~SaveTransaction();
@@ -35,8 +58,13 @@ public:
     // row failed; the failures are kept for commit(), each line led by `label` + ": " when a label is given.
     // With `reconcile` the dataset learns after the commit which rows were written; a scratch dataset that is
     // loaded again for each row passes false.
+    // A dataset whose last save was interrupted after its COMMIT is settled first.
     bool apply(dataset::ClientDataSet& ds, const QString& selectSql, bool reconcile = true,
                const QString& label = {});
+    // When the last save of `ds` was interrupted after its COMMIT was sent: the pending rows that the table of
+    // `selectSql` holds already with the same values leave the change log as written, and commit() says so.
+    // Call it before anything counts the rows that the dataset is to add (a record the visit holds once).
+    void settle(dataset::ClientDataSet& ds, const QString& selectSql);
     // Runs a statement that changes data, in the quote convention, inside the unit of work.
     void execute(const QString& sql);
     // Counts the rows of a SELECT (without the quote convention) inside the unit of work; a locking read
@@ -49,7 +77,8 @@ public:
     QString failureText() const { return m_errors.join(QLatin1Char('\n')); }
 
     // When every apply succeeded: commits and reconciles the datasets; true. Otherwise rolls back, shows the
-    // failures with showError and returns false; every change log stays as it was.
+    // failures with showError and returns false; every change log stays as it was. Rows settled as written
+    // before are told with showMessage (or on the first line of the failures).
     [[nodiscard]] bool commit();
 
 private:
@@ -62,4 +91,5 @@ private:
     std::unique_ptr<mysql::Transaction> m_transaction;
     QVector<Applied> m_applied;
     QStringList m_errors;
+    int m_settled = 0; // rows found written by an earlier save
 };

@@ -118,7 +118,7 @@ QString SqlStr(const QVariant& value)
 void GetSQLDataSet(const QString& sql, dataset::DataPacket& data)
 {
     QMutexLocker lock(&QueryLock);
-    mysql::Connection& connection = WXDM().WXDBConnection;
+    mysql::Connection& connection = WXDM().queryConnection();
     const QString text = FixSQLQuotes(sql);
     if (IsExecutedSQL(sql)) {
         connection.execute(text);
@@ -187,6 +187,11 @@ QStringList GetSQLStringList(const QString& sql)
 int ApplySQLDelta(const dataset::Delta& delta, const QString& sql, dataset::ApplyResult* result)
 {
     return applyDelta(WXDM().WXDBConnection, delta, sql, result);
+}
+
+dataset::ApplyResult StoredDeltaRows(mysql::Connection& connection, const dataset::Delta& delta, const QString& sql)
+{
+    return dataset::Resolver(connection).stored(delta, deltaSelectText(sql));
 }
 
 void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data)
@@ -275,17 +280,13 @@ TWXDM::TWXDM(QObject* parent)
         prompts::setErrorText([](const std::exception& e) { return ServerErrorText(e); });
     }
 
-    DataSetProvider1.setConnection(&WXDBConnection);
-    ReportProvider.setConnection(&WXDBConnection);
+    routeQueries(WXDBConnection);
     ReportProvider.onDataRequest = [this](dataset::QueryProvider&, const QVariant& input) {
         ReportProviderDataRequest(input);
         return QVariant();
     };
     ImageServerQuery.setConnection(&ImageServerConnection);
     zr1.setConnection(&UniConnection_hos);
-    UniMySqlQuery1.setConnection(&WXDBConnection);
-    zmysqlquery2.setConnection(&WXDBConnection);
-    zmysqlquery3.setConnection(&WXDBConnection);
 
     const std::pair<dataset::ClientDataSet*, const char*> datasets[] = {
         {&fcds, "fcds"},         {&BCDS1, "BCDS1"},     {&BCDS2, "BCDS2"},          {&FCDS3, "FCDS3"},
@@ -378,4 +379,50 @@ void TWXDM::setMonitor(const mysql::Connection::Monitor& monitor)
     WXDBConnection.setMonitor(monitor);
     UniConnection_hos.setMonitor(monitor);
     ImageServerConnection.setMonitor(monitor);
+    ReportConnection.setMonitor(monitor);
+}
+
+void TWXDM::routeQueries(mysql::Connection& connection)
+{
+    DataSetProvider1.setConnection(&connection);
+    ReportProvider.setConnection(&connection);
+    UniMySqlQuery1.setConnection(&connection);
+    zmysqlquery2.setConnection(&connection);
+    zmysqlquery3.setConnection(&connection);
+}
+
+// ---- long statements --------------------------------------------------------------------------------------------
+
+namespace {
+
+bool sameServer(const mysql::ConnectOptions& a, const mysql::ConnectOptions& b)
+{
+    return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password
+           && a.database == b.database && a.unixSocket == b.unixSocket;
+}
+
+} // namespace
+
+LongStatements::LongStatements()
+{
+    TWXDM& dm = WXDM();
+    if (dm.m_longStatements++ > 0)
+        return;
+    mysql::Connection& main = dm.WXDBConnection;
+    mysql::Connection& report = dm.ReportConnection;
+    if (main.isConfigured() && !(report.isConfigured() && sameServer(report.options(), main.options()))) {
+        mysql::ConnectOptions options = main.options();
+        options.readTimeoutSeconds = mysql::defaultTimeouts().longReadSeconds;
+        options.stopGivenUp = true;
+        report.close();
+        report.setOptions(options);
+    }
+    dm.routeQueries(report);
+}
+
+LongStatements::~LongStatements()
+{
+    TWXDM& dm = WXDM();
+    if (--dm.m_longStatements == 0)
+        dm.routeQueries(dm.WXDBConnection);
 }

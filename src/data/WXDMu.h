@@ -61,6 +61,9 @@ QStringList GetSQLStringList(const QString& sql);
 // their key first, then only the failed rows by all their original values. Returns the rows that failed;
 // `result`, when given, receives the rows written and the failures with their messages.
 int ApplySQLDelta(const dataset::Delta& delta, const QString& sql, dataset::ApplyResult* result = nullptr);
+// The rows of the delta that the table of `sql` (the SELECT that loaded the dataset) holds already as the delta
+// would leave them, asked on `connection` (see dataset::Resolver::stored); the rows found are `applied`.
+dataset::ApplyResult StoredDeltaRows(mysql::Connection& connection, const dataset::Delta& delta, const QString& sql);
 // The packet of `sql` from the image server (only '"' is turned into '\''; always fetched).
 void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data);
 // ApplySQLDelta on the image server.
@@ -86,6 +89,20 @@ void LoadDataSet(dataset::ClientDataSet& ds, const QString& selectSql);
 dataset::ApplyResult SaveDataSet(dataset::ClientDataSet& ds, const QString& selectSql);
 
 // ---- the data module --------------------------------------------------------------------------------------------
+
+// While one lives, the query routines run on the data module's connection for long statements (ReportConnection)
+// instead of the main one: GetSQLDataSet and everything built on it, the statements of ReportProvider and
+// DataSetProvider1, and the queries that scripts use. That connection waits the long read timeout for an answer,
+// and a statement it gives up is stopped on the server. The temporary tables a report's statements make stay
+// visible to its query and its scripts, as they all run there. Saves and counters stay on the main connection.
+// Scopes nest; the connection is configured from the main one when the outermost scope begins.
+class LongStatements {
+public:
+    LongStatements();
+    ~LongStatements();
+    LongStatements(const LongStatements&) = delete;
+    LongStatements& operator=(const LongStatements&) = delete;
+};
 
 // The text of use_UTF8 as the settings file was last read; empty until then.
 extern QString UseUTF8Setting;
@@ -117,7 +134,7 @@ public:
     // The handler of ReportProvider's data requests (see HandleProviderDataRequest).
     void ReportProviderDataRequest(const QVariant& input);
 
-    // Called with the connection's name and each statement sent on any of the three connections.
+    // Called with the connection's name and each statement sent on any of the four connections.
     void setMonitor(const mysql::Connection::Monitor& monitor);
     // The last failure of an "EXEC " statement, which the provider handlers drop; empty when none.
     const QString& lastDroppedError() const { return m_lastDroppedError; }
@@ -128,6 +145,11 @@ public:
     mysql::Connection WXDBConnection{QStringLiteral("WXDBConnection")};
     mysql::Connection UniConnection_hos{QStringLiteral("UniConnection_hos")};
     mysql::Connection ImageServerConnection{QStringLiteral("ImageServerConnection")};
+    // Reports and the other statements that may run for minutes (see LongStatements); opened on first use.
+    mysql::Connection ReportConnection{QStringLiteral("ReportConnection")};
+    // The connection of the query routines: ReportConnection while a LongStatements scope lives, otherwise
+    // WXDBConnection.
+    mysql::Connection& queryConnection() { return m_longStatements > 0 ? ReportConnection : WXDBConnection; }
 
     // Providers with the statement of their query (UniQuery1, UniQuery2) on WXDBConnection.
     dataset::QueryProvider DataSetProvider1;
@@ -153,7 +175,12 @@ public:
 
 private:
     friend void HandleProviderDataRequest(dataset::Provider*, const QVariant&);
+    friend class LongStatements;
     void runDataRequest(dataset::QueryProvider& provider, const QVariant& input);
+    // Points the providers and the script queries at `connection`.
+    void routeQueries(mysql::Connection& connection);
+
+    int m_longStatements = 0;
 
     QString m_lastDroppedError;
 };

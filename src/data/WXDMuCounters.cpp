@@ -71,11 +71,14 @@ int GetSerialNumber(mysql::Connection& connection, const QString& name)
         if (!ok)
             throw std::runtime_error(QStringLiteral("The counter %1 has no number").arg(name).toStdString());
     } catch (...) {
-        // A lock left behind would make the server refuse every later statement on other tables.
-        try {
-            connection.execute(QStringLiteral("UNLOCK TABLES"));
-        } catch (const std::exception&) {
-            // the connection is gone, and the server released the lock with it
+        // A lock left behind would make the server refuse every later statement on other tables. A connection
+        // that was lost took the lock with it: opening a new one only to unlock would wait on the same server.
+        if (connection.isOpen()) {
+            try {
+                connection.execute(QStringLiteral("UNLOCK TABLES"));
+            } catch (const std::exception&) {
+                // the connection is gone now, and the server released the lock with it
+            }
         }
         throw;
     }

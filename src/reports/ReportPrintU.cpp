@@ -403,6 +403,9 @@ void PrintReport(const QString& ReportName, const QString& P1, const QString& P2
 
 void PrintReport(const QString& ReportName, const ReportParameters& values)
 {
+    // A report's statements may run for minutes: they wait on a connection of their own (temporary tables they
+    // make are seen by the query and the scripts that follow), and a statement given up is stopped on the server.
+    const LongStatements longStatements;
     if (GetSQLValue(QStringLiteral("select count(*) as cc from reporttemplate where name=") + SqlStr(ReportName)).toInt()
         == 0) {
         prompts::userPrompts().showMessage(QStringLiteral("Report ") + ReportName

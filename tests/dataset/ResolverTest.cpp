@@ -103,6 +103,41 @@ TEST_F(ResolverTest, WritesChangedColumnsByKeyAndInsertsNonNullColumns)
                            QStringLiteral("4|NULL|NULL|0000-00-00")}));
 }
 
+// What a save whose answer was lost may have written: the rows the table holds as the delta would leave them.
+TEST_F(ResolverTest, StoredFindsTheRowsTheTableHoldsAlreadyAsTheDeltaWouldLeaveThem)
+{
+    ClientDataSet ds;
+    const QString select = QStringLiteral("select * from r_keyed where vn='670101'");
+    load(ds, select);
+    ds.first();
+    ds.edit();
+    ds.fieldByName(u"name").setAsString(QStringLiteral("สมหญิง's"));
+    ds.post();
+    ds.next();
+    ds.deleteRecord();
+    for (const int id : {4, 5}) {
+        ds.append();
+        ds.fieldByName(u"id").setAsInteger(id);
+        ds.fieldByName(u"vn").setAsString(QStringLiteral("670101"));
+        ds.fieldByName(u"name").setAsString(QStringLiteral("ใหม่"));
+        ds.post();
+    }
+    // nothing of it is there yet
+    EXPECT_TRUE(Resolver(connection).stored(ds.delta(), select).applied.isEmpty());
+    EXPECT_TRUE(writes().filter(QRegularExpression(QStringLiteral("^(INSERT|UPDATE|DELETE)"))).isEmpty());
+
+    // the change of row 1, the deletion of row 2 and row 4 are there; row 5's key holds another row
+    db().exec(QStringLiteral("update r_keyed set name = 'สมหญิง''s' where id = 1; delete from r_keyed where id = 2;"
+                             "insert into r_keyed (id, vn, name) values (4, '670101', 'ใหม่'), (5, '670101', 'อื่น')"));
+    const dataset::ApplyResult found = Resolver(connection).stored(ds.delta(), select);
+    EXPECT_EQ(found.errorCount, 0);
+    EXPECT_EQ(found.applied.size(), 3);
+    ds.reconcile(found);
+    const dataset::Delta left = ds.delta();
+    ASSERT_EQ(left.count(), 1);
+    EXPECT_EQ(left.newValue(0, left.fieldIndex(u"id")).toInt(), 5);
+}
+
 TEST_F(ResolverTest, OnlyFailedRowsAreRetriedByAllTheirValues)
 {
     ClientDataSet ds;

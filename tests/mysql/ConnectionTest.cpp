@@ -4,6 +4,9 @@
 #include "support/ExpectThrow.h"
 #include "support/TestDatabase.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using testsupport::DatabaseTest;
@@ -209,4 +212,124 @@ TEST_F(MysqlConnection, EscapedValuesReachTheServerExactly)
         EXPECT_EQ(connection.query(QStringLiteral("select v from m_esc")).text(0, 0), v);
     }
     EXPECT_EQ(mysql::quotedName(u"we`ird"), QStringLiteral("`we``ird`"));
+}
+
+// A statement waits for a row that another connection's transaction holds: the server has not answered until
+// the holder ends its transaction. `stopGivenUp` and what the wait hooks answer decide how the wait ends.
+class MysqlWaits : public MysqlConnection {
+protected:
+    static void SetUpTestSuite()
+    {
+        MysqlConnection::SetUpTestSuite();
+        db().exec(QStringLiteral("create table m_held (id int primary key, n int) engine=InnoDB;"
+                                 "insert into m_held values (1, 0)"));
+    }
+    void SetUp() override
+    {
+        MysqlConnection::SetUp();
+        holder.open(optionsFor(db()));
+        saved = mysql::waitHooks();
+    }
+    void TearDown() override
+    {
+        mysql::waitHooks() = saved;
+        holder.close();
+    }
+    void hold()
+    {
+        holder.begin();
+        holder.query(QStringLiteral("select n from m_held where id = 1 for update"));
+    }
+    // Whether the server still runs a statement of the thread `id`; a statement stopped there ends within
+    // moments, so a stopped one is looked for until it has gone or five seconds have passed.
+    bool stillRuns(unsigned long id, bool untilGone)
+    {
+        const QString sql = QStringLiteral("select count(*) from information_schema.processlist where id = %1"
+                                           " and info like 'update m_held%'").arg(id);
+        QDeadlineTimer deadline(untilGone ? 5000 : 0);
+        for (;;) {
+            const bool runs = holder.query(sql).text(0, 0) != QStringLiteral("0");
+            if (!runs || deadline.hasExpired())
+                return runs;
+        }
+    }
+
+    mysql::Connection holder{QStringLiteral("holder")};
+    mysql::WaitHooks saved;
+    const QString update = QStringLiteral("update m_held set n = n + 1 where id = 1");
+};
+
+TEST_F(MysqlWaits, AStatementWithoutAnswerIsGivenUpAtTheReadTimeoutAndStoppedOnTheServerWhenAsked)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped on the server" : "left to the server");
+        hold();
+        mysql::ConnectOptions options = optionsFor(db());
+        options.readTimeoutSeconds = 1;
+        options.stopGivenUp = stop;
+        mysql::Connection waiting(QStringLiteral("waiting"));
+        waiting.open(options);
+        const unsigned long thread = waiting.serverThreadId();
+        QStringList sent;
+        waiting.setMonitor([&sent](const QString& name, const QString& sql) { sent << name + QStringLiteral(": ") + sql; });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            waiting.execute(update);
+            ADD_FAILURE() << "no error";
+        } catch (const mysql::Error& e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.what();
+            EXPECT_EQ(e.statement(), update);
+        }
+        EXPECT_GE(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_FALSE(waiting.isOpen());
+        EXPECT_EQ(sent.size(), stop ? 2 : 1) << sent.join('\n').toStdString();
+        EXPECT_EQ(stillRuns(thread, stop), !stop);
+        holder.rollback();
+        EXPECT_EQ(waiting.query(QStringLiteral("select 5")).text(0, 0), QStringLiteral("5")); // opened again
+    }
+}
+
+TEST_F(MysqlWaits, TheWaitHooksHearOfAWaitLongerThanHalfASecondAndMayGiveItUp)
+{
+    mysql::Connection waiting(QStringLiteral("waiting"));
+    mysql::ConnectOptions options = optionsFor(db());
+    options.stopGivenUp = true;
+    waiting.open(options);
+    hold();
+    QList<int> waited;
+    int ended = 0;
+    bool keepWaiting = true;
+    mysql::waitHooks() = {[&](const mysql::Connection& c, int ms) {
+                              EXPECT_EQ(&c, &waiting);
+                              waited << ms;
+                              if (waited.size() == 2 && keepWaiting) // the holder lets go after a second
+                                  holder.rollback();
+                              return keepWaiting;
+                          },
+                          [&](const mysql::Connection&) { ++ended; }};
+
+    // an answer that comes at once tells nobody
+    EXPECT_EQ(waiting.query(QStringLiteral("select 1")).text(0, 0), QStringLiteral("1"));
+    EXPECT_TRUE(waited.isEmpty());
+    EXPECT_EQ(ended, 0);
+
+    EXPECT_EQ(waiting.execute(update), 1u);
+    ASSERT_GE(waited.size(), 2);
+    EXPECT_GE(waited[0], mysql::kWaitNotice);
+    EXPECT_GE(waited[1], 2 * mysql::kWaitNotice);
+    EXPECT_EQ(ended, 1);
+
+    // given up by the hooks (the window of the statement was closed): the statement ends on the server too
+    hold();
+    waited.clear();
+    ended = 0;
+    keepWaiting = false;
+    const unsigned long thread = waiting.serverThreadId();
+    EXPECT_THROW(waiting.execute(update), mysql::Error);
+    EXPECT_EQ(waited.size(), 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(stillRuns(thread, true));
+    holder.rollback();
 }

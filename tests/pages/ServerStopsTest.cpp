@@ -1,24 +1,37 @@
-// A server that stops answering (a suspended host) in the middle of "บันทึก ทั้งหมด", on a private server of
-// this suite that it suspends: the save ends with an error within the connection's timeouts instead of waiting
-// for ever, the rows stay pending, and once the server answers again the next save writes them exactly once.
+// A server that stops answering (a suspended host), on a private server of this suite that it suspends around
+// the call: a save and a page load give up within the interactive timeout with the busy cursor shown while they
+// wait, a report's statement on its own connection waits on past it, and a save whose COMMIT was sent but whose
+// answer never came is settled by the next save, which writes nothing twice and leaves nothing pending.
+#include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
+#include "data/WXDMu.h"
 #include "mysql/Connection.h"
 #include "support/MainWindowTest.h"
 #include "support/PrivateServer.h"
 #include "ui_start_f.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using testsupport::MainWindowTest;
 using testsupport::PrivateServer;
+
+namespace {
+
+// Short enough for a test; the program's own are 30 s for the window's statements and 300 s for reports.
+constexpr mysql::Timeouts kTimeouts{2, 1, 1, 30};
+constexpr int kInteractiveMs = kTimeouts.readSeconds * 1000;
+
+const QString kNothingStored = QStringLiteral("เซิร์ฟเวอร์ฐานข้อมูลไม่ตอบ ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย");
+const QString kOutcomeUnknown = QStringLiteral("เซิร์ฟเวอร์ฐานข้อมูลไม่ตอบหลังได้รับคำสั่งบันทึก");
+
+} // namespace
 
 class ServerStops : public MainWindowTest {
 protected:
@@ -26,9 +39,8 @@ protected:
     {
         s_server = std::make_unique<PrivateServer>();
         s_environment = std::make_unique<PrivateServer::Environment>(*s_server);
-        // short enough for a test; the program's own are long enough for its heaviest report
         s_savedTimeouts = mysql::defaultTimeouts();
-        mysql::defaultTimeouts() = {2, 2, 2};
+        mysql::defaultTimeouts() = kTimeouts;
         MainWindowTest::SetUpTestSuite();
     }
     static void TearDownTestSuite()
@@ -42,69 +54,220 @@ protected:
     {
         MainWindowTest::SetUp();
         db().exec("delete from ovst_icf; update serial set serial_no = 0 where name = 'ovst_icf_id';"
+                  "delete from pp_special where pp_special_id > 1;"
+                  "update serial set serial_no = 1 where name = 'pp_special_id';"
                   "delete from sys_var where sys_name = 'vn_online_for_wxhos';"
                   "insert into sys_var (sys_name, sys_value) values ('vn_online_for_wxhos', '" + visit + "')");
+        w = startWindow();
+        // The program's hooks (the busy cursor), watched: what the cursor is while a statement waits. A wait
+        // far past every timeout of the test wakes the server, so that the test ends and says so.
+        m_programHooks = mysql::waitHooks();
+        mysql::waitHooks().waiting = [this](const mysql::Connection& c, int waitedMs) {
+            const bool go = m_programHooks.waiting(c, waitedMs);
+            waits << c.name();
+            cursors << (QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+            if (waitedMs > 20000 && s_server->suspended()) {
+                ADD_FAILURE() << c.name().toStdString() << " waited " << waitedMs << " ms";
+                s_server->resume();
+            }
+            return go && (!whileWaiting || whileWaiting(waitedMs));
+        };
     }
     void TearDown() override
     {
+        mysql::waitHooks() = m_programHooks;
         module().setMonitor({});
         s_server->resume();
+        w.reset();
         MainWindowTest::TearDown();
     }
+
+    // The host stops as the statement beginning with `start` is sent on any connection of the module.
+    void suspendAt(const QString& start)
+    {
+        module().setMonitor([start](const QString&, const QString& sql) {
+            if (!s_server->suspended() && sql.startsWith(start))
+                s_server->suspend();
+        });
+    }
+    // The time `action` takes, with the monitor taken away afterwards.
+    template <typename Action>
+    static qint64 timed(Action action)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        module().setMonitor({});
+        return clock.elapsed();
+    }
+    void fillAssessment(int type)
+    {
+        show(*w, w->ui->cxTabSheet4);
+        w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").setAsInteger(type);
+        w->ovst_icf_cds.fieldByName(u"ovst_icf_level_type_id").setAsInteger(1);
+    }
+    void addSpecialRow(int type)
+    {
+        w->pp_special_cds.insert();
+        w->pp_special_cds.fieldByName(u"pp_special_type_id").setAsInteger(type);
+        w->pp_special_cds.post();
+    }
+    void saveAll() { QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton); }
+    // Waits, bounded, until the server has acted on what it received while it was suspended: the connection
+    // `thread` that the client gave up is gone once the server has read its end.
+    static void awaitGone(unsigned long thread)
+    {
+        const QString sql = QStringLiteral("select count(*) from information_schema.processlist where id = %1").arg(thread);
+        const QDeadlineTimer deadline(10000);
+        while (db().scalar(sql) != "0" && !deadline.hasExpired()) {
+        }
+    }
+
+    std::unique_ptr<Tstart_f> w;
+    QStringList waits;
+    QList<Qt::CursorShape> cursors;
+    std::function<bool(int waitedMs)> whileWaiting;
 
     static inline std::unique_ptr<PrivateServer> s_server;
     static inline std::unique_ptr<PrivateServer::Environment> s_environment;
     static inline mysql::Timeouts s_savedTimeouts;
+
+private:
+    mysql::WaitHooks m_programHooks;
 };
 
-TEST_F(ServerStops, ASaveToASuspendedServerFailsInTimeAndTheNextSaveWritesOnce)
+TEST_F(ServerStops, ASaveGivesUpWithinTheInteractiveTimeoutKeepsItsRowsAndTheNextSaveWritesThemOnce)
 {
-    auto w = startWindow();
-    show(*w, w->ui->cxTabSheet4);
-    dataset::ClientDataSet& icf = w->ovst_icf_cds;
-    icf.fieldByName(u"ovst_icf_type_id").setAsInteger(3);
-    icf.fieldByName(u"ovst_icf_level_type_id").setAsInteger(1);
-
-    // the host stops as the save draws the row's number, with the statement on its way
-    module().setMonitor([](const QString&, const QString& sql) {
-        if (!s_server->suspended() && sql.startsWith("LOCK TABLES serial"))
-            s_server->suspend();
-    });
-    // a client that waits for ever is woken after a minute, so that the test ends and says so
-    std::atomic<bool> saved = false;
-    std::thread watchdog([&saved] {
-        for (int i = 0; i < 600 && !saved; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        s_server->resume();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
-    const qint64 waited = clock.elapsed();
-    // pressed again while the host is still away, the save has to open a new connection: that fails in time too
-    clock.restart();
-    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
-    const qint64 waitedAgain = clock.elapsed();
+    fillAssessment(3);
+    suspendAt("LOCK TABLES serial"); // the save stops as it draws the row's number, inside the counter's lock
+    const qint64 waited = timed([&] { saveAll(); });
+    // pressed again while the host is still away, the save has to open a new connection: that gives up in time too
+    const qint64 waitedAgain = timed([&] { saveAll(); });
     const bool stillSuspended = s_server->suspended();
-    saved = true;
-    watchdog.join();
-    module().setMonitor({});
 
     EXPECT_TRUE(stillSuspended) << "the save waited until the server was woken";
-    EXPECT_LT(waited, 10000);
-    EXPECT_LT(waitedAgain, 10000);
+    EXPECT_LT(waited, kInteractiveMs + 1000);
+    EXPECT_LT(waitedAgain, kTimeouts.connectSeconds * 1000 + 1000);
     ASSERT_EQ(prompts.errors().size(), 2) << prompts.shown().join('\n').toStdString();
-    EXPECT_TRUE(prompts.errors()[0].contains("Lost connection")) << prompts.errors()[0].toStdString();
+    const QStringList lines = prompts.errors()[0].split('\n');
+    ASSERT_EQ(lines.size(), 2) << prompts.errors()[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(kNothingStored)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("\"บันทึก\" อีกครั้ง")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Lost connection to server during query")) << lines[1].toStdString();
+    EXPECT_TRUE(prompts.errors()[1].startsWith(kNothingStored)) << prompts.errors()[1].toStdString();
+    // the busy cursor showed while the statement waited, and went with the wait
+    EXPECT_FALSE(cursors.isEmpty());
+    EXPECT_EQ(cursors.count(Qt::WaitCursor), cursors.size());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(icf.state(), dataset::ClientDataSet::State::Insert);
-    EXPECT_EQ(icf.fieldByName(u"ovst_icf_type_id").asInteger(), 3);
+    EXPECT_EQ(w->ovst_icf_cds.state(), dataset::ClientDataSet::State::Insert);
+    EXPECT_EQ(w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").asInteger(), 3);
 
     s_server->resume();
     EXPECT_EQ(db().scalar("select count(*) from ovst_icf"), "0");
     prompts.clear();
-    QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    saveAll();
     EXPECT_EQ(prompts.errors(), QStringList());
     EXPECT_EQ(rows("select ovst_icf_type_id, ovst_icf_level_type_id, vn from ovst_icf"),
               QStringList{"3|1|" + visit});
-    EXPECT_EQ(icf.changeCount(), 0);
+    EXPECT_EQ(w->ovst_icf_cds.changeCount(), 0);
+}
+
+TEST_F(ServerStops, APageLoadGivesUpWithinTheInteractiveTimeout)
+{
+    suspendAt("select * from ovst_icf");
+    const qint64 waited = timed([&] { show(*w, w->ui->cxTabSheet4); });
+
+    EXPECT_TRUE(s_server->suspended());
+    EXPECT_LT(waited, kInteractiveMs + 1000);
+    ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+    EXPECT_TRUE(prompts.errors()[0].contains("Lost connection to server during query")) << prompts.errors()[0].toStdString();
+    EXPECT_EQ(QSet<QString>(waits.begin(), waits.end()), QSet<QString>{"WXDBConnection"});
+    EXPECT_FALSE(cursors.isEmpty());
+    EXPECT_EQ(cursors.count(Qt::WaitCursor), cursors.size());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ServerStops, AReportStatementOnItsOwnConnectionWaitsPastTheInteractiveTimeout)
+{
+    // the host wakes only once the statement has waited longer than any statement of the window may
+    whileWaiting = [](int waitedMs) {
+        if (waitedMs > kInteractiveMs + 500)
+            s_server->resume();
+        return true;
+    };
+    suspendAt("select 'report'");
+    QVariant answer;
+    const qint64 waited = timed([&] {
+        const LongStatements longStatements;
+        answer = GetSQLValue(QStringLiteral("select \"report\" as r"));
+    });
+
+    EXPECT_EQ(answer.toString(), "report");
+    EXPECT_GT(waited, kInteractiveMs + 500);
+    EXPECT_EQ(QSet<QString>(waits.begin(), waits.end()), QSet<QString>{"ReportConnection"});
+    EXPECT_EQ(prompts.errors(), QStringList());
+}
+
+// The save's COMMIT is on its way when the host stops; the client gives up, and the host, woken, applies it.
+TEST_F(ServerStops, TheNextSaveAfterACommitWhoseAnswerWasLostWritesNothingTwice)
+{
+    fillAssessment(3);
+    addSpecialRow(3);
+    const unsigned long thread = module().WXDBConnection.serverThreadId();
+    suspendAt("COMMIT");
+    const qint64 waited = timed([&] { saveAll(); });
+
+    EXPECT_LT(waited, kInteractiveMs + 1000);
+    ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+    EXPECT_TRUE(prompts.errors()[0].startsWith(kOutcomeUnknown)) << prompts.errors()[0].toStdString();
+    EXPECT_TRUE(HasUnsavedRows(w->ovst_icf_cds));
+    EXPECT_TRUE(HasUnsavedRows(w->pp_special_cds));
+
+    s_server->resume();
+    awaitGone(thread);
+    const QStringList stored{"2|3|" + visit};
+    EXPECT_EQ(rows("select pp_special_id, pp_special_type_id, vn from pp_special where pp_special_id > 1"), stored);
+    EXPECT_EQ(rows("select ovst_icf_id, ovst_icf_type_id, vn from ovst_icf"), QStringList{"1|3|" + visit});
+
+    // a row typed since is written with them
+    addSpecialRow(4);
+    prompts.clear();
+    saveAll();
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(prompts.messages(), QStringList{"การบันทึกครั้งก่อนถูกเก็บในฐานข้อมูลแล้ว 2 รายการ จึงไม่บันทึกซ้ำ"});
+    EXPECT_EQ(rows("select pp_special_id, pp_special_type_id, vn from pp_special where pp_special_id > 1"
+                   " order by 1"),
+              (QStringList{"2|3|" + visit, "3|4|" + visit}));
+    EXPECT_EQ(rows("select ovst_icf_id, ovst_icf_type_id, vn from ovst_icf"), QStringList{"1|3|" + visit});
+    EXPECT_FALSE(HasUnsavedRows(w->ovst_icf_cds));
+    EXPECT_FALSE(HasUnsavedRows(w->pp_special_cds));
+    EXPECT_EQ(w->pp_special_cds.changeCount(), 0);
+
+    // and the save after that finds nothing left to do
+    prompts.clear();
+    saveAll();
+    EXPECT_EQ(prompts.shown(), QStringList());
+}
+
+TEST_F(ServerStops, ARecordThatCameFromAnotherComputerIsRefusedAfterACommitWhoseAnswerWasLost)
+{
+    fillAssessment(3);
+    const unsigned long thread = module().WXDBConnection.serverThreadId();
+    suspendAt("COMMIT");
+    timed([&] { saveAll(); });
+    ASSERT_EQ(prompts.errors().size(), 1);
+    s_server->resume();
+    awaitGone(thread);
+    // the row this computer saved went, and another computer stored the visit's assessment
+    db().exec("delete from ovst_icf; insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor)"
+              " values (90, '" + visit + "', 2, '0002')");
+
+    prompts.clear();
+    saveAll();
+    ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+    EXPECT_TRUE(prompts.errors()[0].contains("ข้อมูลของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว"))
+        << prompts.errors()[0].toStdString();
+    EXPECT_EQ(rows("select ovst_icf_id from ovst_icf"), QStringList{"90"});
+    EXPECT_TRUE(HasUnsavedRows(w->ovst_icf_cds));
 }

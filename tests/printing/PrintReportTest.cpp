@@ -184,6 +184,28 @@ TEST_F(PrintReportTest, TheComputersOwnVariantWithItsValuesInTheirPlaces)
     EXPECT_EQ(QFileInfo(temp).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
+TEST_F(PrintReportTest, AReportRunsOnTheConnectionForLongStatements)
+{
+    store({"LONG", listTemplate("Long", {"hn", "total"}), kVisitSql, ""});
+    QStringList report, main;
+    module().setMonitor([&](const QString& connection, const QString& sql) {
+        (connection == QLatin1String("ReportConnection") ? report : main) << sql;
+    });
+    savePreview(tempFile("long.pdf"));
+    PrintReport("LONG", "", "");
+    GetSQLValue(QStringLiteral("select 1"));
+    module().setMonitor({});
+
+    // the statement lines and the query that reads their temporary table, on the connection of their own, which
+    // waits the long time and stops a statement it gives up on the server
+    EXPECT_EQ(report.filter(QStringLiteral("rpt_visit")).size(), 4) << report.join('\n').toStdString();
+    EXPECT_TRUE(main.filter(QStringLiteral("rpt_visit")).isEmpty()) << main.join('\n').toStdString();
+    EXPECT_EQ(main.last(), QStringLiteral("select 1")); // the query routines are back on the main connection
+    EXPECT_EQ(module().ReportConnection.options().readTimeoutSeconds, mysql::defaultTimeouts().longReadSeconds);
+    EXPECT_TRUE(module().ReportConnection.options().stopGivenUp);
+    EXPECT_EQ(module().WXDBConnection.options().readTimeoutSeconds, mysql::defaultTimeouts().readSeconds);
+}
+
 TEST_F(PrintReportTest, AScriptProgramWithMainRunsWithTheValuesOfThePrint)
 {
     const QString withMain = QStringLiteral("unit VIRScript;\ninterface\nimplementation\n\nprocedure main;\nbegin\n"

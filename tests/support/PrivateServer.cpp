@@ -49,7 +49,13 @@ PrivateServer::PrivateServer()
         throw std::runtime_error("no free port for a private server");
     const quint16 port = probe.serverPort();
     probe.close();
-    sandbox({QStringLiteral("start"), m_folder.path(), QString::number(port)});
+    try {
+        sandbox({QStringLiteral("start"), m_folder.path(), QString::number(port)});
+    } catch (const std::runtime_error& e) {
+        QFile install(m_folder.filePath(QStringLiteral("install.log")));
+        install.open(QIODevice::ReadOnly);
+        throw std::runtime_error(e.what() + install.readAll().left(3000).toStdString());
+    }
 
     QFile pid(m_folder.filePath(QStringLiteral("mysqld.pid")));
     if (!pid.open(QIODevice::ReadOnly))

@@ -175,8 +175,9 @@ void ClinicAnonymousPage::wx_opdscreen_clinic_anonymous_cdsBeforePost(ClientData
 bool ClinicAnonymousPage::saveRecord()
 {
     ClientDataSet& ds = wx_opdscreen_clinic_anonymous_cds;
-    ds.checkBrowseMode();
+    SaveTransaction::post(ds);
     SaveTransaction save;
+    save.settle(ds, selectText());
     RefuseSecondRecord(save, ds, table,
                        QStringLiteral("แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
                                       " (กด ลบข้อมูล แล้วเปิดหน้านี้ใหม่เพื่อดูข้อมูลที่บันทึกไว้)"));

@@ -361,6 +361,59 @@ QVector<int> allRows(const Delta& delta)
 
 } // namespace
 
+QByteArray Resolver::storedQuery(const Delta& delta, int row, const Target& t) const
+{
+    const DeltaRow& r = delta.rows[row];
+    const int n = static_cast<int>(delta.fields.size());
+    const bool deleted = r.status == UpdateStatus::Deleted;
+    if (r.status == UpdateStatus::Unmodified || (deleted ? r.oldRow : r.newRow).isEmpty())
+        return {};
+    QVarLengthArray<mysql::Cell, 64> cells(n);
+    mysql::RowSet::decodeRow(deleted ? r.oldRow : r.newRow, cells.data(), n);
+    QByteArray out = "SELECT 1 FROM " + t.table + " WHERE ";
+    const qsizetype first = out.size();
+    const auto condition = [&](int f) {
+        if (out.size() > first)
+            out += " AND ";
+        out += t.columns[f];
+        out += " <=> ";
+        appendLiteral(out, delta.fields[f], cells[f]);
+    };
+    for (int f : t.keys) {
+        if (cells[f].null)
+            return {}; // the server gives the key: nothing tells this row from another
+        condition(f);
+    }
+    if (!deleted)
+        for (int f = 0; f < n; ++f) {
+            // an insert leaves out NULL cells, so the column holds its default there
+            const bool written = !(r.status == UpdateStatus::Inserted && cells[f].null);
+            if (!t.columns[f].isEmpty() && comparable(delta.fields[f]) && written && !t.keys.contains(f))
+                condition(f);
+        }
+    out += " LIMIT 1";
+    return out;
+}
+
+ApplyResult Resolver::stored(const Delta& delta, const QString& selectSql)
+{
+    ApplyResult result;
+    if (delta.isEmpty())
+        return result;
+    const Target target = targetFor(delta, selectSql);
+    if (!target.fullKey)
+        return result;
+    for (int row = 0; row < delta.count(); ++row) {
+        const QByteArray sql = storedQuery(delta, row, target);
+        if (sql.isEmpty())
+            continue;
+        const bool found = m_connection.query(QString::fromUtf8(sql)).rowCount() > 0;
+        if (found != (delta.rows[row].status == UpdateStatus::Deleted))
+            result.applied << delta.rows[row].id;
+    }
+    return result;
+}
+
 ApplyResult Resolver::applyOnce(const Delta& delta, const QString& selectSql, WhereMode mode)
 {
     ApplyResult result;

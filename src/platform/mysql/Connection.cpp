@@ -2,9 +2,17 @@
 
 #include "mysql/Escape.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace mysql {
@@ -116,6 +124,12 @@ Timeouts& defaultTimeouts()
     return timeouts;
 }
 
+WaitHooks& waitHooks()
+{
+    static WaitHooks hooks;
+    return hooks;
+}
+
 Connection::Connection(QString name)
     : m_name(std::move(name))
 {
@@ -198,11 +212,83 @@ void Connection::fail(const QString& sql)
     const unsigned code = mysql_errno(m_handle);
     Error e(QString::fromUtf8(mysql_error(m_handle)), code, QString::fromLatin1(mysql_sqlstate(m_handle)), sql);
     if (e.isConnectionLost()) {
+        const unsigned long thread = mysql_thread_id(m_handle);
         mysql_close(m_handle);
         m_handle = nullptr;
         m_inTransaction = false;
+        if (m_options.stopGivenUp)
+            stopOnServer(thread); // the library gave up (its own read timeout in the middle of the rows)
     }
     throw e;
+}
+
+void Connection::awaitAnswer(const std::function<QString()>& sql)
+{
+    // The library would wait as long, but without a word: polling the socket first lets the wait hooks show
+    // that the program waits, and lets them give the statement up. Nothing is read here, so the library
+    // finds the answer as the server sent it.
+    const pollfd socket{static_cast<int>(mysql_get_socket(m_handle)), POLLIN, 0};
+    if (socket.fd < 0)
+        return;
+    const qint64 limit = m_options.readTimeoutSeconds > 0 ? qint64(m_options.readTimeoutSeconds) * 1000 : -1;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = limit < 0 ? kWaitNotice : limit - clock.elapsed();
+        if (left <= 0)
+            giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds));
+        pollfd ready = socket;
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::min<qint64>(left, kWaitNotice)));
+        if (polled > 0 || (polled < 0 && errno != EINTR))
+            return; // the answer, the end of the connection or a broken socket: the library reads and tells
+        const qint64 waited = clock.elapsed();
+        if (polled < 0 || waited < kWaitNotice || (limit >= 0 && waited >= limit))
+            continue; // interrupted, too early to tell, or the time is up (given up above)
+        m_waitTold = true;
+        const WaitHooks& hooks = waitHooks();
+        if (hooks.waiting && !hooks.waiting(*this, static_cast<int>(waited)))
+            giveUp(sql(), QStringLiteral("given up after %1 ms").arg(waited));
+    }
+}
+
+void Connection::giveUp(const QString& sql, const QString& why)
+{
+    // The answer may still come, so the connection cannot be used again: it is closed, and with it the
+    // transaction it held (the server rolls that back, unless the statement given up was its COMMIT).
+    const unsigned long thread = mysql_thread_id(m_handle);
+    mysql_close(m_handle);
+    m_handle = nullptr;
+    m_inTransaction = false;
+    if (m_options.stopGivenUp)
+        stopOnServer(thread);
+    throw Error(QStringLiteral("Lost connection to server during query (%1)").arg(why), CR_SERVER_LOST,
+                QStringLiteral("HY000"), sql);
+}
+
+void Connection::stopOnServer(unsigned long threadId) const
+{
+    if (threadId == 0)
+        return;
+    ConnectOptions options = m_options;
+    options.stopGivenUp = false;
+    options.multiStatements = false;
+    options.readTimeoutSeconds = std::max(options.connectTimeoutSeconds, 1); // a server that is away is left soon
+    Connection stopper(m_name + QStringLiteral(" (stop)"));
+    stopper.setMonitor(m_monitor);
+    try {
+        stopper.open(options);
+        stopper.execute(QStringLiteral("KILL QUERY %1").arg(threadId));
+    } catch (const Error&) {
+        // the server is away, or the statement has ended already (an unknown thread): nothing runs to stop
+    }
+}
+
+void Connection::endWait()
+{
+    if (!std::exchange(m_waitTold, false))
+        return;
+    if (const WaitHooks& hooks = waitHooks(); hooks.ended)
+        hooks.ended(*this);
 }
 
 void Connection::send(const QString& sql, const QByteArray& text)
@@ -210,7 +296,10 @@ void Connection::send(const QString& sql, const QByteArray& text)
     MYSQL* h = checkedHandle();
     if (m_monitor)
         m_monitor(m_name, sql);
-    if (mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+    if (mysql_send_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail(sql);
+    awaitAnswer([&] { return sql; });
+    if (mysql_read_query_result(h) != 0)
         fail(sql);
 }
 
@@ -248,6 +337,7 @@ quint64 Connection::countOf(const SqlText& sqlText)
 
 quint64 Connection::execute(const QString& sql)
 {
+    const auto ended = qScopeGuard([this] { endWait(); });
     send(sql, sql.toUtf8());
     return countOf([&] { return sql; });
 }
@@ -268,6 +358,8 @@ quint64 Connection::finish()
     const auto sqlText = [&] { return QString::fromUtf8(statement); };
     if (!m_handle)
         throw Error(QStringLiteral("no statement is waiting for its answer on %1").arg(m_name));
+    const auto ended = qScopeGuard([this] { endWait(); });
+    awaitAnswer(sqlText);
     if (mysql_read_query_result(m_handle) != 0)
         fail(sqlText());
     return countOf(sqlText);
@@ -275,6 +367,7 @@ quint64 Connection::finish()
 
 Result Connection::query(const QString& sql)
 {
+    const auto ended = qScopeGuard([this] { endWait(); });
     send(sql, sql.toUtf8());
     MYSQL_RES* res = mysql_use_result(m_handle);
     if (!res) {

@@ -16,12 +16,14 @@ typedef struct st_mysql MYSQL;
 namespace mysql {
 
 // How long a connection waits for the server before it gives up with an error (and counts as lost), in
-// seconds; 0 waits for ever. The read timeout bounds the wait for each answer of the server, so it has to cover
-// the longest query that sends nothing until it is done: a report over a year of a hospital's visits.
+// seconds; 0 waits for ever. The read timeout bounds the wait for each answer of the server. Saves, page loads
+// and look-ups wait the interactive time at most; reports and the other statements that send nothing until they
+// are done (a report over a year of a hospital's visits) run on a connection of their own with the long time.
 struct Timeouts {
     int connectSeconds = 10;
-    int readSeconds = 300;
-    int writeSeconds = 60;
+    int readSeconds = 30;
+    int writeSeconds = 30;
+    int longReadSeconds = 300;
 };
 // The timeouts every ConnectOptions made from now on starts with; a test that suspends its server shortens them.
 Timeouts& defaultTimeouts();
@@ -42,7 +44,23 @@ struct ConnectOptions {
     int connectTimeoutSeconds = defaultTimeouts().connectSeconds;
     int readTimeoutSeconds = defaultTimeouts().readSeconds;
     int writeTimeoutSeconds = defaultTimeouts().writeSeconds;
+    // A statement given up (its read timeout passed, or the wait hook said so) is stopped on the server with
+    // KILL QUERY from a connection of its own, so that the server stops computing an answer nobody reads.
+    bool stopGivenUp = false;
 };
+
+class Connection;
+// Told about the statements that wait for the server, on the thread that waits: waiting() once a statement has
+// waited kWaitNotice without an answer and then again after each further kWaitNotice, with the time waited so
+// far; ended() once such a statement is over (answered, failed or given up). waiting() returning false gives
+// the statement up as its read timeout would. Either may be empty; ended() must not throw.
+struct WaitHooks {
+    std::function<bool(const Connection& connection, int waitedMs)> waiting;
+    std::function<void(const Connection& connection)> ended;
+};
+inline constexpr int kWaitNotice = 500; // milliseconds
+// The hooks of every connection of the program (the busy cursor); a test may set its own around a call.
+WaitHooks& waitHooks();
 
 class Connection {
 public:
@@ -107,6 +125,14 @@ private:
     void send(const QString& sql, const QByteArray& text);
     [[noreturn]] void fail(const QString& sql);
     void drainMoreResults(const QString& sql);
+    // Waits for the answer to the statement just sent, telling the wait hooks; gives the statement up (closes
+    // the connection, stops it on the server when the options say so, and throws a lost connection) when no
+    // answer comes within the read timeout or the hooks ask for it.
+    void awaitAnswer(const std::function<QString()>& sql);
+    [[noreturn]] void giveUp(const QString& sql, const QString& why);
+    void stopOnServer(unsigned long threadId) const;
+    // Tells the wait hooks that the statement they were told of is over.
+    void endWait();
     template <typename SqlText>
     quint64 countOf(const SqlText& sqlText);
 
@@ -117,6 +143,7 @@ private:
     MYSQL* m_handle = nullptr;
     Monitor m_monitor;
     QByteArray m_started; // the statement start() sent, for finish()'s error
+    bool m_waitTold = false; // the wait hooks were told that the statement under way waits
 };
 
 // Rolls back on destruction unless committed: for a unit of work that must be written whole or not at all.
