@@ -6,6 +6,8 @@
 #include "mysql/Result.h"
 #include "ui/UserPrompts.h"
 
+#include <QPointer>
+
 namespace {
 
 mysql::Connection& connectionOf(SaveTransaction::Server server)
