@@ -762,8 +762,10 @@ TEST_F(RecordPages, ASaveWhoseConnectionWasLostIsToldInThaiAndKeepsItsRows)
 
     QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
     ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_TRUE(prompts.errors()[0].startsWith(
-        "การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง ("))
+    // a save tells what became of its rows, which the general lost-connection sentence cannot
+    EXPECT_TRUE(prompts.errors()[0].startsWith("เซิร์ฟเวอร์ฐานข้อมูลไม่ตอบ ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย "))
+        << prompts.errors()[0].toStdString();
+    EXPECT_TRUE(prompts.errors()[0].endsWith("\nLost connection to server during query"))
         << prompts.errors()[0].toStdString();
     EXPECT_EQ(w->pp_special_cds.changeCount(), 1);
     EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0");
