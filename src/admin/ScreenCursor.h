@@ -6,5 +6,6 @@ void SetScreenCursorBusy();
 void SetScreenCursorDefault();
 
 // From now on, a statement of any connection that waits for the server longer than half a second shows the busy
-// cursor until its answer is read (or the wait is given up).
-void ShowBusyWhileStatementsWait();
+// cursor until its answer is read (or the wait is given up), and one that may run for minutes (a report's) shows
+// its wait window from about a second on (StatementWait.h).
+void ShowStatementWaits();

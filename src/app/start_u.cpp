@@ -106,7 +106,7 @@ Tstart_f::Tstart_f(QWidget* parent)
     s_startForm = this;
     if (!dataModuleExists())
         m_dataModule = std::make_unique<TWXDM>();
-    ShowBusyWhileStatementsWait();
+    ShowStatementWaits();
     ui->setupUi(this);
     prompts::setMainWindow(this);
 

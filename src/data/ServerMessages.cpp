@@ -171,6 +171,9 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
                              .simplified(),
                          message);
     }
+    case ER_QUERY_INTERRUPTED:
+        // the person waiting pressed "ยกเลิก" (or the statement was stopped on the server): no network is at fault
+        return QStringLiteral("หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง");
     case ER_DUP_ENTRY:
         return explained(QStringLiteral("ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) "
                                         "จึงบันทึกไม่ได้"),

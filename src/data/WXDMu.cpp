@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QMutexLocker>
 
+#include <mysqld_error.h>
+
 #include <stdexcept>
 
 QRecursiveMutex QueryLock;
@@ -368,6 +370,11 @@ void TWXDM::runDataRequest(dataset::QueryProvider& provider, const QVariant& inp
     try {
         provider.execute();
     } catch (const std::exception& e) {
+        // a statement stopped before its end (its report given up in the wait window) ends the print: the
+        // statements after it would only build on what it left unfinished
+        if (const auto* stopped = dynamic_cast<const mysql::Error*>(&e);
+            stopped && stopped->code() == ER_QUERY_INTERRUPTED)
+            throw;
         // report printing relies on these statements never stopping it; the failure is kept, not shown
         m_lastDroppedError = QString::fromUtf8(e.what());
         qWarning("dropped failure of a report statement: %s", e.what());

@@ -69,8 +69,9 @@ void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data);
 // ApplySQLDelta on the image server.
 int ApplyImageServerDelta(const dataset::Delta& delta, const QString& sql, dataset::ApplyResult* result = nullptr);
 // The data request of a provider whose statement is a query: "EXEC " + statement is executed (its failure is
-// dropped), any other text becomes the provider's statement for the next fetch. A provider of another kind
-// shows "Unknown dataset"; no provider does nothing.
+// dropped, but for a statement stopped before its end, ER_QUERY_INTERRUPTED, which is thrown), any other text
+// becomes the provider's statement for the next fetch. A provider of another kind shows "Unknown dataset"; no
+// provider does nothing.
 void HandleProviderDataRequest(dataset::Provider* sender, const QVariant& input);
 // The patient's full name: title and first name joined, then the middle name when there is one, then the
 // last name; empty when there is no such patient.

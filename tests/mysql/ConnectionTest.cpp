@@ -7,7 +7,12 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 
+#include <errmsg.h>
+#include <mysqld_error.h>
+
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 using testsupport::DatabaseTest;
 
@@ -321,15 +326,87 @@ TEST_F(MysqlWaits, TheWaitHooksHearOfAWaitLongerThanHalfASecondAndMayGiveItUp)
     EXPECT_GE(waited[1], 2 * mysql::kWaitNotice);
     EXPECT_EQ(ended, 1);
 
-    // given up by the hooks (the window of the statement was closed): the statement ends on the server too
+    // given up by the hooks (the window of the statement was closed): the statement ends on the server too, and
+    // says it was stopped, not that the connection was lost
     hold();
     waited.clear();
     ended = 0;
     keepWaiting = false;
     const unsigned long thread = waiting.serverThreadId();
-    EXPECT_THROW(waiting.execute(update), mysql::Error);
+    try {
+        waiting.execute(update);
+        ADD_FAILURE() << "no error";
+    } catch (const mysql::Error& e) {
+        EXPECT_EQ(e.code(), unsigned(ER_QUERY_INTERRUPTED)) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Query execution was interrupted (given up after ")) << e.what();
+        EXPECT_FALSE(e.isConnectionLost());
+        EXPECT_EQ(e.statement(), update);
+    }
     EXPECT_EQ(waited.size(), 1);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(stillRuns(thread, true));
     holder.rollback();
+}
+
+// A hook that lets the windows work watches the socket itself for nearly its whole turn: the next turn follows at
+// once, so that no half second passes in which nothing is drawn.
+TEST_F(MysqlWaits, AHookThatTakesItsTurnIsToldAgainOnTheNextHalfSecond)
+{
+    mysql::Connection waiting(QStringLiteral("waiting"));
+    waiting.open(optionsFor(db()));
+    hold();
+    QList<int> waited;
+    mysql::waitHooks() = {[&](const mysql::Connection& c, int ms) {
+                              waited << ms;
+                              if (waited.size() == 4)
+                                  holder.rollback();
+                              pollfd answer{c.socketDescriptor(), POLLIN, 0};
+                              ::poll(&answer, 1, mysql::kWaitNotice - 50);
+                              return true;
+                          },
+                          {}};
+    EXPECT_EQ(waiting.execute(update), 1u);
+    ASSERT_GE(waited.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(waited[i] - waited[i - 1], mysql::kWaitNotice * 3 / 2) << waited[i - 1] << " then " << waited[i];
+}
+
+// Something the hooks let run (a timer, a click) asks for a statement on the connection that waits: it is refused
+// cleanly, and the statement that waits gets its own answer.
+TEST_F(MysqlWaits, AStatementAskedForWhileAnotherWaitsIsRefusedAndTheWaitGoesOn)
+{
+    mysql::Connection waiting(QStringLiteral("waiting"));
+    const mysql::ConnectOptions options = optionsFor(db());
+    waiting.open(options);
+    const int before = waiting.query(QStringLiteral("select n from m_held")).text(0, 0).toInt();
+    hold();
+    int ended = 0;
+    QStringList refused;
+    mysql::waitHooks() = {[&](const mysql::Connection&, int) {
+                              EXPECT_TRUE(waiting.isWaiting());
+                              const std::function<void()> asks[] = {
+                                  [&] { waiting.query(QStringLiteral("select 1")); },
+                                  [&] { waiting.execute(QStringLiteral("update m_held set n = 7")); },
+                                  [&] { waiting.begin(); },
+                                  [&] { waiting.finish(); },
+                                  [&] { waiting.open(options); }};
+                              for (const auto& ask : asks) {
+                                  try {
+                                      ask();
+                                      ADD_FAILURE() << "not refused";
+                                  } catch (const mysql::Error& e) {
+                                      EXPECT_EQ(e.code(), unsigned(CR_COMMANDS_OUT_OF_SYNC));
+                                      refused << QString::fromUtf8(e.what());
+                                  }
+                              }
+                              holder.rollback();
+                              return true;
+                          },
+                          [&](const mysql::Connection&) { ++ended; }};
+
+    EXPECT_EQ(waiting.query(update).affectedRows(), 1u);
+    EXPECT_EQ(refused, QStringList(5, QStringLiteral("the connection waiting is busy with another statement")));
+    EXPECT_EQ(ended, 1); // told once, of the statement that waited: the refusals ended no wait
+    EXPECT_FALSE(waiting.isWaiting());
+    EXPECT_EQ(waiting.query(QStringLiteral("select n from m_held")).text(0, 0).toInt(), before + 1);
 }

@@ -3,11 +3,15 @@
 // prints, and the failures that end a print.
 #include "PrintingFixture.h"
 
+#include "admin/ScreenCursor.h"
+#include "admin/StatementWait.h"
+
 #include "app/DebugU.h"
 #include "app/ScriptHost_u.h"
 #include "data/WXDMuUtils.h"
 #include "reports/GetDateRangeInputU.h"
 #include "reports/ReportPrintU.h"
+#include "ui/Guarded.h"
 #include "widgets/DateEdit.h"
 
 #include "support/ExpectThrow.h"
@@ -17,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -460,6 +466,41 @@ TEST_F(PrintReportTest, FailuresEndThePrintWithTheirMessage)
     store({"BAD-PLACE", listTemplate("Bad", {"hn"}), "select 1 as hn", "x^one-2^"});
     EXPECT_THROW_MSG(PrintReport("BAD-PLACE"), std::runtime_error, "'one' is not a valid integer value");
     EXPECT_EQ(prompts.shown().size(), 1);                // no preview was shown
+}
+
+// The person gives the report up in its wait window while one of its statement lines runs (a failure of such a
+// line is otherwise dropped): the statement stops on the server, the lines after it and the query never run, no
+// preview shows, and the message says that the report was stopped, not that the network failed.
+TEST_F(PrintReportTest, AReportGivenUpInItsWaitWindowEndsWithThatMessage)
+{
+    store({"SLOW", listTemplate("Slow", {"hn"}),
+           "do sleep(20);\ncreate temporary table rpt_after (n int);\nselect 1 as hn", ""});
+    const mysql::WaitHooks saved = mysql::waitHooks();
+    ShowStatementWaits();
+    const mysql::WaitHooks program = mysql::waitHooks();
+    mysql::waitHooks().waiting = [&program](const mysql::Connection& c, int ms) {
+        const bool goOn = program.waiting(c, ms);
+        if (StatementWaitWindow* window = ShownStatementWaitWindow())
+            QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        return goOn;
+    };
+    const auto restore = qScopeGuard([&] {
+        mysql::waitHooks() = saved;
+        module().setMonitor({});
+    });
+    QStringList sent;
+    module().setMonitor([&](const QString&, const QString& sql) { sent << sql; });
+
+    EXPECT_FALSE(prompts::Guarded([] { PrintReport("SLOW", "x"); }));
+    EXPECT_EQ(prompts.errors(),
+              QStringList{"หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง"});
+    EXPECT_EQ(prompts.shown().size(), 1); // the message, no preview
+    // the statement line last, then its stop from a connection of its own
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent[sent.size() - 2].trimmed(), "do sleep(20);") << sent.join('\n').toStdString();
+    EXPECT_TRUE(sent.last().startsWith("KILL QUERY ")) << sent.last().toStdString();
+    EXPECT_EQ(db().scalar("select count(*) from information_schema.processlist where info like 'do sleep%'"), "0");
+    EXPECT_EQ(ShownStatementWaitWindow(), nullptr);
 }
 
 TEST_F(PrintReportTest, AScriptThatPrintsItsOwnReportStopsWithAnError)

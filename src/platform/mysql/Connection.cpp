@@ -142,6 +142,7 @@ Connection::~Connection()
 
 void Connection::open(const ConnectOptions& options)
 {
+    refuseWhileWaiting();
     close();
     m_options = options;
     m_configured = true;
@@ -198,8 +199,17 @@ void Connection::reopen()
     open(m_options);
 }
 
+void Connection::refuseWhileWaiting() const
+{
+    // The protocol has one statement in flight: a second one sent now would take the first one's answer.
+    if (m_waiting)
+        throw Error(QStringLiteral("the connection %1 is busy with another statement").arg(m_name),
+                    CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("HY000"));
+}
+
 MYSQL* Connection::checkedHandle()
 {
+    refuseWhileWaiting();
     // A connection that was lost is opened again on its next use, as long as no transaction was open on it
     // (the server rolled that back, and the caller has to know).
     if (!m_handle)
@@ -230,28 +240,39 @@ void Connection::awaitAnswer(const std::function<QString()>& sql)
     const pollfd socket{static_cast<int>(mysql_get_socket(m_handle)), POLLIN, 0};
     if (socket.fd < 0)
         return;
+    m_waiting = true;
+    const auto done = qScopeGuard([this] { m_waiting = false; });
     const qint64 limit = m_options.readTimeoutSeconds > 0 ? qint64(m_options.readTimeoutSeconds) * 1000 : -1;
     QElapsedTimer clock;
     clock.start();
+    // The hooks hear of the wait on every half second, however long they took the last time: a hook that lets
+    // the windows work until its next turn leaves no gap in which they freeze.
+    qint64 notice = kWaitNotice;
     for (;;) {
-        const qint64 left = limit < 0 ? kWaitNotice : limit - clock.elapsed();
-        if (left <= 0)
-            giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds));
+        const qint64 now = clock.elapsed();
+        if (limit >= 0 && now >= limit)
+            giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds), false);
+        const qint64 until = limit < 0 ? notice : std::min(notice, limit);
         pollfd ready = socket;
-        const int polled = ::poll(&ready, 1, static_cast<int>(std::min<qint64>(left, kWaitNotice)));
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<qint64>(until - now, 0)));
         if (polled > 0 || (polled < 0 && errno != EINTR))
             return; // the answer, the end of the connection or a broken socket: the library reads and tells
-        const qint64 waited = clock.elapsed();
-        if (polled < 0 || waited < kWaitNotice || (limit >= 0 && waited >= limit))
+        const qint64 at = clock.elapsed();
+        if (polled < 0 || at < notice || (limit >= 0 && at >= limit))
             continue; // interrupted, too early to tell, or the time is up (given up above)
+        notice = (at / kWaitNotice + 1) * kWaitNotice;
         m_waitTold = true;
-        const WaitHooks& hooks = waitHooks();
-        if (hooks.waiting && !hooks.waiting(*this, static_cast<int>(waited)))
-            giveUp(sql(), QStringLiteral("given up after %1 ms").arg(waited));
+        const auto hook = waitHooks().waiting; // a copy: the hook may set other hooks while it runs
+        const bool goOn = !hook || hook(*this, static_cast<int>(at));
+        if (!m_handle)
+            throw Error(QStringLiteral("the connection %1 was closed while its statement waited").arg(m_name),
+                        CR_SERVER_LOST, QStringLiteral("HY000"), sql());
+        if (!goOn)
+            giveUp(sql(), QStringLiteral("given up after %1 ms").arg(clock.elapsed()), true);
     }
 }
 
-void Connection::giveUp(const QString& sql, const QString& why)
+void Connection::giveUp(const QString& sql, const QString& why, bool asked)
 {
     // The answer may still come, so the connection cannot be used again: it is closed, and with it the
     // transaction it held (the server rolls that back, unless the statement given up was its COMMIT).
@@ -259,8 +280,13 @@ void Connection::giveUp(const QString& sql, const QString& why)
     mysql_close(m_handle);
     m_handle = nullptr;
     m_inTransaction = false;
-    if (m_options.stopGivenUp)
+    if (m_options.stopGivenUp) {
         stopOnServer(thread);
+        // the person waiting gave it up: a statement stopped, as the server itself says of one it was told to kill
+        if (asked)
+            throw Error(QStringLiteral("Query execution was interrupted (%1)").arg(why), ER_QUERY_INTERRUPTED,
+                        QStringLiteral("70100"), sql);
+    }
     throw Error(QStringLiteral("Lost connection to server during query (%1)").arg(why), CR_SERVER_LOST,
                 QStringLiteral("HY000"), sql);
 }
@@ -337,6 +363,7 @@ quint64 Connection::countOf(const SqlText& sqlText)
 
 quint64 Connection::execute(const QString& sql)
 {
+    refuseWhileWaiting(); // before the end of the wait is told: the wait told of is another statement's
     const auto ended = qScopeGuard([this] { endWait(); });
     send(sql, sql.toUtf8());
     return countOf([&] { return sql; });
@@ -354,6 +381,7 @@ void Connection::start(const QByteArray& statement)
 
 quint64 Connection::finish()
 {
+    refuseWhileWaiting();
     const QByteArray statement = std::exchange(m_started, {});
     const auto sqlText = [&] { return QString::fromUtf8(statement); };
     if (!m_handle)
@@ -367,6 +395,7 @@ quint64 Connection::finish()
 
 Result Connection::query(const QString& sql)
 {
+    refuseWhileWaiting();
     const auto ended = qScopeGuard([this] { endWait(); });
     send(sql, sql.toUtf8());
     MYSQL_RES* res = mysql_use_result(m_handle);
@@ -492,6 +521,11 @@ quint64 Connection::lastInsertId() const
 unsigned long Connection::serverThreadId() const
 {
     return m_handle ? mysql_thread_id(m_handle) : 0;
+}
+
+int Connection::socketDescriptor() const
+{
+    return m_handle ? static_cast<int>(mysql_get_socket(m_handle)) : -1;
 }
 
 QString Connection::escape(QStringView value)

@@ -51,9 +51,13 @@ struct ConnectOptions {
 
 class Connection;
 // Told about the statements that wait for the server, on the thread that waits: waiting() once a statement has
-// waited kWaitNotice without an answer and then again after each further kWaitNotice, with the time waited so
-// far; ended() once such a statement is over (answered, failed or given up). waiting() returning false gives
-// the statement up as its read timeout would. Either may be empty; ended() must not throw.
+// waited kWaitNotice without an answer and then at each further multiple of kWaitNotice, with the time waited so
+// far; ended() once such a statement is over (answered, failed or given up). waiting() may itself take up to
+// kWaitNotice (letting the windows work while it watches the connection's socket) without delaying its next
+// call. waiting() returning false gives the statement up: as its read timeout would (a lost connection), or, on
+// a connection that stops what it gives up, as a statement stopped on the server (ER_QUERY_INTERRUPTED, "Query
+// execution was interrupted"). While waiting() runs, the connection refuses every other statement (see
+// Connection). Either may be empty; ended() must not throw.
 struct WaitHooks {
     std::function<bool(const Connection& connection, int waitedMs)> waiting;
     std::function<void(const Connection& connection)> ended;
@@ -76,6 +80,7 @@ public:
 
     // Opens with `options` (closing first when open); throws Error with the server's message on failure.
     void open(const ConnectOptions& options);
+    // Closing while a statement waits (from an event the wait hooks let through) makes that statement fail.
     void close();
     bool isOpen() const { return m_handle != nullptr; }
     const ConnectOptions& options() const { return m_options; }
@@ -85,6 +90,11 @@ public:
     bool isConfigured() const { return m_configured; }
     // Opens with the options set before, when not open.
     void reopen();
+
+    // A statement (or an open()) asked for while another waits for its answer on this connection, from an
+    // event that the wait hooks let through, is refused with Error CR_COMMANDS_OUT_OF_SYNC ("the connection ...
+    // is busy with another statement"); the waiting one goes on as if nothing had been asked.
+    bool isWaiting() const { return m_waiting; }
 
     // Runs one statement and returns the affected rows (for a SELECT: the rows read, which are discarded).
     quint64 execute(const QString& sql);
@@ -105,6 +115,8 @@ public:
 
     quint64 lastInsertId() const;
     unsigned long serverThreadId() const;
+    // The socket to the server, for a wait hook that watches it for the answer; -1 when closed.
+    int socketDescriptor() const;
 
     // escape() of Escape.h; here for the callers that hold a connection.
     static QString escape(QStringView value);
@@ -122,14 +134,17 @@ public:
 
 private:
     MYSQL* checkedHandle();
+    // Throws the refusal of a statement asked for while another waits.
+    void refuseWhileWaiting() const;
     void send(const QString& sql, const QByteArray& text);
     [[noreturn]] void fail(const QString& sql);
     void drainMoreResults(const QString& sql);
     // Waits for the answer to the statement just sent, telling the wait hooks; gives the statement up (closes
-    // the connection, stops it on the server when the options say so, and throws a lost connection) when no
-    // answer comes within the read timeout or the hooks ask for it.
+    // the connection, stops it on the server when the options say so, and throws) when no answer comes within
+    // the read timeout or the hooks ask for it.
     void awaitAnswer(const std::function<QString()>& sql);
-    [[noreturn]] void giveUp(const QString& sql, const QString& why);
+    // `asked`: the wait hooks gave it up, not the read timeout.
+    [[noreturn]] void giveUp(const QString& sql, const QString& why, bool asked);
     void stopOnServer(unsigned long threadId) const;
     // Tells the wait hooks that the statement they were told of is over.
     void endWait();
@@ -144,6 +159,7 @@ private:
     Monitor m_monitor;
     QByteArray m_started; // the statement start() sent, for finish()'s error
     bool m_waitTold = false; // the wait hooks were told that the statement under way waits
+    bool m_waiting = false;  // a statement waits for its answer in awaitAnswer()
 };
 
 // Rolls back on destruction unless committed: for a unit of work that must be written whole or not at all.
