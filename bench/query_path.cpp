@@ -1,7 +1,8 @@
 // GetSQLDataSet into a ClientDataSet, as a ratio to a plain Connector/C loop over the same query (store the
 // result, fetch every row) in the same run, on two tables: 100,000 rows of 20 mixed columns, and 10,000 rows of
-// long Thai texts. Beside the time, the memory against the bytes of the cells the server sent: what the loaded
-// dataset holds, and the most the process held above its starting point while the dataset was loading.
+// long Thai texts; and on rows of cells measured in megabytes, which fill the row store's blocks unevenly. Beside
+// the time, the memory against the bytes of the cells the server sent: what the loaded dataset holds, the most
+// the process held above its starting point while the dataset was loading, and what stayed resident after.
 #include "BenchDatabase.h"
 
 #include <mysql.h>
@@ -33,18 +34,22 @@ qint64 statusBytes(const char* field)
     return -1;
 }
 
-// The most the process's resident memory grew above its level before `work`, in bytes; -1 when the peak
-// cannot be reset (the kernel keeps it in VmHWM, and "5" into clear_refs starts it again).
-qint64 peakGrowth(const std::function<void()>& work)
+struct Growth {
+    qint64 peak = -1;     // the most the resident memory grew above its level before the work
+    qint64 resident = -1; // how much more stayed resident after it
+};
+
+// How the process's resident memory grew while `work` ran, in bytes; a peak of -1 when it cannot be reset (the
+// kernel keeps it in VmHWM, and "5" into clear_refs starts it again).
+Growth residentGrowth(const std::function<void()>& work)
 {
     malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        return -1;
-    clear.close();
     const qint64 before = statusBytes("VmRSS");
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
     work();
-    return statusBytes("VmHWM") - before;
+    return {peakReset ? statusBytes("VmHWM") - before : -1, statusBytes("VmRSS") - before};
 }
 
 struct Table {
@@ -90,11 +95,13 @@ void measure(bench::BenchDatabase& db, const Table& table)
     if (ds.recordCount() != table.rows || ds.fieldCount() != table.columns)
         std::abort();
     ds.close();
-    qint64 plainPeak = INT64_MAX, oursPeak = INT64_MAX;
+    qint64 plainPeak = INT64_MAX, oursPeak = INT64_MAX, oursResident = INT64_MAX;
     for (int i = 0; i < 3; ++i) {
-        plainPeak = std::min(plainPeak, peakGrowth(plain));
+        plainPeak = std::min(plainPeak, residentGrowth(plain).peak);
         ds.close();
-        oursPeak = std::min(oursPeak, peakGrowth(ours));
+        const Growth growth = residentGrowth(ours);
+        oursPeak = std::min(oursPeak, growth.peak);
+        oursResident = std::min(oursResident, growth.resident);
     }
     const double cells = double(cellBytes);
 
@@ -105,6 +112,8 @@ void measure(bench::BenchDatabase& db, const Table& table)
     std::printf("  time ratio                   %8.2f (goal: at most %.1f)\n", oursMs / plainMs, goalTime);
     std::printf("  loaded dataset               %8.1f MB, %5.2f x the cells (goal: at most %.1f)\n",
                 ds.memoryBytes() / 1e6, ds.memoryBytes() / cells, goalLoaded);
+    std::printf("  resident after loading       %8.1f MB, %5.2f x the cells\n", oursResident / 1e6,
+                oursResident / cells);
     if (oursPeak < 0) {
         std::printf("  peak while loading           (the system does not let the peak be measured)\n");
         return;
@@ -133,6 +142,12 @@ int main(int argc, char** argv)
 
     measure(db, {"mixed columns", QStringLiteral("select * from visits"), 100000, 20});
     measure(db, {"long texts", QStringLiteral("select * from notes"), 10000, 5});
+    // a row of two 3000 KiB cells leaves most of a block empty when the next row cannot follow it; a 2100 KiB
+    // cell is more than half a block, so a block holds one such row
+    measure(db, {"two 3000 KiB cells a row",
+                 QStringLiteral("select seq, repeat('a', 3072000), repeat('b', 3072000) from seq_1_to_20"), 20, 3});
+    measure(db, {"one 2100 KiB cell a row",
+                 QStringLiteral("select seq, repeat('a', 2150400) from seq_1_to_30"), 30, 2});
     std::printf("figures are the best of interleaved runs on a shared machine; they may be noisy\n");
     return 0;
 }

@@ -72,9 +72,19 @@ endfunction()
 
 # quill_test(NAME LIBS targets...)
 # One GoogleTest program from the .cpp files of the calling folder; each test case becomes one CTest test.
+# In the sanitizer build (cmake/Sanitize.cmake) a suite outside QUILL_SANITIZE_SUITES is defined but neither
+# built nor run, so that what its folder says of it still holds.
 function(quill_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(QUILL_SANITIZE)
+    if(NOT name IN_LIST QUILL_SANITIZE_SUITES)
+      add_executable(test_${name} EXCLUDE_FROM_ALL ${sources})
+      return()
+    endif()
+    list(APPEND sources ${QUILL_SANITIZER_DEFAULTS})
+    add_dependencies(sanitized_suites test_${name})
+  endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
   target_compile_options(test_${name} PRIVATE ${QUILL_WARNINGS}

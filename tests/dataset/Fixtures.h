@@ -1,7 +1,10 @@
-// Small packets for the dataset tests, built from texts as the server would send them.
+// Small packets for the dataset tests, built from texts as the server would send them; the connection options
+// of the suites that load from the sandbox server.
 #pragma once
 
 #include "dataset/DataPacket.h"
+#include "mysql/Connection.h"
+#include "support/TestDatabase.h"
 
 #include <QStringList>
 
@@ -46,6 +49,18 @@ inline dataset::DataPacket patients()
                   {{"1", "สมชาย", "10.50", "2024-03-05"},
                    {"2", "", std::nullopt, "0000-00-00"},
                    {"3", "Ann", "7", std::nullopt}});
+}
+
+// A connection to the test database of a DatabaseTest suite.
+inline mysql::ConnectOptions optionsFor(const testsupport::TestDatabase& db)
+{
+    mysql::ConnectOptions o;
+    o.host = db.server().host;
+    o.port = db.server().port;
+    o.user = db.server().user;
+    o.password = db.server().password;
+    o.database = db.name();
+    return o;
 }
 
 } // namespace fixtures

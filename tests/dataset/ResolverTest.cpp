@@ -8,6 +8,8 @@
 #include "support/ExpectThrow.h"
 #include "support/TestDatabase.h"
 
+#include "Fixtures.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -32,13 +34,7 @@ protected:
 
     void SetUp() override
     {
-        mysql::ConnectOptions o;
-        o.host = db().server().host;
-        o.port = db().server().port;
-        o.user = db().server().user;
-        o.password = db().server().password;
-        o.database = db().name();
-        connection.open(o);
+        connection.open(fixtures::optionsFor(db()));
         connection.setMonitor([this](const QString&, const QString& sql) { sent << sql; });
         db().exec(QStringLiteral(
             "delete from r_keyed; delete from r_loose; delete from r_lines; delete from r_unfindable;"

@@ -13,6 +13,8 @@ constexpr qsizetype PositionMask = (qsizetype(1) << PositionBits) - 1;
 // The size past which a block stops growing and the next rows go into a new one: large enough that few rows
 // are cut off at block ends, small enough that a copy while the first block grows stays cheap.
 constexpr qsizetype BlockBytes = qsizetype(4) << 20;
+// Free room of a block left behind that is given back.
+constexpr qsizetype SpareBytes = BlockBytes / 8;
 constexpr unsigned char Len2 = 252;
 constexpr unsigned char Len4 = 253;
 
@@ -112,19 +114,27 @@ char* RowSet::extend(qsizetype extra)
     QByteArray* data = &m_blocks.last();
     const qsizetype need = data->size() + extra;
     if (need > data->capacity()) {
-        if (data->capacity() < BlockBytes) {
-            data->reserve(std::max(need, std::min(data->capacity() * 2, BlockBytes)));
-        } else {
-            // a full block: the row begun in it moves to a new block, and the full one is left as it is
-            const qsizetype rowStart = m_offsets.last() & PositionMask;
+        const qsizetype rowStart = m_offsets.last() & PositionMask;
+        if (data->capacity() >= BlockBytes && rowStart > 0) {
+            // a full block: the row begun in it moves to a new block; the full one gives back the room its rows
+            // leave when that is much (with cells of megabytes, up to half a block), but not the few bytes short
+            // rows leave: a block cut a little short leaves, once freed, a hole that the blocks of the next load
+            // do not fit, and the process stays a block larger (bench_query_path shows it)
             const qsizetype begun = data->size() - rowStart;
             QByteArray next;
             next.reserve(std::max(BlockBytes, begun + extra));
             next.append(data->constData() + rowStart, begun);
             data->truncate(rowStart);
+            if (data->capacity() - rowStart >= SpareBytes)
+                data->squeeze();
             m_offsets.last() = qsizetype(m_blocks.size()) << PositionBits;
             m_blocks.append(std::move(next));
             data = &m_blocks.last();
+        } else {
+            // the first block while it is small, or a row larger than a block, which has its block to itself;
+            // what the growth leaves over goes back when the block is left or squeezed
+            const qsizetype cap = data->capacity();
+            data->reserve(std::max(need, cap < BlockBytes ? std::min(cap * 2, BlockBytes) : cap + cap / 2));
         }
     }
     const qsizetype at = data->size();

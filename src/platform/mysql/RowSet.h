@@ -1,7 +1,9 @@
 // Rows kept compactly: byte blocks holding the cells of whole rows, and one offset per row. Results of queries
 // are read into a RowSet and the datasets above adopt it without copying, so a loaded dataset costs little more
 // than the bytes the server sent. Past its first few megabytes a RowSet grows by adding blocks, never by
-// copying what it holds, so that loading costs the rows once and not twice.
+// copying what it holds, so that loading costs the rows once and not twice. A block that the next row does not
+// fit gives back its free room, and a row larger than a block has a block of its own, so rows of cells measured
+// in megabytes cost little more than their cells too.
 //
 // Encoding of a row: its cells one after another, each a length prefix followed by the cell's bytes.
 // Prefix: one byte 0..250 = the length; 251 = NULL (no bytes follow); 252 = a 2-byte length follows;
