@@ -61,6 +61,29 @@ struct TypeDesc {
     bool isOrdinalScalar() const;
 };
 
+// The value a variable of type `t` starts with: 0, '', False, an empty set, nil, a record of such fields, a static
+// array of such items, an empty dynamic array; Unassigned for a Variant or an unknown type (null). The numbers are
+// answered inline, as every call fills its locals with them.
+Value defaultComposite(const TypeDesc* t);
+inline Value defaultValueOf(const TypeDesc* t)
+{
+    if (!t)
+        return {};
+    switch (t->kind) {
+    case TypeKind::Integer:
+    case TypeKind::Enum:
+        return 0;
+    case TypeKind::Real:
+        return 0.0;
+    case TypeKind::Boolean:
+        return false;
+    case TypeKind::Variant:
+        return {};
+    default:
+        return defaultComposite(t);
+    }
+}
+
 // ------------------------------------------------------------------------------------------------- routines
 
 enum class ParamMode : std::uint8_t { Value, Const, Var, Out };

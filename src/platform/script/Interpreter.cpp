@@ -58,7 +58,7 @@ Value Machine::newInstance(const ClassDecl* decl)
     inst->decl = decl;
     inst->fields.reserve(decl->fields.size());
     for (const FieldDecl& field : decl->fields)
-        inst->fields.push_back(defaultValue(field.type));
+        inst->fields.push_back(defaultValueOf(field.type));
     return Value::ofKind(Kind::Object, std::move(inst));
 }
 
@@ -789,48 +789,6 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
 }
 
 // ---------------------------------------------------------------------------------------------------- values
-
-// The default of the types the inline defaultValue() leaves: strings, arrays, records, sets, objects.
-Value Machine::defaultSlow(const TypeDesc* t)
-{
-    switch (t->kind) {
-    case TypeKind::String:
-    case TypeKind::Char:
-        return QString();
-    case TypeKind::DateTime:
-        return Value::dateTime(0);
-    case TypeKind::StaticArray: {
-        auto arr = std::make_shared<ArrayData>();
-        arr->low = t->low;
-        arr->element = t->element;
-        arr->isStatic = true;
-        arr->items.reserve(size_t(t->high - t->low + 1));
-        for (qint64 i = t->low; i <= t->high; ++i)
-            arr->items.push_back(defaultValue(t->element));
-        return Value::ofKind(Kind::Array, std::move(arr));
-    }
-    case TypeKind::DynArray: {
-        auto arr = std::make_shared<ArrayData>();
-        arr->element = t->element;
-        return Value::ofKind(Kind::Array, std::move(arr));
-    }
-    case TypeKind::Record: {
-        auto rec = std::make_shared<RecordData>();
-        rec->type = t;
-        for (const FieldDecl& field : t->fields)
-            rec->fields.push_back(defaultValue(field.type));
-        return Value::ofKind(Kind::Record, std::move(rec));
-    }
-    case TypeKind::Set:
-        return makeSet({});
-    case TypeKind::Class:
-    case TypeKind::Opaque:
-        return Value::nil();
-    default: // the scalar types: defaultValue() answers them
-        break;
-    }
-    return {};
-}
 
 // A copy of a record or a static array, item by item (they are values, not references).
 static Value deepCopy(const Value& v)

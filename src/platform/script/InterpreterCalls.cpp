@@ -384,7 +384,7 @@ inline Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Fr
     for (int i = argCount; i < params; ++i)
         base[i] = r.params[size_t(i)].defaultValue->value;
     for (int i = params; i < r.slotCount; ++i)
-        base[i] = defaultValue(r.slotTypes[size_t(i)]);
+        base[i] = defaultValueOf(r.slotTypes[size_t(i)]);
     if (self) {
         if (r.methodKind == MethodKind::Constructor && self->kind() == Kind::Class)
             *self = newInstance(self->classDecl());

@@ -159,7 +159,7 @@ public:
     {
         m_globals.resize(m_program->globals.size());
         for (const GlobalVar& g : m_program->globals)
-            m_globals[size_t(g.slot)] = defaultValue(g.type);
+            m_globals[size_t(g.slot)] = defaultValueOf(g.type);
     }
 
     const Program& program() const { return *m_program; }
@@ -317,25 +317,6 @@ private:
     Value builtinConstructor(const Routine& r, Value self, Arguments& args);
 
     // values
-    Value defaultValue(const TypeDesc* t)
-    {
-        if (!t)
-            return {};
-        switch (t->kind) {
-        case TypeKind::Integer:
-        case TypeKind::Enum:
-            return 0;
-        case TypeKind::Real:
-            return 0.0;
-        case TypeKind::Boolean:
-            return false;
-        case TypeKind::Variant:
-            return {};
-        default:
-            return defaultSlow(t);
-        }
-    }
-    Value defaultSlow(const TypeDesc* t);
     // Converts a value for a variable of type `t`, as an assignment does.
     [[gnu::always_inline]] void coerce(Value& v, const TypeDesc* t)
     {
