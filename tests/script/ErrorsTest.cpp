@@ -45,6 +45,9 @@ const ErrorCase kErrors[] = {
     {"range_check", "var a: array[1..3] of Integer;\nbegin\n  a[4] := 1;\nend.", "test:3:3: Range check error: index 4"},
     {"item_read_through_var", "type T = array of Integer;\nprocedure P(var a: T);\nbegin\n  WriteLn(a[2] + 1);\nend;\nvar x: T;\nbegin\n  SetLength(x, 2);\n  P(x);\nend.", "test:4:12: Range check error: index 2"},
     {"item_write_through_var", "type T = array of Integer;\nprocedure P(var a: T);\nbegin\n  a[-1] := 1;\nend;\nvar x: T;\nbegin\n  SetLength(x, 2);\n  P(x);\nend.", "test:4:3: Range check error: index -1"},
+    // a var parameter naming an array item the routine has removed: the access that no longer finds it stops
+    {"var_item_gone", "var a: array of Integer;\nprocedure P(var x: Integer);\nbegin\n  SetLength(a, 1);\n  x := 5;\nend;\nbegin\n  SetLength(a, 3);\n  P(a[2]);\nend.", "test:5:3: Range check error: index 2"},
+    {"var_item_read_gone", "var a: array of Integer;\nprocedure P(var x: Integer);\nbegin\n  SetLength(a, 0);\n  WriteLn(x + 1);\nend;\nbegin\n  SetLength(a, 3);\n  P(a[2]);\nend.", "test:5:11: Range check error: index 2"},
     {"item_index_not_ordinal", "var a: array of Integer;\nbegin\n  SetLength(a, 2);\n  WriteLn(a['xy'] + 1);\nend.", "test:4:12: Ordinal type required, got String"},
     {"string_index", "var s: string;\nbegin\n  s := 'ab';\n  WriteLn(s[3]);\nend.", "test:4:12: Range check error: index 3 of a string of 2 characters"},
     {"nil_member", "var o: TStringList;\nbegin\n  WriteLn(o.Count);\nend.", "test:3:13: Access violation: 'Count' of nil"},

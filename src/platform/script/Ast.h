@@ -189,6 +189,7 @@ struct Expr {
     bool intOperands = false; // Binary: both operands are of an integer type, so they are added as raw integers
     bool inPlace = false;     // Index: one index, over a variable, that reads variables only: the item is read
                               // where it lies, without holding the array
+    bool openArray = false;   // Index: over an open-array parameter, whose first index counts from 0
     int line = 0;
     int column = 0;
     int slot = 0;
