@@ -54,6 +54,8 @@ struct TypeDesc {
     qint64 low = 0;                    // static arrays
     qint64 high = -1;
     std::vector<FieldDecl> fields;     // records
+    bool openArray = false;            // DynArray: a parameter `array of T`, which takes any array of T and
+                                       // counts its items from 0
     const ClassDecl* classDecl = nullptr;
     QStringList enumNames;
 
