@@ -260,12 +260,12 @@ void Machine::addIndexes(const Expr& e, Frame& f, ItemPath& path)
 
 Value Machine::itemReference(const Expr& e, Frame& f)
 {
-    ItemPath& path = m_paths.emplace_back();
+    ItemPath& path = m_paths.push();
     placeOf(e, f, path);
     path.follow(); // an item that is not there is an error of the call, not of the routine called
     if (path.steps.empty()) { // a typecast of a variable
         Value* root = path.root;
-        m_paths.pop_back();
+        m_paths.pop();
         return Value::reference(root);
     }
     return Value::itemReference(&path);
@@ -416,6 +416,8 @@ inline Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Fr
 
 Value Machine::call(const Routine& r, ValueList& args, Value self)
 {
+    if (detail::stackIsLow() && detail::stackIsReallyLow())
+        return callInNewSegment(r, args, self);
     if (int(args.size()) < r.minArgs() || args.size() > r.params.size())
         throw ScriptError(QStringLiteral("wrong number of arguments for '%1'").arg(r.name),
                           QStringLiteral("EScriptError"));
@@ -436,8 +438,20 @@ Value Machine::call(const Routine& r, ValueList& args, Value self)
     return runRoutine(r, scope.base, int(args.size()), nullptr, r.owner ? &self : nullptr);
 }
 
+Value Machine::callInNewSegment(const Routine& r, ValueList& args, Value& self)
+{
+    return detail::inNewSegment([&] { return call(r, args, std::move(self)); });
+}
+
+Value Machine::callRoutineInNewSegment(const Expr& call, Frame& f)
+{
+    return detail::inNewSegment([&] { return callRoutine(call, f); });
+}
+
 Value Machine::callRoutine(const Expr& call, Frame& f)
 {
+    if (detail::stackIsLow() && detail::stackIsReallyLow())
+        return callRoutineInNewSegment(call, f);
     const Routine* r = call.routine;
     Value self;
     if (r->owner) {
@@ -530,7 +544,7 @@ Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>
     struct DropPaths { // the paths of item arguments live as long as the call
         Machine& machine;
         size_t keep;
-        ~DropPaths() { machine.dropPaths(keep); }
+        ~DropPaths() { machine.m_paths.dropTo(keep); }
     } dropPaths{*this, m_paths.size()};
     for (int i = 0; i < n; ++i) {
         if (i < 32 && ((entry.varMask >> i) & 1)) {

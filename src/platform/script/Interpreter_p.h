@@ -10,6 +10,7 @@
 #include "script/Library.h"
 #include "script/Operators.h"
 #include "script/ScriptError.h"
+#include "script/StackSegments.h"
 
 #include <deque>
 #include <optional>
@@ -83,6 +84,31 @@ private:
     int m_top = 0;
 };
 
+// The paths that ItemRef arguments point at, each kept until the call it was made for ends. They never move, and
+// the ones dropped are kept for reuse.
+class PathStack {
+public:
+    size_t size() const { return m_size; }
+    ItemPath& push()
+    {
+        if (m_size == m_paths.size())
+            m_paths.emplace_back();
+        ItemPath& path = m_paths[m_size++];
+        path.steps.clear();
+        return path;
+    }
+    void pop() { --m_size; }
+    void dropTo(size_t keep)
+    {
+        if (m_size > keep)
+            m_size = keep;
+    }
+
+private:
+    std::deque<ItemPath> m_paths;
+    size_t m_size = 0;
+};
+
 inline qint64 wrapAdd(qint64 a, qint64 b)
 {
     return qint64(quint64(a) + quint64(b));
@@ -149,6 +175,7 @@ inline bool isBuiltinMember(const QString& name, const char* word)
 
 using detail::Flow;
 using detail::Frame;
+using detail::PathStack;
 using detail::SlotStack;
 using detail::fail;
 using detail::guarded;
@@ -334,8 +361,10 @@ private:
         return *p;
     }
 
-    // calls
+    // calls; both go on in a new stack segment when the native stack runs low
     Value callRoutine(const Expr& call, Frame& f);
+    [[gnu::noinline]] Value callRoutineInNewSegment(const Expr& call, Frame& f);
+    [[gnu::noinline]] Value callInNewSegment(const Routine& routine, ValueList& args, Value& self);
     [[gnu::always_inline]] Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
     Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
     Value callHostName(const QString& name, Arguments& args);
@@ -394,7 +423,7 @@ private:
         ~FrameScope()
         {
             machine.m_stack.pop(base, count, mark);
-            machine.dropPaths(paths);
+            machine.m_paths.dropTo(paths);
             --machine.m_depth;
         }
         Machine& machine;
@@ -403,18 +432,14 @@ private:
         SlotStack::Mark mark;
         size_t paths = machine.m_paths.size(); // the paths of this call's var arguments are dropped with it
     };
-    void dropPaths(size_t keep)
-    {
-        if (m_paths.size() > keep)
-            m_paths.resize(keep);
-    }
+
 
     std::shared_ptr<const Program> m_program;
     Host* m_host;
     Interpreter& m_facade;
     std::vector<Value> m_globals;
     SlotStack m_stack;
-    std::deque<ItemPath> m_paths; // what ItemRef arguments point at; a deque, so that they never move
+    PathStack m_paths;
     int m_depth = 0;
     bool m_unitsInitialized = false;
     std::vector<ScriptError> m_handling; // exceptions whose handlers run, for `raise;`
