@@ -51,6 +51,7 @@ const ErrorCase kErrors[] = {
     {"var_item_gone", "var a: array of Integer;\nprocedure P(var x: Integer);\nbegin\n  SetLength(a, 1);\n  x := 5;\nend;\nbegin\n  SetLength(a, 3);\n  P(a[2]);\nend.", "test:5:3: Range check error: index 2"},
     {"var_item_read_gone", "var a: array of Integer;\nprocedure P(var x: Integer);\nbegin\n  SetLength(a, 0);\n  WriteLn(x + 1);\nend;\nbegin\n  SetLength(a, 3);\n  P(a[2]);\nend.", "test:5:11: Range check error: index 2"},
     {"item_index_not_ordinal", "var a: array of Integer;\nbegin\n  SetLength(a, 2);\n  WriteLn(a['xy'] + 1);\nend.", "test:4:12: Ordinal type required, got String"},
+    {"item_index_real", "var a: array of Integer;\n    i: Integer;\nbegin\n  SetLength(a, 2);\n  i := 3;\n  WriteLn(a[i / 2]);\nend.", "test:6:12: Ordinal type required, got Double"},
     {"string_index", "var s: string;\nbegin\n  s := 'ab';\n  WriteLn(s[3]);\nend.", "test:4:12: Range check error: index 3 of a string of 2 characters"},
     {"nil_member", "var o: TStringList;\nbegin\n  WriteLn(o.Count);\nend.", "test:3:13: Access violation: 'Count' of nil"},
     {"no_member", "var o: TStringList;\nbegin\n  o := TStringList.Create;\n  o.Frobnicate;\nend.", "test:4:5: TStringList has no member 'Frobnicate'"},

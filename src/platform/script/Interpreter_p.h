@@ -433,7 +433,6 @@ private:
         size_t paths = machine.m_paths.size(); // the paths of this call's var arguments are dropped with it
     };
 
-
     std::shared_ptr<const Program> m_program;
     Host* m_host;
     Interpreter& m_facade;

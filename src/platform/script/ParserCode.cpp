@@ -41,6 +41,11 @@ const BinaryLevel* binaryLevel(Tok t)
     return nullptr;
 }
 
+bool isNumber(const TypeDesc* t)
+{
+    return t && (t->kind == TypeKind::Integer || t->kind == TypeKind::Real);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------- statements
@@ -507,6 +512,8 @@ ExprPtr Parser::expression(int minPower)
                  && (ta->kind == TypeKind::Integer || ta->kind == TypeKind::String || ta->kind == TypeKind::Real)
                  && e->op != Op::Div)
             e->type = ta;
+        else if (e->op == Op::Div && isNumber(ta) && isNumber(tb))
+            e->type = simpleType(TypeKind::Real); // so that a[i / 2] stays an error, not a rounded index
         left = foldConstant(std::move(e));
     }
 }
