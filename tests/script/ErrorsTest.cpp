@@ -2,6 +2,8 @@
 // the expression that failed.
 #include "TestHost.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,13 +47,17 @@ const ErrorCase kErrors[] = {
     {"range_check", "var a: array[1..3] of Integer;\nbegin\n  a[4] := 1;\nend.", "test:3:3: Range check error: index 4"},
     {"item_read_through_var", "type T = array of Integer;\nprocedure P(var a: T);\nbegin\n  WriteLn(a[2] + 1);\nend;\nvar x: T;\nbegin\n  SetLength(x, 2);\n  P(x);\nend.", "test:4:12: Range check error: index 2"},
     {"item_write_through_var", "type T = array of Integer;\nprocedure P(var a: T);\nbegin\n  a[-1] := 1;\nend;\nvar x: T;\nbegin\n  SetLength(x, 2);\n  P(x);\nend.", "test:4:3: Range check error: index -1"},
+    // a var parameter naming an array item the routine has removed: the access that no longer finds it stops
+    {"var_item_gone", "var a: array of Integer;\nprocedure P(var x: Integer);\nbegin\n  SetLength(a, 1);\n  x := 5;\nend;\nbegin\n  SetLength(a, 3);\n  P(a[2]);\nend.", "test:5:3: Range check error: index 2"},
+    {"var_item_read_gone", "var a: array of Integer;\nprocedure P(var x: Integer);\nbegin\n  SetLength(a, 0);\n  WriteLn(x + 1);\nend;\nbegin\n  SetLength(a, 3);\n  P(a[2]);\nend.", "test:5:11: Range check error: index 2"},
     {"item_index_not_ordinal", "var a: array of Integer;\nbegin\n  SetLength(a, 2);\n  WriteLn(a['xy'] + 1);\nend.", "test:4:12: Ordinal type required, got String"},
+    {"item_index_real", "var a: array of Integer;\n    i: Integer;\nbegin\n  SetLength(a, 2);\n  i := 3;\n  WriteLn(a[i / 2]);\nend.", "test:6:12: Ordinal type required, got Double"},
     {"string_index", "var s: string;\nbegin\n  s := 'ab';\n  WriteLn(s[3]);\nend.", "test:4:12: Range check error: index 3 of a string of 2 characters"},
     {"nil_member", "var o: TStringList;\nbegin\n  WriteLn(o.Count);\nend.", "test:3:13: Access violation: 'Count' of nil"},
     {"no_member", "var o: TStringList;\nbegin\n  o := TStringList.Create;\n  o.Frobnicate;\nend.", "test:4:5: TStringList has no member 'Frobnicate'"},
     {"raise_non_exception", "begin\n  raise 42;\nend.", "test:2:3: raise needs an exception object, not Integer"},
     {"condition_not_boolean", "begin\n  if 'maybe' then WriteLn(1);\nend.", "test:2:3: Could not convert variant of type (String) into type (Boolean)"},
-    {"call_depth", "procedure Down(n: Integer);\nbegin\n  Down(n + 1);\nend;\nbegin\n  Down(0);\nend.", "test:3:3: Stack overflow: more than 400 nested calls"},
+    {"call_depth", "procedure Down(n: Integer);\nbegin\n  Down(n + 1);\nend;\nbegin\n  Down(0);\nend.", "test:3:3: Stack overflow: more than 20000 nested calls"},
     // arrays are made whole when their variable is: their size is limited, nested arrays and records counted in
     {"array_too_large", "var a: array[0..16777216] of Integer;\nbegin end.", "test:1:8: invalid array bounds"},
     {"nested_arrays_too_large", "var a: array[0..1023] of array[0..1023] of\n  array[0..1023] of Integer;\nbegin end.", "test:1:8: invalid array bounds"},
@@ -80,6 +86,51 @@ TEST(ScriptLimits, DeepNestingIsAnErrorNotACrash)
     const QString deep = QStringLiteral("begin\n  WriteLn(%1 1 %2);\nend.").arg(QString(300, QLatin1Char('(')),
                                                                               QString(300, QLatin1Char(')')));
     EXPECT_EQ(scripttest::runScript(deep).toStdString(), "error: test:2:109: nesting too deep (more than 200 levels)\n");
+}
+
+// What a script prints when run in a thread whose stack has `stackSize` bytes.
+QString runInThread(const QString& source, uint stackSize)
+{
+    QString output;
+    std::unique_ptr<QThread> thread(QThread::create([&] { output = scripttest::runScript(source); }));
+    thread->setStackSize(stackSize);
+    thread->start();
+    thread->wait();
+    return output;
+}
+
+// Tens of thousands of nested calls, direct and through objects of unknown class, whatever the thread's stack; an
+// exception raised at the bottom reaches its handler at the top, and past the limit the run stops with an error.
+TEST(ScriptLimits, DeepCallsRunOnAnyThreadsStack)
+{
+    const QString deep = QStringLiteral("type T = class function Down(n: Integer): Integer; end;\n"
+                                        "var o: Variant;\n"
+                                        "function T.Down(n: Integer): Integer;\n"
+                                        "begin\n"
+                                        "  if n = 0 then raise Exception.Create('bottom');\n"
+                                        "  Result := o.Down(n - 1) + 1;\n"
+                                        "end;\n"
+                                        "function Sum(n: Integer): Integer;\n"
+                                        "begin\n"
+                                        "  if n = 0 then Result := 0 else Result := n + Sum(n - 1);\n"
+                                        "end;\n"
+                                        "begin\n"
+                                        "  WriteLn(Sum(19990));\n"
+                                        "  o := T.Create;\n"
+                                        "  try\n"
+                                        "    o.Down(15000);\n"
+                                        "  except\n"
+                                        "    on E: Exception do WriteLn(E.Message);\n"
+                                        "  end;\n"
+                                        "  WriteLn(Sum(100));\n"
+                                        "end.");
+    const QString endless = QStringLiteral("procedure Down(n: Integer);\nbegin\n  Down(n + 1);\nend;\nbegin\n  Down(0);\nend.");
+    for (uint stackSize : {8u * 1024 * 1024, 256u * 1024}) {
+        SCOPED_TRACE(stackSize);
+        EXPECT_EQ(runInThread(deep, stackSize).toStdString(), "199810045\nbottom\n5050\n");
+        EXPECT_EQ(runInThread(endless, stackSize).toStdString(),
+                  "error: test:3:3: Stack overflow: more than 20000 nested calls\n");
+    }
 }
 
 TEST(ScriptErrors, AUsedUnitNamesItselfInItsErrors)

@@ -209,6 +209,33 @@ TEST(HostIdentifiers, AHostMayWriteBackIntoVariableArguments)
     EXPECT_EQ(output, QStringLiteral("15/03/2023 - 14/04/2023\n"));
 }
 
+// The host runs script code that resizes the array before it writes back into the var argument, an item of it.
+TEST(HostIdentifiers, AWriteBackReachesAnItemWhoseArrayMovedMeanwhile)
+{
+    TestHost host;
+    host.names.insert(QStringLiteral("later"), [](Arguments& args) {
+        Interpreter::invoke(args[0]);
+        args.setOut(1, 99);
+        return Value();
+    });
+    const QString output = runScript(QStringLiteral("var a: array of Integer;\n"
+                                                    "procedure Grow;\n"
+                                                    "begin\n"
+                                                    "  SetLength(a, 1000);\n"
+                                                    "end;\n"
+                                                    "procedure Pass(var x: Integer);\n"
+                                                    "begin\n"
+                                                    "  Later(@Grow, x);\n"
+                                                    "end;\n"
+                                                    "begin\n"
+                                                    "  SetLength(a, 2);\n"
+                                                    "  Pass(a[1]);\n"
+                                                    "  WriteLn(a[1], ' ', Length(a));\n"
+                                                    "end."),
+                                     host);
+    EXPECT_EQ(output, QStringLiteral("99 1000\n"));
+}
+
 TEST(HostIdentifiers, AHostNameMayReplaceALibraryRoutine)
 {
     struct Replacing : TestHost {

@@ -1,6 +1,7 @@
 #include "script/Ast.h"
 
 #include "script/HostBridge.h"
+#include "script/Operators.h"
 
 namespace script {
 
@@ -51,6 +52,49 @@ bool readsOnly(const Expr& e)
     default:
         return false;
     }
+}
+
+// The defaults of the types the inline defaultValueOf() leaves: strings, dates, arrays, records, sets, objects.
+Value defaultComposite(const TypeDesc* t)
+{
+    switch (t->kind) {
+    case TypeKind::String:
+    case TypeKind::Char:
+        return QString();
+    case TypeKind::DateTime:
+        return Value::dateTime(0);
+    case TypeKind::StaticArray: {
+        auto arr = std::make_shared<ArrayData>();
+        arr->low = t->low;
+        arr->element = t->element;
+        arr->isStatic = true;
+        arr->items.reserve(size_t(t->high - t->low + 1));
+        for (qint64 i = t->low; i <= t->high; ++i)
+            arr->items.push_back(defaultValueOf(t->element));
+        return Value::ofKind(Kind::Array, std::move(arr));
+    }
+    case TypeKind::DynArray: {
+        auto arr = std::make_shared<ArrayData>();
+        arr->element = t->element;
+        return Value::ofKind(Kind::Array, std::move(arr));
+    }
+    case TypeKind::Record: {
+        auto rec = std::make_shared<RecordData>();
+        rec->type = t;
+        rec->fields.reserve(t->fields.size());
+        for (const FieldDecl& field : t->fields)
+            rec->fields.push_back(defaultValueOf(field.type));
+        return Value::ofKind(Kind::Record, std::move(rec));
+    }
+    case TypeKind::Set:
+        return makeSet({});
+    case TypeKind::Class:
+    case TypeKind::Opaque:
+        return Value::nil();
+    default: // the scalar types: defaultValueOf() answers them
+        break;
+    }
+    return {};
 }
 
 int TypeDesc::fieldIndex(const QString& fieldName) const

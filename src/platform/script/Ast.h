@@ -54,12 +54,37 @@ struct TypeDesc {
     qint64 low = 0;                    // static arrays
     qint64 high = -1;
     std::vector<FieldDecl> fields;     // records
+    bool openArray = false;            // DynArray: a parameter `array of T`, which takes any array of T and
+                                       // counts its items from 0
     const ClassDecl* classDecl = nullptr;
     QStringList enumNames;
 
     int fieldIndex(const QString& name) const;
     bool isOrdinalScalar() const;
 };
+
+// The value a variable of type `t` starts with: 0, '', False, an empty set, nil, a record of such fields, a static
+// array of such items, an empty dynamic array; Unassigned for a Variant or an unknown type (null). The numbers are
+// answered inline, as every call fills its locals with them.
+Value defaultComposite(const TypeDesc* t);
+inline Value defaultValueOf(const TypeDesc* t)
+{
+    if (!t)
+        return {};
+    switch (t->kind) {
+    case TypeKind::Integer:
+    case TypeKind::Enum:
+        return 0;
+    case TypeKind::Real:
+        return 0.0;
+    case TypeKind::Boolean:
+        return false;
+    case TypeKind::Variant:
+        return {};
+    default:
+        return defaultComposite(t);
+    }
+}
 
 // ------------------------------------------------------------------------------------------------- routines
 
@@ -166,6 +191,7 @@ struct Expr {
     bool intOperands = false; // Binary: both operands are of an integer type, so they are added as raw integers
     bool inPlace = false;     // Index: one index, over a variable, that reads variables only: the item is read
                               // where it lies, without holding the array
+    bool openArray = false;   // Index: over an open-array parameter, whose first index counts from 0
     int line = 0;
     int column = 0;
     int slot = 0;

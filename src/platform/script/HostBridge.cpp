@@ -5,11 +5,11 @@
 
 namespace script {
 
-void Arguments::bindTarget(int i, Value* target)
+void Arguments::bindTarget(int i, const Value& reference)
 {
     if (m_targets.size() < m_values.size())
-        m_targets.resize(m_values.size(), nullptr);
-    m_targets[size_t(i)] = target;
+        m_targets.resize(m_values.size());
+    m_targets[size_t(i)] = reference;
 }
 
 void Arguments::setOut(int i, Value value)
@@ -17,8 +17,9 @@ void Arguments::setOut(int i, Value value)
     if (i < 0 || i >= size())
         return;
     m_values[size_t(i)] = value;
-    if (size_t(i) < m_targets.size() && m_targets[size_t(i)])
-        *m_targets[size_t(i)] = std::move(value);
+    // followed now: the host may have run script code since the call began, which may have moved the variable
+    if (size_t(i) < m_targets.size() && m_targets[size_t(i)].isReference())
+        *m_targets[size_t(i)].referent() = std::move(value);
 }
 
 bool HostObject::inheritsFrom(const QString& name) const

@@ -31,12 +31,13 @@ public:
     const ValueList& values() const { return m_values; }
     void setOut(int i, Value value);
 
-    // For the interpreter: where argument i came from (null: not a variable).
-    void bindTarget(int i, Value* target);
+    // For the interpreter: the variable argument i came from, as a reference (Ref or ItemRef); setOut() writes
+    // the new value there.
+    void bindTarget(int i, const Value& reference);
 
 private:
     ValueList m_values;
-    std::vector<Value*> m_targets;
+    ValueList m_targets;
 };
 
 // An object of the host. Adapters answer by name; every call returns "not mine" (nullopt / false) for a name the

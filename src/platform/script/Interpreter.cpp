@@ -58,7 +58,7 @@ Value Machine::newInstance(const ClassDecl* decl)
     inst->decl = decl;
     inst->fields.reserve(decl->fields.size());
     for (const FieldDecl& field : decl->fields)
-        inst->fields.push_back(defaultValue(field.type));
+        inst->fields.push_back(defaultValueOf(field.type));
     return Value::ofKind(Kind::Object, std::move(inst));
 }
 
@@ -320,8 +320,6 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
     qint64 i = start.kind() == Kind::Integer ? start.rawInt() : ordinalOf(start);
     const qint64 end = limit.kind() == Kind::Integer ? limit.rawInt() : ordinalOf(limit);
     Value* var = locate(*s.target, f);
-    if (var->kind() == Kind::Ref)
-        var = var->ref();
     // Read once: the stores into the variable below could otherwise be taken to change the statement.
     const bool downto = s.downto;
     const bool relocate = s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global;
@@ -338,9 +336,7 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
         if (flow == Flow::Exit)
             return flow;
         if (relocate) {
-            var = locate(*s.target, f); // the body may have moved the variable (a field of Self, a var parameter)
-            if (var->kind() == Kind::Ref)
-                var = var->ref();
+            var = locate(*s.target, f); // the body may have moved the variable (an array item, a field of Self)
         }
         if (i == end)
             break;                      // a limit at the end of the integers has no value past it to step to
@@ -433,17 +429,18 @@ Value Machine::evalOther(const Expr& e, Frame& f)
         case ExprKind::Global:
             return m_globals[size_t(e.slot)];
         case ExprKind::VarParam:
-            return *frameAt(f, e.depth).vars[e.slot].ref();
+            return *frameAt(f, e.depth).vars[e.slot].referent();
         case ExprKind::SelfField: {
             const Value& self = frameAt(f, e.depth).vars[e.slot];
             return self.instance()->fields[size_t(e.index)];
         }
         case ExprKind::Field: {
             const Value base = eval(*e.a, f);
-            if (RecordData* r = base.recordData())
-                return r->fields[size_t(e.index)];
-            if (Instance* inst = base.instance())
-                return inst->fields[size_t(e.index)];
+            const std::vector<Value>* fields = base.recordData() ? &base.recordData()->fields
+                                             : base.instance()   ? &base.instance()->fields
+                                                                 : nullptr;
+            if (fields && size_t(e.index) < fields->size()) // a record of another type may come through a Variant
+                return (*fields)[size_t(e.index)];
             fail(QStringLiteral("Access violation: reading a field of %1").arg(base.typeName()), "EAccessViolation");
         }
         case ExprKind::Index:
@@ -565,7 +562,7 @@ Value* Machine::variableSlot(const Expr& e, Frame& f)
     case ExprKind::Local: return &f.vars[e.slot];
     case ExprKind::Outer: return &frameAt(f, e.depth).vars[e.slot];
     case ExprKind::Global: return &m_globals[size_t(e.slot)];
-    default: return frameAt(f, e.depth).vars[e.slot].ref(); // VarParam
+    default: return &frameAt(f, e.depth).vars[e.slot]; // VarParam
     }
 }
 
@@ -576,7 +573,7 @@ qint64 Machine::ordinalOther(const Expr& e, Frame& f, const Expr* at)
         if (e.kind == ExprKind::Binary && e.intOperands
             && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul || e.op == Op::IntDiv || e.op == Op::Mod))
             return evalInt(e, f);
-        return ordinalOf(eval(e, f));
+        return indexOf(eval(e, f), e);
     } catch (const ScriptError& error) {
         if (!at || error.hasPosition())
             throw;
@@ -724,7 +721,26 @@ Value Machine::evalSet(const Expr& e, Frame& f)
     return makeSet(std::move(items));
 }
 
-// a[i]: an array item, a character of a string, a host object's (indexed) property.
+qint64 detail::indexOf(const Value& index, const Expr& indexExpr)
+{
+    if (index.kind() == Kind::Integer)
+        return index.rawInt();
+    if (!indexExpr.type || indexExpr.type->kind == TypeKind::Variant) {
+        if (index.kind() == Kind::Real || index.kind() == Kind::DateTime)
+            return index.toInt();
+        if (index.isString()) {
+            if (std::optional<qint64> number = parseInteger(index.rawString()))
+                return *number;
+            if (std::optional<double> real = parseFloat(index.rawString()))
+                return Value(*real).toInt();
+        }
+    }
+    return ordinalOf(index);
+}
+
+// a[i]: an array item, a character of a string, a host object's (indexed) property. The indexes are computed before
+// the variable is looked at, so that an index whose code resizes or replaces the array reads the array the
+// variable holds after it.
 Value Machine::evalIndex(const Expr& e, Frame& f)
 {
     // Prop[i] inside with-statements and form methods: an indexed property of a with-object or of the form
@@ -748,89 +764,56 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
                 return *v;
         }
     }
-    Value base = eval(*e.a, f);
+    Value result; // the value indexed when it is no variable (a function's result), then a string's character
+    ItemPath path;
+    if (isVariable(*e.a)) {
+        placeOf(*e.a, f, path);
+    } else {
+        result = eval(*e.a, f);
+        path.root = &result;
+    }
+    QVarLengthArray<Value, 4> indexes;
+    for (const ExprPtr& arg : e.args)
+        indexes.push_back(eval(*arg, f));
+    const Value* base = path.follow();
     for (size_t k = 0; k < e.args.size(); ++k) {
-        const Value index = eval(*e.args[k], f);
-        if (ArrayData* arr = base.arrayData()) {
-            const qint64 i = ordinalOf(index) - arr->low;
+        const Value& index = indexes[qsizetype(k)];
+        if (ArrayData* arr = base->arrayData()) {
+            const qint64 at = indexOf(index, *e.args[k]);
+            const qint64 i = qint64(quint64(at) - quint64(k == 0 && e.openArray ? 0 : arr->low));
             if (i < 0 || i >= qint64(arr->items.size()))
-                fail(QStringLiteral("Range check error: index %1").arg(ordinalOf(index)), "ERangeError");
-            base = Value(arr->items[size_t(i)]);
+                fail(QStringLiteral("Range check error: index %1").arg(at), "ERangeError");
+            base = &arr->items[size_t(i)];
             continue;
         }
-        if (base.isString()) {
+        if (base->isString()) {
             const qint64 i = index.toInt();
-            if (i < 1 || i > base.rawString().size())
-                fail(QStringLiteral("Range check error: index %1 of a string of %2 characters")
-                          .arg(i)
-                          .arg(base.rawString().size()),
+            const QString& text = base->rawString();
+            if (i < 1 || i > text.size())
+                fail(QStringLiteral("Range check error: index %1 of a string of %2 characters").arg(i).arg(text.size()),
                       "ERangeError");
-            base = QString(base.rawString()[i - 1]);
+            result = QString(text[i - 1]);
+            base = &result;
             continue;
         }
-        HostObject* host = base.hostObject();
-        if (!host && base.instance())
-            host = base.instance()->base.get();
+        const Value object = *base; // the host's code may replace the variable that holds it
+        HostObject* host = object.hostObject();
+        if (!host && object.instance())
+            host = object.instance()->base.get();
         if (host) {
-            Arguments rest;
-            std::vector<Value> values;
-            for (size_t j = k; j < e.args.size(); ++j)
-                values.push_back(j == k ? index : eval(*e.args[j], f));
-            Arguments args(std::move(values));
+            Arguments args(ValueList(indexes.begin() + qsizetype(k), indexes.end()));
             std::optional<Value> v;
             v = guarded([&] { return host->getIndexed(QString(), args); });
             if (!v)
                 fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
             return *v;
         }
-        fail(QStringLiteral("%1 cannot be indexed").arg(base.typeName()), "EScriptError");
+        fail(QStringLiteral("%1 cannot be indexed").arg(base->typeName()), "EScriptError");
     }
-    return base;
+    return *base;
 }
 
 // ---------------------------------------------------------------------------------------------------- values
-
-// The default of the types the inline defaultValue() leaves: strings, arrays, records, sets, objects.
-Value Machine::defaultSlow(const TypeDesc* t)
-{
-    switch (t->kind) {
-    case TypeKind::String:
-    case TypeKind::Char:
-        return QString();
-    case TypeKind::DateTime:
-        return Value::dateTime(0);
-    case TypeKind::StaticArray: {
-        auto arr = std::make_shared<ArrayData>();
-        arr->low = t->low;
-        arr->element = t->element;
-        arr->isStatic = true;
-        arr->items.reserve(size_t(t->high - t->low + 1));
-        for (qint64 i = t->low; i <= t->high; ++i)
-            arr->items.push_back(defaultValue(t->element));
-        return Value::ofKind(Kind::Array, std::move(arr));
-    }
-    case TypeKind::DynArray: {
-        auto arr = std::make_shared<ArrayData>();
-        arr->element = t->element;
-        return Value::ofKind(Kind::Array, std::move(arr));
-    }
-    case TypeKind::Record: {
-        auto rec = std::make_shared<RecordData>();
-        rec->type = t;
-        for (const FieldDecl& field : t->fields)
-            rec->fields.push_back(defaultValue(field.type));
-        return Value::ofKind(Kind::Record, std::move(rec));
-    }
-    case TypeKind::Set:
-        return makeSet({});
-    case TypeKind::Class:
-    case TypeKind::Opaque:
-        return Value::nil();
-    default: // the scalar types: defaultValue() answers them
-        break;
-    }
-    return {};
-}
 
 // A copy of a record or a static array, item by item (they are values, not references).
 static Value deepCopy(const Value& v)
@@ -853,8 +836,8 @@ static Value deepCopy(const Value& v)
 
 void Machine::coerceSlow(Value& v, const TypeDesc* t)
 {
-    if (v.kind() == Kind::Ref)
-        v = Value(*v.ref());
+    if (v.isReference())
+        v = Value(*v.referent());
     if (!t)
         return;
     switch (t->kind) {

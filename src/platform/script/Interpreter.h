@@ -17,8 +17,9 @@ class Host;
 class HostObject;
 class Machine;
 
-// How deep script routines may call each other before the run stops with an error (not a crash).
-constexpr int kMaxCallDepth = 400;
+// How deep script routines may call each other before the run stops with an error (not a crash). Deep calls go on
+// in stack segments of their own (StackSegments.h), so the thread's stack size does not limit them.
+constexpr int kMaxCallDepth = 20000;
 
 class Interpreter {
 public:

@@ -194,7 +194,6 @@ Value Machine::evalInherited(const Expr& e, Frame& f)
     return Value();
 }
 
-// The variable an expression stands for; raises for expressions that are not variables.
 Value* Machine::locate(const Expr& e, Frame& f)
 {
     switch (e.kind) {
@@ -205,58 +204,71 @@ Value* Machine::locate(const Expr& e, Frame& f)
     case ExprKind::Global:
         return &m_globals[size_t(e.slot)];
     case ExprKind::VarParam:
-        return frameAt(f, e.depth).vars[e.slot].ref();
-    case ExprKind::SelfField:
-        return &frameAt(f, e.depth).vars[e.slot].instance()->fields[size_t(e.index)];
+        return frameAt(f, e.depth).vars[e.slot].referent();
+    default: {
+        ItemPath path;
+        placeOf(e, f, path);
+        return path.follow();
+    }
+    }
+}
+
+void Machine::placeOf(const Expr& e, Frame& f, ItemPath& path)
+{
+    switch (e.kind) {
+    case ExprKind::Local:
+    case ExprKind::Outer:
+    case ExprKind::Global:
+        path.root = locate(e, f);
+        return;
+    case ExprKind::VarParam: {
+        const Value& reference = frameAt(f, e.depth).vars[e.slot];
+        if (reference.kind() == Kind::ItemRef) {
+            path.root = reference.itemPath()->root;
+            path.steps = reference.itemPath()->steps;
+        } else {
+            path.root = reference.ref();
+        }
+        return;
+    }
+    case ExprKind::SelfField: // from the slot of Self, which a nested routine may assign
+        path.root = &frameAt(f, e.depth).vars[e.slot];
+        path.steps.push_back({StepKind::Field, e.index});
+        return;
+    case ExprKind::Field:
+        placeOf(*e.a, f, path);
+        path.steps.push_back({StepKind::Field, e.index});
+        return;
+    case ExprKind::Index:
+        placeOf(*e.a, f, path);
+        addIndexes(e, f, path);
+        return;
     case ExprKind::Typecast:
-        return locate(*e.a, f);
-    case ExprKind::Field: {
-        Value* base = locate(*e.a, f);
-        if (base->kind() == Kind::Ref)
-            base = base->ref();
-        if (RecordData* r = base->recordData())
-            return &r->fields[size_t(e.index)];
-        if (Instance* inst = base->instance())
-            return &inst->fields[size_t(e.index)];
-        fail(QStringLiteral("Access violation: a field of %1").arg(base->typeName()), "EAccessViolation");
-    }
-    case ExprKind::Index: {
-        Value* base = locate(*e.a, f);
-        if (base->kind() == Kind::Ref)
-            base = base->ref();
-        return arrayItem(base, e.args, f);
-    }
+        placeOf(*e.a, f, path);
+        return;
     default:
         fail(QStringLiteral("variable required"), "EScriptError");
     }
 }
 
-// The item of an array (of arrays) that `indexes` name. The indexes are computed before any array is looked at:
-// computing one may replace the array the variable holds (a function that assigns it), and the item is then taken
-// from the array the variable holds by then, never from one that is gone.
-Value* Machine::arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f)
+void Machine::addIndexes(const Expr& e, Frame& f, ItemPath& path)
 {
-    qint64 fewIndexes[4];
-    std::vector<qint64> manyIndexes;
-    qint64* values = fewIndexes;
-    if (indexes.size() > std::size(fewIndexes)) {
-        manyIndexes.resize(indexes.size());
-        values = manyIndexes.data();
+    for (size_t k = 0; k < e.args.size(); ++k)
+        path.steps.push_back({k == 0 && e.openArray ? StepKind::OpenItem : StepKind::Item,
+                              ordinalOther(*e.args[k], f, nullptr)});
+}
+
+Value Machine::itemReference(const Expr& e, Frame& f)
+{
+    ItemPath& path = m_paths.push();
+    placeOf(e, f, path);
+    path.follow(); // an item that is not there is an error of the call, not of the routine called
+    if (path.steps.empty()) { // a typecast of a variable
+        Value* root = path.root;
+        m_paths.pop();
+        return Value::reference(root);
     }
-    for (size_t k = 0; k < indexes.size(); ++k)
-        values[k] = ordinalOf(eval(*indexes[k], f));
-    for (size_t k = 0; k < indexes.size(); ++k) {
-        if (base->kind() == Kind::Ref)
-            base = base->ref();
-        ArrayData* arr = base->arrayData();
-        if (!arr)
-            fail(QStringLiteral("%1 cannot be indexed here").arg(base->typeName()), "EScriptError");
-        const qint64 i = qint64(quint64(values[k]) - quint64(arr->low));
-        if (i < 0 || i >= qint64(arr->items.size()))
-            fail(QStringLiteral("Range check error: index %1").arg(values[k]), "ERangeError");
-        base = &arr->items[size_t(i)];
-    }
-    return base;
+    return Value::itemReference(&path);
 }
 
 bool Machine::setIndexed(HostObject& host, const QString& name, const Arguments& index, const Value& value)
@@ -294,41 +306,45 @@ void Machine::store(const Expr& target, Value value, Frame& f)
                     return;
             }
         }
-        Value container;
-        Value* slot = nullptr;
+        // the variable's path first, then the indexes, then the item: an index may resize or replace the array
+        Value container; // the value indexed when it is no variable (a function's result)
+        ItemPath path;
         if (isVariable(base)) {
-            slot = locate(base, f);
-            if (slot->kind() == Kind::Ref)
-                slot = slot->ref();
+            placeOf(base, f, path);
         } else {
             container = eval(base, f);
-            slot = &container;
+            path.root = &container;
         }
-        HostObject* host = slot->hostObject() ? slot->hostObject()
-                         : slot->instance()   ? slot->instance()->base.get()
-                                              : nullptr;
-        if (host) {
+        const Value* slot = path.follow();
+        if (slot->hostObject() || (slot->instance() && slot->instance()->base)) {
+            const Value object = *slot; // the code of the indexes may replace the variable that holds it
+            HostObject* host = object.hostObject() ? object.hostObject() : object.instance()->base.get();
             Arguments index = hostArguments(target.args, f);
             if (!setIndexed(*host, QString(), index, value))
                 fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
             return;
         }
         if (slot->isString() && target.args.size() == 1) { // s[i] := c
-            if (!slot || slot == &container)
+            if (!isVariable(base))
                 fail(QStringLiteral("variable required"), "EScriptError");
             const qint64 i = eval(*target.args[0], f).toInt();
-            QString& text = slot->rawString();
-            if (i < 1 || i > text.size())
-                fail(QStringLiteral("Range check error: index %1 of a string of %2 characters").arg(i).arg(text.size()),
+            Value* text = path.follow();
+            if (!text->isString())
+                fail(QStringLiteral("%1 cannot be indexed here").arg(text->typeName()), "EScriptError");
+            QString& chars = text->rawString();
+            if (i < 1 || i > chars.size())
+                fail(QStringLiteral("Range check error: index %1 of a string of %2 characters").arg(i).arg(chars.size()),
                      "ERangeError");
             const QString c = value.toString();
             if (c.size() != 1)
                 fail(QStringLiteral("a character expected"), "EConvertError");
-            text[i - 1] = c[0];
+            chars[i - 1] = c[0];
             return;
         }
-        Value* item = arrayItem(slot, target.args, f);
-        if (ArrayData* arr = slot->arrayData(); arr && arr->element)
+        addIndexes(target, f, path);
+        ArrayData* arr = nullptr;
+        Value* item = path.follow(&arr);
+        if (arr && arr->element)
             coerce(value, arr->element);
         *item = std::move(value);
         return;
@@ -384,7 +400,7 @@ inline Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Fr
     for (int i = argCount; i < params; ++i)
         base[i] = r.params[size_t(i)].defaultValue->value;
     for (int i = params; i < r.slotCount; ++i)
-        base[i] = defaultValue(r.slotTypes[size_t(i)]);
+        base[i] = defaultValueOf(r.slotTypes[size_t(i)]);
     if (self) {
         if (r.methodKind == MethodKind::Constructor && self->kind() == Kind::Class)
             *self = newInstance(self->classDecl());
@@ -400,6 +416,8 @@ inline Value Machine::runRoutine(const Routine& r, Value* base, int argCount, Fr
 
 Value Machine::call(const Routine& r, ValueList& args, Value self)
 {
+    if (detail::stackIsLow() && detail::stackIsReallyLow())
+        return callInNewSegment(r, args, self);
     if (int(args.size()) < r.minArgs() || args.size() > r.params.size())
         throw ScriptError(QStringLiteral("wrong number of arguments for '%1'").arg(r.name),
                           QStringLiteral("EScriptError"));
@@ -420,8 +438,20 @@ Value Machine::call(const Routine& r, ValueList& args, Value self)
     return runRoutine(r, scope.base, int(args.size()), nullptr, r.owner ? &self : nullptr);
 }
 
+Value Machine::callInNewSegment(const Routine& r, ValueList& args, Value& self)
+{
+    return detail::inNewSegment([&] { return call(r, args, std::move(self)); });
+}
+
+Value Machine::callRoutineInNewSegment(const Expr& call, Frame& f)
+{
+    return detail::inNewSegment([&] { return callRoutine(call, f); });
+}
+
 Value Machine::callRoutine(const Expr& call, Frame& f)
 {
+    if (detail::stackIsLow() && detail::stackIsReallyLow())
+        return callRoutineInNewSegment(call, f);
     const Routine* r = call.routine;
     Value self;
     if (r->owner) {
@@ -446,8 +476,7 @@ Value Machine::callRoutine(const Expr& call, Frame& f)
     for (size_t i = 0; i < n; ++i) {
         const Param& p = r->params[i];
         if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
-            Value* target = locate(*call.args[i], f);
-            base[i] = Value::reference(target->kind() == Kind::Ref ? target->ref() : target);
+            base[i] = referenceTo(*call.args[i], f);
         } else if (p.type && p.type->kind == TypeKind::Integer) {
             base[i] = evalInt(*call.args[i], f);
         } else {
@@ -512,10 +541,14 @@ Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>
         large.resize(size_t(n));
         args = large.data();
     }
+    struct DropPaths { // the paths of item arguments live as long as the call
+        Machine& machine;
+        size_t keep;
+        ~DropPaths() { machine.m_paths.dropTo(keep); }
+    } dropPaths{*this, m_paths.size()};
     for (int i = 0; i < n; ++i) {
         if (i < 32 && ((entry.varMask >> i) & 1)) {
-            Value* target = locate(*argExprs[size_t(i)], f);
-            args[i] = Value::reference(target->kind() == Kind::Ref ? target->ref() : target);
+            args[i] = referenceTo(*argExprs[size_t(i)], f);
         } else {
             args[i] = eval(*argExprs[size_t(i)], f);
         }
@@ -528,23 +561,21 @@ Arguments Machine::hostArguments(const std::vector<ExprPtr>& argExprs, Frame& f)
 {
     ValueList values;
     values.reserve(argExprs.size());
-    std::vector<Value*> targets(argExprs.size(), nullptr);
+    ValueList targets(argExprs.size());
     for (size_t i = 0; i < argExprs.size(); ++i) {
         const Expr& arg = *argExprs[i];
         if (arg.kind == ExprKind::Local || arg.kind == ExprKind::Outer || arg.kind == ExprKind::Global
             || arg.kind == ExprKind::VarParam || arg.kind == ExprKind::SelfField) {
-            Value* target = locate(arg, f);
-            if (target->kind() == Kind::Ref)
-                target = target->ref();
-            targets[i] = target;
-            values.push_back(*target);
+            // Self, and so its fields, stays while the host runs: no code but this routine's may assign it
+            targets[i] = arg.kind == ExprKind::SelfField ? Value::reference(locate(arg, f)) : referenceTo(arg, f);
+            values.push_back(*targets[i].referent());
         } else {
             values.push_back(eval(arg, f));
         }
     }
     Arguments args(std::move(values));
     for (size_t i = 0; i < targets.size(); ++i)
-        if (targets[i])
+        if (targets[i].isReference())
             args.bindTarget(int(i), targets[i]);
     return args;
 }

@@ -10,7 +10,9 @@
 #include "script/Library.h"
 #include "script/Operators.h"
 #include "script/ScriptError.h"
+#include "script/StackSegments.h"
 
+#include <deque>
 #include <optional>
 
 namespace script {
@@ -82,6 +84,31 @@ private:
     int m_top = 0;
 };
 
+// The paths that ItemRef arguments point at, each kept until the call it was made for ends. They never move, and
+// the ones dropped are kept for reuse.
+class PathStack {
+public:
+    size_t size() const { return m_size; }
+    ItemPath& push()
+    {
+        if (m_size == m_paths.size())
+            m_paths.emplace_back();
+        ItemPath& path = m_paths[m_size++];
+        path.steps.clear();
+        return path;
+    }
+    void pop() { --m_size; }
+    void dropTo(size_t keep)
+    {
+        if (m_size > keep)
+            m_size = keep;
+    }
+
+private:
+    std::deque<ItemPath> m_paths;
+    size_t m_size = 0;
+};
+
 inline qint64 wrapAdd(qint64 a, qint64 b)
 {
     return qint64(quint64(a) + quint64(b));
@@ -134,6 +161,11 @@ auto guarded(F&& f) -> decltype(f())
     }
 }
 
+// The ordinal an index stands for. An index of Variant or unknown type converts as a variant converts to an
+// integer: '2' is 2 and 2.0 is 2 (a text that is no number keeps its character code); an index of a known type
+// gives its ordinal, a character its code.
+qint64 indexOf(const Value& index, const Expr& indexExpr);
+
 inline bool isBuiltinMember(const QString& name, const char* word)
 {
     return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -143,9 +175,11 @@ inline bool isBuiltinMember(const QString& name, const char* word)
 
 using detail::Flow;
 using detail::Frame;
+using detail::PathStack;
 using detail::SlotStack;
 using detail::fail;
 using detail::guarded;
+using detail::indexOf;
 using detail::integerOp;
 using detail::isBuiltinMember;
 using detail::wrapAdd;
@@ -159,7 +193,7 @@ public:
     {
         m_globals.resize(m_program->globals.size());
         for (const GlobalVar& g : m_program->globals)
-            m_globals[size_t(g.slot)] = defaultValue(g.type);
+            m_globals[size_t(g.slot)] = defaultValueOf(g.type);
     }
 
     const Program& program() const { return *m_program; }
@@ -257,11 +291,11 @@ private:
     [[gnu::always_inline]] Value* itemAt(const Expr& e, Frame& f, ArrayData*& arr)
     {
         const Expr& base = *e.a;
-        Value* v = base.kind == ExprKind::Local                         ? &f.vars[base.slot]
-                 : base.kind == ExprKind::VarParam && base.depth == 0 ? f.vars[base.slot].ref()
-                                                                       : variableSlot(base, f);
-        if (v->kind() == Kind::Ref)
-            v = v->ref();
+        Value* v = base.kind == ExprKind::Local || (base.kind == ExprKind::VarParam && base.depth == 0)
+            ? &f.vars[base.slot]
+            : variableSlot(base, f);
+        if (v->isReference())
+            v = v->referent();
         arr = v->arrayData();
         if (!arr)
             return nullptr;
@@ -272,14 +306,14 @@ private:
             index = f.vars[indexExpr.slot].rawInt();
         else
             index = ordinalOther(indexExpr, f, Read ? &e : nullptr);
-        const qint64 i = qint64(quint64(index) - quint64(arr->low));
+        const qint64 i = qint64(quint64(index) - quint64(e.openArray ? 0 : arr->low));
         if (i < 0 || i >= qint64(arr->items.size()))
             rangeError(index, f, Read ? &e : nullptr);
         return &arr->items[size_t(i)];
     }
     // An integer array item read in place; other items and other indexing go through evalIntOther().
     [[gnu::noinline]] qint64 itemInt(const Expr& e, Frame& f);
-    // The variable an Outer, Global or VarParam node names.
+    // The slot an Outer, Global or VarParam node names (for a var parameter, the slot holding its reference).
     Value* variableSlot(const Expr& e, Frame& f);
     // The ordinal value of an index expression, as ordinalOf(eval(e)) gives it; its errors name `at` when given.
     [[gnu::noinline]] qint64 ordinalOther(const Expr& e, Frame& f, const Expr* at);
@@ -291,8 +325,31 @@ private:
     Value evalCast(const Expr& e, Frame& f);
     Value evalInherited(const Expr& e, Frame& f);
     bool isInstanceOf(const Value& v, const Expr& e);
+    // The variable an expression names (a variable, a field, an array item, a typecast of one), found now.
     Value* locate(const Expr& e, Frame& f);
-    Value* arrayItem(Value* base, const std::vector<ExprPtr>& indexes, Frame& f);
+    // The same as a path, the indexes on the way computed (left to right) and nothing looked up yet: code an
+    // index runs may resize or replace the arrays on the way, so the path is followed only after the last one.
+    void placeOf(const Expr& e, Frame& f, ItemPath& path);
+    // Appends the item steps of e's indexes (e being an Index node) to `path`.
+    void addIndexes(const Expr& e, Frame& f, ItemPath& path);
+    // What a var parameter gets for the variable `e`: a Ref to a variable, the caller's own reference passed on,
+    // or an ItemRef to a path kept in m_paths until the call ends (see FrameScope).
+    [[gnu::always_inline]] Value referenceTo(const Expr& e, Frame& f)
+    {
+        switch (e.kind) {
+        case ExprKind::Local:
+            return Value::reference(&f.vars[e.slot]);
+        case ExprKind::Outer:
+            return Value::reference(&frameAt(f, e.depth).vars[e.slot]);
+        case ExprKind::Global:
+            return Value::reference(&m_globals[size_t(e.slot)]);
+        case ExprKind::VarParam:
+            return frameAt(f, e.depth).vars[e.slot];
+        default:
+            return itemReference(e, f);
+        }
+    }
+    [[gnu::noinline]] Value itemReference(const Expr& e, Frame& f);
     bool setIndexed(HostObject& host, const QString& name, const Arguments& index, const Value& value);
     void store(const Expr& target, Value value, Frame& f);
     bool truth(const Value& v) { return v.kind() == Kind::Boolean ? v.rawBool() : v.toBool(); }
@@ -304,8 +361,10 @@ private:
         return *p;
     }
 
-    // calls
+    // calls; both go on in a new stack segment when the native stack runs low
     Value callRoutine(const Expr& call, Frame& f);
+    [[gnu::noinline]] Value callRoutineInNewSegment(const Expr& call, Frame& f);
+    [[gnu::noinline]] Value callInNewSegment(const Routine& routine, ValueList& args, Value& self);
     [[gnu::always_inline]] Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
     Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
     Value callHostName(const QString& name, Arguments& args);
@@ -317,25 +376,6 @@ private:
     Value builtinConstructor(const Routine& r, Value self, Arguments& args);
 
     // values
-    Value defaultValue(const TypeDesc* t)
-    {
-        if (!t)
-            return {};
-        switch (t->kind) {
-        case TypeKind::Integer:
-        case TypeKind::Enum:
-            return 0;
-        case TypeKind::Real:
-            return 0.0;
-        case TypeKind::Boolean:
-            return false;
-        case TypeKind::Variant:
-            return {};
-        default:
-            return defaultSlow(t);
-        }
-    }
-    Value defaultSlow(const TypeDesc* t);
     // Converts a value for a variable of type `t`, as an assignment does.
     [[gnu::always_inline]] void coerce(Value& v, const TypeDesc* t)
     {
@@ -383,12 +423,14 @@ private:
         ~FrameScope()
         {
             machine.m_stack.pop(base, count, mark);
+            machine.m_paths.dropTo(paths);
             --machine.m_depth;
         }
         Machine& machine;
         int count;
         Value* base;
         SlotStack::Mark mark;
+        size_t paths = machine.m_paths.size(); // the paths of this call's var arguments are dropped with it
     };
 
     std::shared_ptr<const Program> m_program;
@@ -396,6 +438,7 @@ private:
     Interpreter& m_facade;
     std::vector<Value> m_globals;
     SlotStack m_stack;
+    PathStack m_paths;
     int m_depth = 0;
     bool m_unitsInitialized = false;
     std::vector<ScriptError> m_handling; // exceptions whose handlers run, for `raise;`

@@ -14,13 +14,13 @@ namespace script {
 const Value& CallArgs::operator[](int i) const
 {
     const Value& v = m_args[i];
-    return v.kind() == Kind::Ref ? *v.ref() : v;
+    return v.isReference() ? *v.referent() : v;
 }
 
 Value& CallArgs::out(int i) const
 {
     Value& v = m_args[i];
-    return v.kind() == Kind::Ref ? *v.ref() : v;
+    return v.isReference() ? *v.referent() : v;
 }
 
 void CallArgs::badArgument(int i, const QString& expected) const

@@ -1,6 +1,7 @@
 // String, conversion and ordinal routines of the standard library.
 #include "script/Library.h"
 
+#include "script/Ast.h"
 #include "script/Format.h"
 #include "script/Operators.h"
 #include "script/ScriptError.h"
@@ -185,7 +186,16 @@ const LibraryEntry kStrings[] = {
          if (ArrayData* arr = target.arrayData()) {
              if (arr->isStatic)
                  throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));
-             arr->items.resize(size_t(n));
+             if (size_t(n) <= arr->items.size()) {
+                 arr->items.resize(size_t(n));
+                 return {};
+             }
+             // new items start as a variable of their type does: a record has its fields, a number is 0
+             arr->items.reserve(size_t(n));
+             const Value item = defaultValueOf(arr->element);
+             const bool own = item.kind() == Kind::Array || item.kind() == Kind::Record; // not shared between items
+             while (arr->items.size() < size_t(n))
+                 arr->items.push_back(own ? defaultValueOf(arr->element) : item);
              return {};
          }
          if (target.isUnassigned()) {

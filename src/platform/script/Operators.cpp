@@ -13,7 +13,7 @@ namespace {
 
 const Value& deref(const Value& v)
 {
-    return v.kind() == Kind::Ref ? *v.ref() : v;
+    return v.isReference() ? *v.referent() : v;
 }
 
 bool isNumeric(const Value& v)

@@ -457,8 +457,10 @@ std::vector<Param> Parser::parameterList()
         if (accept(Tok::Colon)) {
             if (accept(Tok::Array)) { // open arrays, `array of const` included
                 expect(Tok::Of);
-                if (!accept(Tok::Const))
-                    type();
+                TypeDesc* open = newType(TypeKind::DynArray);
+                open->openArray = true;
+                open->element = accept(Tok::Const) ? simpleType(TypeKind::Variant) : type();
+                t = open;
             } else {
                 t = type();
             }

@@ -41,6 +41,11 @@ const BinaryLevel* binaryLevel(Tok t)
     return nullptr;
 }
 
+bool isNumber(const TypeDesc* t)
+{
+    return t && (t->kind == TypeKind::Integer || t->kind == TypeKind::Real);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------- statements
@@ -507,6 +512,8 @@ ExprPtr Parser::expression(int minPower)
                  && (ta->kind == TypeKind::Integer || ta->kind == TypeKind::String || ta->kind == TypeKind::Real)
                  && e->op != Op::Div)
             e->type = ta;
+        else if (e->op == Op::Div && isNumber(ta) && isNumber(tb))
+            e->type = simpleType(TypeKind::Real); // so that a[i / 2] stays an error, not a rounded index
         left = foldConstant(std::move(e));
     }
 }
@@ -857,13 +864,33 @@ ExprPtr Parser::name(const Token& n)
         }
         checkArgumentCount(e->args, entry->minArgs, entry->maxArgs, QString::fromLatin1(entry->name), n.line,
                            n.column);
-        return e;
+        return openArrayBound(std::move(e));
     }
     if (auto constant = libraryConstant(n.text))
         return literal(*constant, n.line, n.column);
     if (auto cls = libraryClass(n.text))
         return literal(Value::ofKind(Kind::HostClass, cls), n.line, n.column);
     return hostName(n, nullptr);
+}
+
+// Low(a) and High(a) of an open-array parameter are 0 and Length(a) - 1, whatever the bounds of the array passed.
+ExprPtr Parser::openArrayBound(ExprPtr call)
+{
+    const bool low = qstrcmp(call->library->name, "Low") == 0;
+    const bool high = qstrcmp(call->library->name, "High") == 0;
+    if ((!low && !high) || call->args.size() != 1 || !call->args[0]->type || !call->args[0]->type->openArray)
+        return call;
+    if (low)
+        return literal(0, call->line, call->column);
+    auto e = std::make_unique<Expr>(ExprKind::Binary, call->line, call->column);
+    e->op = Op::Sub;
+    e->intOperands = true;
+    e->type = simpleType(TypeKind::Integer);
+    call->library = findLibraryRoutine(QStringLiteral("Length"));
+    call->type = e->type;
+    e->a = std::move(call);
+    e->b = literal(1, e->line, e->column);
+    return e;
 }
 
 // postfix -> { '.' name [ '(' arguments ')' ] | '[' expression { ',' expression } ']' | '^' }
@@ -892,6 +919,7 @@ ExprPtr Parser::postfix(ExprPtr base)
             } else if (t && t->kind == TypeKind::String) {
                 e->type = simpleType(TypeKind::Char);
             }
+            e->openArray = t && t->openArray;
             e->a = std::move(base);
             e->inPlace = e->args.size() == 1 && readsOnly(*e->args[0])
                 && (e->a->kind == ExprKind::Local || e->a->kind == ExprKind::Outer || e->a->kind == ExprKind::Global

@@ -180,6 +180,7 @@ private:
                             int column);
     ExprPtr routineCall(Routine* routine, ExprPtr object, int selfDepth, int selfSlot, const Token& at);
     ExprPtr hostName(const Token& name, const LibraryEntry* fallback);
+    ExprPtr openArrayBound(ExprPtr call);
     ExprPtr foldConstant(ExprPtr e);
     Value constantValue(ExprPtr e, int line, int column);
     ExprPtr literal(Value v, int line, int column);

@@ -72,6 +72,13 @@ Value Value::reference(Value* target)
     return v;
 }
 
+Value Value::itemReference(const ItemPath* path)
+{
+    Value v(Kind::ItemRef);
+    v.m_path = path;
+    return v;
+}
+
 Value Value::ofKind(Kind kind, std::shared_ptr<void> heap)
 {
     Value v(kind);
@@ -256,6 +263,35 @@ MethodData* Value::methodData() const
     return m_kind == Kind::Method ? static_cast<MethodData*>(m_p.get()) : nullptr;
 }
 
+Value* ItemPath::follow(ArrayData** array) const
+{
+    Value* v = root;
+    for (const PathStep& step : steps) {
+        if (step.kind == StepKind::Field) {
+            std::vector<Value>* fields = v->recordData() ? &v->recordData()->fields
+                                       : v->instance()  ? &v->instance()->fields
+                                                        : nullptr;
+            if (!fields || step.index >= qint64(fields->size())) // a record of another type, got through a Variant
+                throw ScriptError(QStringLiteral("Access violation: a field of %1").arg(v->typeName()),
+                                  QStringLiteral("EAccessViolation"));
+            v = &(*fields)[size_t(step.index)];
+            continue;
+        }
+        ArrayData* arr = v->arrayData();
+        if (!arr)
+            throw ScriptError(QStringLiteral("%1 cannot be indexed here").arg(v->typeName()),
+                              QStringLiteral("EScriptError"));
+        const qint64 i = step.kind == StepKind::OpenItem ? step.index : qint64(quint64(step.index) - quint64(arr->low));
+        if (i < 0 || i >= qint64(arr->items.size()))
+            throw ScriptError(QStringLiteral("Range check error: index %1").arg(step.index),
+                              QStringLiteral("ERangeError"));
+        if (array)
+            *array = arr;
+        v = &arr->items[size_t(i)];
+    }
+    return v;
+}
+
 // ---------------------------------------------------------------------------------------------- conversions
 
 QString Value::typeName() const
@@ -268,7 +304,8 @@ QString Value::typeName() const
     case Kind::Integer: return QStringLiteral("Integer");
     case Kind::Real: return QStringLiteral("Double");
     case Kind::DateTime: return QStringLiteral("Date");
-    case Kind::Ref: return m_ref->typeName();
+    case Kind::Ref:
+    case Kind::ItemRef: return referent()->typeName();
     case Kind::String: return QStringLiteral("String");
     case Kind::Array: return QStringLiteral("Array");
     case Kind::Record: return QStringLiteral("Record");
@@ -290,7 +327,8 @@ qint64 Value::toInt() const
     case Kind::Integer: return m_i;
     case Kind::Real:
     case Kind::DateTime: return roundEven(m_d, *this);
-    case Kind::Ref: return m_ref->toInt();
+    case Kind::Ref:
+    case Kind::ItemRef: return referent()->toInt();
     case Kind::String:
         if (auto i = parseInteger(m_s))
             return *i;
@@ -310,7 +348,8 @@ double Value::toReal() const
     case Kind::Integer: return double(m_i);
     case Kind::Real:
     case Kind::DateTime: return m_d;
-    case Kind::Ref: return m_ref->toReal();
+    case Kind::Ref:
+    case Kind::ItemRef: return referent()->toReal();
     case Kind::String:
         if (auto d = parseFloat(m_s))
             return *d;
@@ -328,7 +367,8 @@ QString Value::toString() const
     case Kind::Integer: return QString::number(m_i);
     case Kind::Real: return floatToStr(m_d);
     case Kind::DateTime: return dateTimeToStr(m_d);
-    case Kind::Ref: return m_ref->toString();
+    case Kind::Ref:
+    case Kind::ItemRef: return referent()->toString();
     case Kind::String: return m_s;
     default:
         cannotConvert(*this, "String");
@@ -343,7 +383,8 @@ bool Value::toBool() const
     case Kind::Integer: return m_i != 0;
     case Kind::Real:
     case Kind::DateTime: return m_d != 0;
-    case Kind::Ref: return m_ref->toBool();
+    case Kind::Ref:
+    case Kind::ItemRef: return referent()->toBool();
     case Kind::String:
         if (m_s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
@@ -364,7 +405,8 @@ double Value::toDateTime() const
     case Kind::Integer: return double(m_i);
     case Kind::Real:
     case Kind::DateTime: return m_d;
-    case Kind::Ref: return m_ref->toDateTime();
+    case Kind::Ref:
+    case Kind::ItemRef: return referent()->toDateTime();
     case Kind::String:
         if (auto d = parseDateTime(m_s))
             return *d;
@@ -382,7 +424,8 @@ QString Value::displayText() const
     case Kind::Nil:
         return {};
     case Kind::Ref:
-        return m_ref->displayText();
+    case Kind::ItemRef:
+        return referent()->displayText();
     case Kind::Object:
     case Kind::Host:
     case Kind::Class:
@@ -405,7 +448,8 @@ QVariant Value::toVariant() const
     case Kind::Real: return m_d;
     case Kind::DateTime: return toQDateTime();
     case Kind::String: return m_s;
-    case Kind::Ref: return m_ref->toVariant();
+    case Kind::Ref:
+    case Kind::ItemRef: return referent()->toVariant();
     case Kind::Array: {
         QVariantList list;
         for (const Value& item : arrayData()->items)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct Routine;
 struct ArrayData;
 struct RecordData;
 struct SetData;
+struct ItemPath;
 struct Instance;
 struct MethodData;
 
@@ -36,6 +38,7 @@ enum class Kind : std::uint8_t {
     Real,
     DateTime,
     Ref,        // a var parameter: points at the caller's variable (never seen by hosts)
+    ItemRef,    // a var parameter naming an array item or a field in one: points at the ItemPath to it
     Class,      // a class declared in a script, used as a value (TForm1, Exception)
     String,
     Array,      // static and dynamic arrays
@@ -131,6 +134,12 @@ public:
     const QString& rawString() const { return m_s; }
     QString& rawString() { return m_s; }
     Value* ref() const { return m_ref; }
+    const ItemPath* itemPath() const { return m_kind == Kind::ItemRef ? m_path : nullptr; }
+    // Ref and ItemRef: what a var parameter passes.
+    bool isReference() const { return m_kind == Kind::Ref || m_kind == Kind::ItemRef; }
+    // The variable a reference stands for, an item being looked for anew in the array that holds it now; throws
+    // ScriptError when that item is gone. Only for references.
+    Value* referent() const;
     ArrayData* arrayData() const { return m_kind == Kind::Array ? static_cast<ArrayData*>(m_p.get()) : nullptr; }
     RecordData* recordData() const;
     SetData* setData() const;
@@ -156,6 +165,7 @@ public:
 
     // Internal constructors for the interpreter.
     static Value reference(Value* target);
+    static Value itemReference(const ItemPath* path);
     static Value ofKind(Kind kind, std::shared_ptr<void> heap);
     static Value classRef(const ClassDecl* decl);
 
@@ -172,6 +182,7 @@ private:
         qint64 m_i;
         double m_d;
         Value* m_ref;
+        const ItemPath* m_path;
         const ClassDecl* m_class;
         QString m_s;
         std::shared_ptr<void> m_p;
@@ -193,6 +204,28 @@ struct RecordData {
     std::vector<Value> fields;
 };
 
+// A step from a variable down to a part of it: an array item by its index (an open-array parameter counting from 0
+// whatever the array's bounds), or a field of a record or object by its position.
+enum class StepKind : std::uint8_t { Item, OpenItem, Field };
+
+struct PathStep {
+    StepKind kind;
+    qint64 index;
+};
+
+// An array item passed as a var parameter, or a field inside one: the variable it starts from (a slot of a frame
+// or a global, which stays where it is while the call runs) and the steps from there. It is followed at each
+// access, so that the access reaches the item of the array the variable holds at that moment, however the array
+// was resized or replaced since, and never memory an array has left.
+struct ItemPath {
+    Value* root = nullptr;
+    QVarLengthArray<PathStep, 4> steps;
+
+    // The part the path leads to now; `array` (if given) receives the array of the last item step. Throws
+    // ScriptError (ERangeError, EAccessViolation) when the path no longer leads anywhere.
+    Value* follow(ArrayData** array = nullptr) const;
+};
+
 // A set of ordinals (characters by their code), sorted and without repeats.
 struct SetData {
     std::vector<qint64> items;
@@ -205,6 +238,11 @@ struct Instance {
     std::vector<Value> fields;
     std::shared_ptr<HostObject> base;
 };
+
+inline Value* Value::referent() const
+{
+    return m_kind == Kind::Ref ? m_ref : m_path->follow();
+}
 
 // Days since 1899-12-30 <-> Qt; a negative day count keeps its time of day as a positive fraction.
 double toDays(const QDateTime& dateTime);

@@ -82,7 +82,7 @@ begin
   WriteLn(letters[2], ' [', letters[1], ']');
   SetLength(other, 3);
   other[1] := 42;
-  WriteLn(g[Replace], ' ', Length(g));
+  WriteLn(g[Replace], ' ', Length(g)); // read from the array g holds once the index is known, as written below
   g := Fresh(2);
   g[Replace] := 7; // the item is looked up once the index is known: in the array g holds by then
   WriteLn(other[1], ' ', g[1], ' ', Length(g));

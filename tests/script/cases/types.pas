@@ -17,6 +17,7 @@ var
   people: array[1..2] of TPerson;
   m: TMatrix;
   d, e: TNames;
+  crowd: array of TPerson;
   i, j: Integer;
   c: TColor;
   seen: set of Char;
@@ -70,4 +71,12 @@ begin
   WriteLn('a' in seen, ' ', ['a', 'b'] * ['b', 'c'] = ['b']);
   t := Trunc(2.7);
   WriteLn(t, ' ', Integer(True), ' ', Boolean(0), ' ', string(42), ' ', Double(3));
+  SetLength(crowd, 2);     // records with empty fields
+  with crowd[1] do
+  begin
+    Name := 'Noi';
+    Age := Age + 5;
+    Scores[3] := 1;
+  end;
+  WriteLn(crowd[0].Age, ' [', crowd[0].Name, '] ', crowd[1].Name, ' ', crowd[1].Age, ' ', crowd[1].Scores[3]);
 end.
