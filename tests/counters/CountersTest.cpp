@@ -3,6 +3,7 @@
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
 #include "base/Clock.h"
+#include "support/ConnectOptionsFor.h"
 #include "support/DataModuleTest.h"
 #include "ui/ScriptedPrompts.h"
 
@@ -17,21 +18,7 @@
 
 using testsupport::DataModuleTest;
 using testsupport::TestDatabase;
-
-namespace {
-
-mysql::ConnectOptions optionsFor(const TestDatabase& database)
-{
-    mysql::ConnectOptions o;
-    o.host = database.server().host;
-    o.port = database.server().port;
-    o.user = database.server().user;
-    o.password = database.server().password;
-    o.database = database.name();
-    return o;
-}
-
-} // namespace
+using testsupport::optionsFor;
 
 class Counters : public DataModuleTest {
 protected:

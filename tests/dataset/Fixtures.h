@@ -4,6 +4,7 @@
 
 #include "dataset/DataPacket.h"
 #include "mysql/Connection.h"
+#include "support/ConnectOptionsFor.h"
 #include "support/TestDatabase.h"
 
 #include <QStringList>
@@ -51,16 +52,6 @@ inline dataset::DataPacket patients()
                    {"3", "Ann", "7", std::nullopt}});
 }
 
-// A connection to the test database of a DatabaseTest suite.
-inline mysql::ConnectOptions optionsFor(const testsupport::TestDatabase& db)
-{
-    mysql::ConnectOptions o;
-    o.host = db.server().host;
-    o.port = db.server().port;
-    o.user = db.server().user;
-    o.password = db.server().password;
-    o.database = db.name();
-    return o;
-}
+using testsupport::optionsFor;
 
 } // namespace fixtures

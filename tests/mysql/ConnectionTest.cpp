@@ -1,6 +1,7 @@
 // The connection over Connector/C against the sandbox server: metadata, affected rows, scripts, errors.
 #include "mysql/Connection.h"
 #include "mysql/Escape.h"
+#include "support/ConnectOptionsFor.h"
 #include "support/ExpectThrow.h"
 #include "support/TestDatabase.h"
 
@@ -15,21 +16,7 @@
 #include <poll.h>
 
 using testsupport::DatabaseTest;
-
-namespace {
-
-mysql::ConnectOptions optionsFor(const testsupport::TestDatabase& db)
-{
-    mysql::ConnectOptions o;
-    o.host = db.server().host;
-    o.port = db.server().port;
-    o.user = db.server().user;
-    o.password = db.server().password;
-    o.database = db.name();
-    return o;
-}
-
-} // namespace
+using testsupport::optionsFor;
 
 class MysqlConnection : public DatabaseTest {
 protected:
