@@ -57,6 +57,8 @@ const ErrorCase kErrors[] = {
     {"no_member", "var o: TStringList;\nbegin\n  o := TStringList.Create;\n  o.Frobnicate;\nend.", "test:4:5: TStringList has no member 'Frobnicate'"},
     {"raise_non_exception", "begin\n  raise 42;\nend.", "test:2:3: raise needs an exception object, not Integer"},
     {"condition_not_boolean", "begin\n  if 'maybe' then WriteLn(1);\nend.", "test:2:3: Could not convert variant of type (String) into type (Boolean)"},
+    {"set_length_too_large", "var a: array of Integer;\nbegin\n  SetLength(a, 100000000000000);\nend.", "test:3:3: Out of memory"},
+    {"string_set_length_too_large", "var s: string;\nbegin\n  SetLength(s, 3000000000);\nend.", "test:3:3: Out of memory"},
     {"call_depth", "procedure Down(n: Integer);\nbegin\n  Down(n + 1);\nend;\nbegin\n  Down(0);\nend.", "test:3:3: Stack overflow: more than 20000 nested calls"},
     // arrays are made whole when their variable is: their size is limited, nested arrays and records counted in
     {"array_too_large", "var a: array[0..16777216] of Integer;\nbegin end.", "test:1:8: invalid array bounds"},
@@ -86,6 +88,25 @@ TEST(ScriptLimits, DeepNestingIsAnErrorNotACrash)
     const QString deep = QStringLiteral("begin\n  WriteLn(%1 1 %2);\nend.").arg(QString(300, QLatin1Char('(')),
                                                                               QString(300, QLatin1Char(')')));
     EXPECT_EQ(scripttest::runScript(deep).toStdString(), "error: test:2:109: nesting too deep (more than 200 levels)\n");
+}
+
+// Freeing a chain of objects far longer than the stack is deep: each link is freed after the one before it.
+TEST(ScriptLimits, ALongChainOfObjectsIsFreedWithoutRunningOutOfStack)
+{
+    const QString chain = QStringLiteral("type TNode = class Next: TNode; end;\n"
+                                         "var head, node: TNode; i: Integer;\n"
+                                         "begin\n"
+                                         "  for i := 1 to 300000 do\n"
+                                         "  begin\n"
+                                         "    node := TNode.Create;\n"
+                                         "    node.Next := head;\n"
+                                         "    head := node;\n"
+                                         "  end;\n"
+                                         "  node := nil;\n"
+                                         "  head := nil;\n"
+                                         "  WriteLn('freed');\n"
+                                         "end.");
+    EXPECT_EQ(scripttest::runScript(chain).toStdString(), "freed\n");
 }
 
 // What a script prints when run in a thread whose stack has `stackSize` bytes.

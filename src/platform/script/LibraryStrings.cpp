@@ -13,6 +13,10 @@ namespace script {
 
 namespace {
 
+// The most items (or characters) SetLength gives. More is refused as an allocation that fails, before the
+// program asks the system for memory it would be ended for touching (two gigabytes of array items).
+constexpr qint64 kMostItems = qint64(1) << 27;
+
 [[noreturn]] void convertError(const QString& message)
 {
     throw ScriptError(message, QStringLiteral("EConvertError"));
@@ -183,6 +187,8 @@ const LibraryEntry kStrings[] = {
      +[](CallArgs& a) -> Value {
          Value& target = a.out(0);
          const qint64 n = std::max<qint64>(0, a.integer(1));
+         if (n > kMostItems)
+             throw ScriptError(QStringLiteral("Out of memory"), QStringLiteral("EOutOfMemory"));
          if (ArrayData* arr = target.arrayData()) {
              if (arr->isStatic)
                  throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));

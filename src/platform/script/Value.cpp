@@ -174,12 +174,36 @@ void Value::moveFrom(Value& other) noexcept
         new (&m_p) std::shared_ptr<void>(std::move(other.m_p));
 }
 
+namespace {
+
+// The heap parts whose last reference went while another was being freed. A script can build a chain of
+// objects as long as it likes (a linked list of 300,000 nodes): freeing each inside the one before would take a
+// native frame a link and run out of stack. The outermost release frees the queued parts one after another.
+thread_local std::vector<std::shared_ptr<void>>* t_freeing = nullptr;
+
+} // namespace
+
 void Value::release()
 {
-    if (m_kind == Kind::String)
+    if (m_kind == Kind::String) {
         m_s.~QString();
-    else
+        return;
+    }
+    if (t_freeing) {
+        if (m_p.use_count() == 1)
+            t_freeing->push_back(std::move(m_p));
         m_p.~shared_ptr<void>();
+        return;
+    }
+    std::vector<std::shared_ptr<void>> queue;
+    t_freeing = &queue;
+    m_p.~shared_ptr<void>();
+    while (!queue.empty()) {
+        std::shared_ptr<void> next = std::move(queue.back());
+        queue.pop_back();
+        next.reset();
+    }
+    t_freeing = nullptr;
 }
 
 Value& Value::assignSlow(const Value& other)
