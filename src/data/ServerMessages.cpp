@@ -174,6 +174,11 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
     case ER_QUERY_INTERRUPTED:
         // the person waiting pressed "ยกเลิก" (or the statement was stopped on the server): no network is at fault
         return QStringLiteral("หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง");
+    case CR_COMMANDS_OUT_OF_SYNC:
+        // something asked for the connection a report's statement is still waiting on (its wait window shows)
+        return explained(QStringLiteral("ฐานข้อมูลยังทำคำสั่งของรายงานที่กำลังรออยู่ไม่เสร็จ "
+                                        "กรุณารอให้เสร็จหรือกด \"ยกเลิก\" แล้วลองอีกครั้ง"),
+                         message);
     case ER_DUP_ENTRY:
         return explained(QStringLiteral("ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) "
                                         "จึงบันทึกไม่ได้"),
