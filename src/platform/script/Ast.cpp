@@ -81,9 +81,7 @@ Value defaultComposite(const TypeDesc* t)
     case TypeKind::Record: {
         auto rec = std::make_shared<RecordData>();
         rec->type = t;
-        rec->fields.reserve(t->fields.size());
-        for (const FieldDecl& field : t->fields)
-            rec->fields.push_back(defaultValueOf(field.type));
+        rec->fields = defaultFieldsOf(t->fields);
         return Value::ofKind(Kind::Record, std::move(rec));
     }
     case TypeKind::Set:
@@ -95,6 +93,15 @@ Value defaultComposite(const TypeDesc* t)
         break;
     }
     return {};
+}
+
+std::vector<Value> defaultFieldsOf(const std::vector<FieldDecl>& fields)
+{
+    std::vector<Value> values;
+    values.reserve(fields.size());
+    for (const FieldDecl& field : fields)
+        values.push_back(defaultValueOf(field.type));
+    return values;
 }
 
 int TypeDesc::fieldIndex(const QString& fieldName) const

@@ -67,6 +67,8 @@ struct TypeDesc {
 // array of such items, an empty dynamic array; Unassigned for a Variant or an unknown type (null). The numbers are
 // answered inline, as every call fills its locals with them.
 Value defaultComposite(const TypeDesc* t);
+// The fields of a new record or object: each the value a variable of its type starts with.
+std::vector<Value> defaultFieldsOf(const std::vector<FieldDecl>& fields);
 inline Value defaultValueOf(const TypeDesc* t)
 {
     if (!t)

@@ -56,9 +56,7 @@ Value Machine::newInstance(const ClassDecl* decl)
 {
     auto inst = std::make_shared<Instance>();
     inst->decl = decl;
-    inst->fields.reserve(decl->fields.size());
-    for (const FieldDecl& field : decl->fields)
-        inst->fields.push_back(defaultValueOf(field.type));
+    inst->fields = defaultFieldsOf(decl->fields);
     return Value::ofKind(Kind::Object, std::move(inst));
 }
 
@@ -436,9 +434,7 @@ Value Machine::evalOther(const Expr& e, Frame& f)
         }
         case ExprKind::Field: {
             const Value base = eval(*e.a, f);
-            const std::vector<Value>* fields = base.recordData() ? &base.recordData()->fields
-                                             : base.instance()   ? &base.instance()->fields
-                                                                 : nullptr;
+            const std::vector<Value>* fields = base.fields();
             if (fields && size_t(e.index) < fields->size()) // a record of another type may come through a Variant
                 return (*fields)[size_t(e.index)];
             fail(QStringLiteral("Access violation: reading a field of %1").arg(base.typeName()), "EAccessViolation");

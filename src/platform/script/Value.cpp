@@ -287,14 +287,21 @@ MethodData* Value::methodData() const
     return m_kind == Kind::Method ? static_cast<MethodData*>(m_p.get()) : nullptr;
 }
 
+std::vector<Value>* Value::fields() const
+{
+    if (RecordData* record = recordData())
+        return &record->fields;
+    if (Instance* object = instance())
+        return &object->fields;
+    return nullptr;
+}
+
 Value* ItemPath::follow(ArrayData** array) const
 {
     Value* v = root;
     for (const PathStep& step : steps) {
         if (step.kind == StepKind::Field) {
-            std::vector<Value>* fields = v->recordData() ? &v->recordData()->fields
-                                       : v->instance()  ? &v->instance()->fields
-                                                        : nullptr;
+            std::vector<Value>* fields = v->fields();
             if (!fields || step.index >= qint64(fields->size())) // a record of another type, got through a Variant
                 throw ScriptError(QStringLiteral("Access violation: a field of %1").arg(v->typeName()),
                                   QStringLiteral("EAccessViolation"));

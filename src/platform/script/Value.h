@@ -144,6 +144,8 @@ public:
     RecordData* recordData() const;
     SetData* setData() const;
     Instance* instance() const { return m_kind == Kind::Object ? static_cast<Instance*>(m_p.get()) : nullptr; }
+    // The fields of a record or of an object of a script class; null for any other value.
+    std::vector<Value>* fields() const;
     HostObject* hostObject() const;
     std::shared_ptr<HostObject> sharedHostObject() const;
     std::shared_ptr<HostClass> sharedHostClass() const;
