@@ -59,3 +59,24 @@ TEST(DisplayFormat, ValuesByType)
     EXPECT_EQ(formatValue(QDateTime(QDate(2024, 3, 9), QTime(0, 0)), ""), "9/3/2024");
     EXPECT_EQ(formatValue(QByteArray("ข้อความ"), ""), "ข้อความ");
 }
+
+TEST(DisplayFormat, CurrencyKeepsFourDecimals)
+{
+    struct Case {
+        double value;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {100000.1 - 100000, 0.1},                       // 0.100000000005821 as a double
+        {1.0 / 3, 0.3333},
+        {-409.799999999996, -409.8},
+        {0.1 + 0.2, 0.3},
+        {922337203685477.0, 922337203685477.0},
+        {1e15, std::nullopt},                           // past the 64-bit count of ten-thousandths
+        {std::nan(""), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(text::toCurrency(c.value), c.expected);
+    }
+}

@@ -277,4 +277,13 @@ QString formatFloat(const QString& format, double value, const NumberFormatSetti
     return minus ? u'-' + text : text;
 }
 
+std::optional<double> toCurrency(double value)
+{
+    const double scaled = std::nearbyint(value * 10000.0);
+    // 2^63 is exactly representable; anything at or beyond it (or NaN) has no Currency value.
+    if (!(std::fabs(scaled) < 9223372036854775808.0))
+        return std::nullopt;
+    return double(static_cast<long long>(scaled)) / 10000.0;
+}
+
 } // namespace text

@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 namespace text {
 
 // The number settings of the workstation that the patterns refer to.
@@ -30,5 +32,10 @@ QString groupThousands(const QString& digits, QChar separator);
 // value without a negative section gets a minus in front. An empty pattern, NaN and infinities give the
 // shortest text that keeps 15 significant digits ("NAN", "INF", "-INF").
 QString formatFloat(const QString& pattern, double value, const NumberFormatSettings& s = {});
+
+// Money keeps four decimals: a Currency value is a whole number of ten-thousandths, so `value` rounded to the
+// nearest of them (half to even, as the processor rounds). nullopt when the value does not fit the 64-bit count
+// (more than 922,337,203,685,477.5807 either way) or is not a number.
+std::optional<double> toCurrency(double value);
 
 } // namespace text
