@@ -23,7 +23,9 @@
 #include <QToolButton>
 #include <QtMath>
 
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,60 @@ TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
         "  object B: TCheckBox\n    Width = 40\n    Caption = 'a caption that is longer than forty pixels'\n  end\nend"));
     EXPECT_EQ(widget(*fixed, "A")->width(), 40);
     EXPECT_EQ(widget(*fixed, "B")->width(), 40);
+
+    // Anchored to the bottom, it fits its caption all the same, and the window's growth moves it whole.
+    const auto anchored = buildCase("checkbox-anchored-autosize.dfm");
+    QWidget* free = widget(*anchored, "Check1");
+    QWidget* bottom = widget(*anchored, "Check2");
+    EXPECT_GT(bottom->width(), QFontMetrics(bottom->font()).horizontalAdvance(qobject_cast<QCheckBox*>(bottom)->text()));
+    EXPECT_EQ(bottom->geometry(), QRect(QPoint(8, 40), free->size()));
+    writeProperty(anchored.get(), u"ClientHeight", 120);
+    EXPECT_EQ(bottom->geometry(), QRect(QPoint(8, 80), free->size()));
+}
+
+// Controls that fit their captions keep the fitted size under every set of anchors, also when a sibling aligned
+// after them lays the window out again while it is built; the anchors then keep the fitted distances.
+TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
+{
+    const struct {
+        const char* className;
+        const char* anchors;
+        int dx, dy, dwidth;                             // when the window grows by 100 each way
+    } controls[] = {
+        {"TcxCheckBox", "akLeft, akBottom", 0, 100, 0},
+        {"TcxCheckBox", "akTop, akRight", 100, 0, 0},
+        {"TcxCheckBox", "akLeft, akTop, akRight", 0, 0, 100},
+        {"TLabel", "akLeft, akBottom", 0, 100, 0},
+        {"TcxLabel", "akTop, akRight", 100, 0, 0},
+    };
+    QString text = QStringLiteral("object F: TForm\n  ClientWidth = 400\n  ClientHeight = 200\n");
+    for (int i = 0; i < int(std::size(controls)); ++i)
+        text += QStringLiteral("  object C%1: %2\n    Left = 8\n    Top = %3\n    Anchors = [%4]\n"
+                               "    Caption = 'Keep this window open after saving'\n  end\n")
+                    .arg(i)
+                    .arg(QLatin1String(controls[i].className))
+                    .arg(8 + 30 * i)
+                    .arg(QLatin1String(controls[i].anchors));
+    text += QStringLiteral("  object Status: TPanel\n    Height = 20\n    Align = alBottom\n  end\nend\n");
+    const auto form = QtFormBuilder().build(readText(text));
+
+    std::vector<QRect> fitted;
+    for (int i = 0; i < int(std::size(controls)); ++i) {
+        QWidget* w = widget(*form, qPrintable(QStringLiteral("C%1").arg(i)));
+        const QString caption = readProperty(w, u"Caption").toString();
+        EXPECT_EQ(w->pos(), QPoint(8, 8 + 30 * i)) << controls[i].className << " " << controls[i].anchors;
+        EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(caption))
+            << controls[i].className << " " << controls[i].anchors;
+        fitted.push_back(w->geometry());
+    }
+    writeProperty(form.get(), u"ClientWidth", 500);
+    writeProperty(form.get(), u"ClientHeight", 300);
+    for (int i = 0; i < int(std::size(controls)); ++i) {
+        const auto& c = controls[i];
+        const QRect expected = fitted[i].translated(c.dx, c.dy).adjusted(0, 0, c.dwidth, 0);
+        EXPECT_EQ(widget(*form, qPrintable(QStringLiteral("C%1").arg(i)))->geometry(), expected)
+            << c.className << " " << c.anchors;
+    }
 }
 
 TEST(DfmLayout, SizesAndPositionsStayWithinWhatAScreenHolds)

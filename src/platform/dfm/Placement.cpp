@@ -124,9 +124,13 @@ void Placement::setAnchors(QWidget* child, Anchors anchors)
 
 void Placement::childMoved(QWidget* child)
 {
-    for (Entry& e : m_entries)
-        if (e.child == child && !m_arranging)
-            capture(e);
+    QWidget* container = child->parentWidget();
+    auto* placement = container ? container->property(kPlacementProperty).value<Placement*>() : nullptr;
+    if (!placement || placement->m_arranging)
+        return;
+    for (Entry& e : placement->m_entries)
+        if (e.child == child)
+            placement->capture(e);
 }
 
 void Placement::capture(Entry& e)
