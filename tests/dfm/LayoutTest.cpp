@@ -23,7 +23,9 @@
 #include <QToolButton>
 #include <QtMath>
 
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,60 @@ TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
         "  object B: TCheckBox\n    Width = 40\n    Caption = 'a caption that is longer than forty pixels'\n  end\nend"));
     EXPECT_EQ(widget(*fixed, "A")->width(), 40);
     EXPECT_EQ(widget(*fixed, "B")->width(), 40);
+
+    // Anchored to the bottom, it fits its caption all the same, and the window's growth moves it whole.
+    const auto anchored = buildCase("checkbox-anchored-autosize.dfm");
+    QWidget* free = widget(*anchored, "Check1");
+    QWidget* bottom = widget(*anchored, "Check2");
+    EXPECT_GT(bottom->width(), QFontMetrics(bottom->font()).horizontalAdvance(qobject_cast<QCheckBox*>(bottom)->text()));
+    EXPECT_EQ(bottom->geometry(), QRect(QPoint(8, 40), free->size()));
+    writeProperty(anchored.get(), u"ClientHeight", 120);
+    EXPECT_EQ(bottom->geometry(), QRect(QPoint(8, 80), free->size()));
+}
+
+// Controls that fit their captions keep the fitted size under every set of anchors, also when a sibling aligned
+// after them lays the window out again while it is built; the anchors then keep the fitted distances.
+TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
+{
+    const struct {
+        const char* className;
+        const char* anchors;
+        int dx, dy, dwidth;                             // when the window grows by 100 each way
+    } controls[] = {
+        {"TcxCheckBox", "akLeft, akBottom", 0, 100, 0},
+        {"TcxCheckBox", "akTop, akRight", 100, 0, 0},
+        {"TcxCheckBox", "akLeft, akTop, akRight", 0, 0, 100},
+        {"TLabel", "akLeft, akBottom", 0, 100, 0},
+        {"TcxLabel", "akTop, akRight", 100, 0, 0},
+    };
+    QString text = QStringLiteral("object F: TForm\n  ClientWidth = 400\n  ClientHeight = 200\n");
+    for (int i = 0; i < int(std::size(controls)); ++i)
+        text += QStringLiteral("  object C%1: %2\n    Left = 8\n    Top = %3\n    Anchors = [%4]\n"
+                               "    Caption = 'Keep this window open after saving'\n  end\n")
+                    .arg(i)
+                    .arg(QLatin1String(controls[i].className))
+                    .arg(8 + 30 * i)
+                    .arg(QLatin1String(controls[i].anchors));
+    text += QStringLiteral("  object Status: TPanel\n    Height = 20\n    Align = alBottom\n  end\nend\n");
+    const auto form = QtFormBuilder().build(readText(text));
+
+    std::vector<QRect> fitted;
+    for (int i = 0; i < int(std::size(controls)); ++i) {
+        QWidget* w = widget(*form, qPrintable(QStringLiteral("C%1").arg(i)));
+        const QString caption = readProperty(w, u"Caption").toString();
+        EXPECT_EQ(w->pos(), QPoint(8, 8 + 30 * i)) << controls[i].className << " " << controls[i].anchors;
+        EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(caption))
+            << controls[i].className << " " << controls[i].anchors;
+        fitted.push_back(w->geometry());
+    }
+    writeProperty(form.get(), u"ClientWidth", 500);
+    writeProperty(form.get(), u"ClientHeight", 300);
+    for (int i = 0; i < int(std::size(controls)); ++i) {
+        const auto& c = controls[i];
+        const QRect expected = fitted[i].translated(c.dx, c.dy).adjusted(0, 0, c.dwidth, 0);
+        EXPECT_EQ(widget(*form, qPrintable(QStringLiteral("C%1").arg(i)))->geometry(), expected)
+            << c.className << " " << c.anchors;
+    }
 }
 
 TEST(DfmLayout, SizesAndPositionsStayWithinWhatAScreenHolds)
@@ -292,20 +348,36 @@ TEST(DfmLayout, ToolButtonsShowTheirCaptionsWholeAndSeparatorsNone)
     EXPECT_GT(coloursOf(divider).size(), 1);
 }
 
-// A cool bar is not built, but its placeholder aligns to the top as the cool bar does by itself, so the page
-// control aligned to the client area starts below it; Align in the definition still decides.
+// A cool bar or a dock panel is not built, but its placeholder aligns to the top as the class does by itself, so
+// the page control aligned to the client area starts below it and the bar's "Close" stays in sight; Align in the
+// definition still decides, also in the words bar dock controls and dock panels write it in.
 TEST(DfmLayout, APlaceholderAlignsAsTheClassItStandsFor)
 {
-    const auto form = buildCase("placeholder-default-align.dfm");
-    EXPECT_EQ(widget(*form, "CoolBar1")->geometry(), QRect(0, 0, 300, 48));
-    EXPECT_EQ(widget(*form, "Pages1")->geometry(), QRect(0, 48, 300, 152));
-    EXPECT_EQ(widget(*form, "ToolBar1")->parentWidget(), widget(*form, "CoolBar1"));
-    EXPECT_EQ(form->warnings().size(), 1);
-    EXPECT_TRUE(form->warnings().value(0).startsWith(QLatin1String("TCoolBar 'CoolBar1' (line 15): unknown class")));
-    writeProperty(form.get(), u"ClientWidth", 400);
-    writeProperty(form.get(), u"ClientHeight", 300);
-    EXPECT_EQ(widget(*form, "CoolBar1")->geometry(), QRect(0, 0, 400, 48));
-    EXPECT_EQ(widget(*form, "Pages1")->geometry(), QRect(0, 48, 400, 252));
+    const struct {
+        const char* file;
+        const char* warning;
+        const char* bar;
+        const char* toolBar;
+        int height;
+    } files[] = {
+        {"placeholder-default-align.dfm", "TCoolBar 'CoolBar1' (line 15): unknown class", "CoolBar1", "ToolBar1", 48},
+        {"dock-panel-default-align.dfm", "TAdvDockPanel 'Dock1' (line 4): unknown class", "Dock1", "Bar1", 40},
+    };
+    for (const auto& f : files) {
+        const auto form = buildCase(f.file);
+        QWidget* pages = widget(*form, "Pages1");
+        EXPECT_EQ(widget(*form, f.bar)->geometry(), QRect(0, 0, 300, f.height)) << f.file;
+        EXPECT_EQ(pages->geometry(), QRect(0, f.height, 300, 200 - f.height)) << f.file;
+        EXPECT_EQ(widget(*form, f.toolBar)->parentWidget(), widget(*form, f.bar)) << f.file;
+        QWidget* close = widget(*form, "Btn1");
+        EXPECT_FALSE(QRect(close->mapTo(form.get(), QPoint()), close->size()).intersects(pages->geometry())) << f.file;
+        EXPECT_EQ(form->warnings().size(), 1) << f.file;
+        EXPECT_TRUE(form->warnings().value(0).startsWith(QLatin1String(f.warning))) << f.file;
+        writeProperty(form.get(), u"ClientWidth", 400);
+        writeProperty(form.get(), u"ClientHeight", 300);
+        EXPECT_EQ(widget(*form, f.bar)->geometry(), QRect(0, 0, 400, f.height)) << f.file;
+        EXPECT_EQ(pages->geometry(), QRect(0, f.height, 400, 300 - f.height)) << f.file;
+    }
 
     const auto free = QtFormBuilder().build(readText(
         u"object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n"
@@ -315,6 +387,34 @@ TEST(DfmLayout, APlaceholderAlignsAsTheClassItStandsFor)
     EXPECT_EQ(widget(*free, "C")->geometry(), QRect(10, 50, 90, 29));
     EXPECT_EQ(widget(*free, "S")->geometry(), QRect(0, 180, 300, 20));
     EXPECT_EQ(widget(*free, "U")->geometry(), QRect(10, 100, 90, 29));
+
+    // Each class as its files write it (or leave its Align out); a panel aligned to the client area takes the rest.
+    const struct {
+        const char* className;
+        const char* align;
+        QRect bar;
+        QRect client;
+    } classes[] = {
+        {"TAdvDockPanel", nullptr, QRect(0, 0, 300, 30), QRect(0, 30, 300, 170)},
+        {"TAdvDockPanel", "daBottom", QRect(0, 170, 300, 30), QRect(0, 0, 300, 170)},
+        {"TdxBarDockControl", "dalTop", QRect(0, 0, 300, 30), QRect(0, 30, 300, 170)},
+        {"TdxBarDockControl", "dalLeft", QRect(0, 0, 90, 200), QRect(90, 0, 210, 200)},
+        {"TdxBarDockControl", "dalNone", QRect(10, 50, 90, 30), QRect(0, 0, 300, 200)},
+        {"TAdvToolBarPager", nullptr, QRect(0, 0, 300, 30), QRect(0, 30, 300, 170)},
+        {"TAdvOfficeStatusBar", nullptr, QRect(0, 170, 300, 30), QRect(0, 0, 300, 170)},
+        {"TJvStatusBar", nullptr, QRect(0, 170, 300, 30), QRect(0, 0, 300, 170)},
+    };
+    for (const auto& c : classes) {
+        QString text = QStringLiteral("object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n  object B: %1\n"
+                                      "    Left = 10\n    Top = 50\n    Width = 90\n    Height = 30\n")
+                           .arg(QLatin1String(c.className));
+        if (c.align)
+            text += QStringLiteral("    Align = %1\n").arg(QLatin1String(c.align));
+        text += QStringLiteral("  end\n  object P: TPanel\n    Align = alClient\n  end\nend\n");
+        const auto form = QtFormBuilder().build(readText(text));
+        EXPECT_EQ(widget(*form, "B")->geometry(), c.bar) << c.className << " " << (c.align ? c.align : "");
+        EXPECT_EQ(widget(*form, "P")->geometry(), c.client) << c.className << " " << (c.align ? c.align : "");
+    }
 }
 
 // The data-aware radio group is drawn as the plain one: the caption in the frame's top line, one item under

@@ -282,9 +282,7 @@ bool moveTo(QObject* o, const QVariant& v, const std::function<QRect(QRect, qint
     if (w->isWindow() && w->minimumSize() == w->maximumSize())
         w->setFixedSize(g.size());                      // a fixed frame stops the user, not the program
     Placement::place(w, g);
-    if (QWidget* parent = w->parentWidget())
-        if (auto* placement = parent->findChild<Placement*>(QString(), Qt::FindDirectChildrenOnly))
-            placement->childMoved(w);
+    Placement::childMoved(w);
     return true;
 }
 

@@ -19,9 +19,15 @@ struct AlignName {
     const char* name;
 };
 
+// The names written back come first. Bar dock controls and dock panels write their Align in words of their own
+// (dalTop, daBottom), which read as the same strips.
 constexpr AlignName kAlignNames[] = {
-    {Align::None, "alNone"}, {Align::Top, "alTop"}, {Align::Bottom, "alBottom"}, {Align::Left, "alLeft"},
-    {Align::Right, "alRight"}, {Align::Client, "alClient"}, {Align::Custom, "alCustom"},
+    {Align::None, "alNone"},      {Align::Top, "alTop"},         {Align::Bottom, "alBottom"},
+    {Align::Left, "alLeft"},      {Align::Right, "alRight"},     {Align::Client, "alClient"},
+    {Align::Custom, "alCustom"},  {Align::None, "dalNone"},      {Align::Top, "dalTop"},
+    {Align::Bottom, "dalBottom"}, {Align::Left, "dalLeft"},      {Align::Right, "dalRight"},
+    {Align::Top, "daTop"},        {Align::Bottom, "daBottom"},   {Align::Left, "daLeft"},
+    {Align::Right, "daRight"},
 };
 
 const char* const kPlacementProperty = "_dfm_placement";
@@ -118,9 +124,13 @@ void Placement::setAnchors(QWidget* child, Anchors anchors)
 
 void Placement::childMoved(QWidget* child)
 {
-    for (Entry& e : m_entries)
-        if (e.child == child && !m_arranging)
-            capture(e);
+    QWidget* container = child->parentWidget();
+    auto* placement = container ? container->property(kPlacementProperty).value<Placement*>() : nullptr;
+    if (!placement || placement->m_arranging)
+        return;
+    for (Entry& e : placement->m_entries)
+        if (e.child == child)
+            placement->capture(e);
 }
 
 void Placement::capture(Entry& e)

@@ -55,8 +55,9 @@ public:
 
     void setAlign(QWidget* child, Align align);
     void setAnchors(QWidget* child, Anchors anchors);
-    // The child was moved or resized on purpose: its distances to the edges are taken anew.
-    void childMoved(QWidget* child);
+    // The child was moved or resized on purpose (by a script, or to fit its caption while the window is built):
+    // its container, when it places the child, takes its distances to the edges anew.
+    static void childMoved(QWidget* child);
 
     // Takes every child's distances from the container's present size; the builder calls it once the whole
     // form has its designed sizes, before the first arrange().

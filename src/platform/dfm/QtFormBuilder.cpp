@@ -114,10 +114,12 @@ detail::Align placeholderAlign(QStringView className)
         const char* className;
         detail::Align align;
     } aligned[] = {
-        {"TCoolBar", detail::Align::Top},      {"TdxBarDockControl", detail::Align::Top},
-        {"TdxDockPanel", detail::Align::Top},  {"TRibbon", detail::Align::Top},
-        {"TdxRibbon", detail::Align::Top},     {"TdxStatusBar", detail::Align::Bottom},
-        {"TdxRibbonStatusBar", detail::Align::Bottom},
+        {"TCoolBar", detail::Align::Top},            {"TdxBarDockControl", detail::Align::Top},
+        {"TdxDockPanel", detail::Align::Top},        {"TAdvDockPanel", detail::Align::Top},
+        {"TRibbon", detail::Align::Top},             {"TdxRibbon", detail::Align::Top},
+        {"TAdvToolBarPager", detail::Align::Top},    {"TdxStatusBar", detail::Align::Bottom},
+        {"TdxRibbonStatusBar", detail::Align::Bottom}, {"TAdvOfficeStatusBar", detail::Align::Bottom},
+        {"TJvStatusBar", detail::Align::Bottom},
     };
     for (const auto& a : aligned)
         if (className.compare(QLatin1String(a.className), Qt::CaseInsensitive) == 0)

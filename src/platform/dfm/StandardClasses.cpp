@@ -5,6 +5,7 @@
 #include "dfm/Commands_p.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/FormWidgets_p.h"
+#include "dfm/Placement_p.h"
 #include "dfm/QtFormBuilder.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ QObject* label(BuildContext&, const Object&, QWidget* parent)
 }
 
 // The label's size is its text's, its anchored edge where its alignment holds it in the designed rectangle.
+// Anchors keep the fitted label's distances, not the designed ones.
 void fitToText(QLabel* l, const QRect& designed)
 {
     QRect fitted(designed.topLeft(), l->sizeHint());
@@ -94,6 +96,7 @@ void fitToText(QLabel* l, const QRect& designed)
     else if (l->alignment() & Qt::AlignHCenter)
         fitted.moveLeft(designed.left() + (designed.width() - fitted.width()) / 2);
     l->setGeometry(fitted);
+    Placement::childMoved(l);
 }
 
 // When the text is still wider here than where it was laid out and reaches a control beside it, the label's
@@ -231,7 +234,8 @@ QObject* checkBox(BuildContext& ctx, const Object& node, QWidget* parent)
     return c;
 }
 
-// The editor suite's check box fits its caption unless told otherwise; the standard one keeps its size.
+// The editor suite's check box fits its caption unless told otherwise, and its anchors keep the fitted
+// distances; the standard one keeps its size.
 void fitCheckBox(BuildContext&, const Object& node, QObject* built)
 {
     if (!node.className.startsWith(QLatin1String("Tcx"), Qt::CaseInsensitive)
@@ -239,6 +243,7 @@ void fitCheckBox(BuildContext&, const Object& node, QObject* built)
         return;
     auto* c = static_cast<QCheckBox*>(built);
     c->resize(c->sizeHint().width(), c->height());
+    Placement::childMoved(c);
 }
 
 QObject* radioButton(BuildContext& ctx, const Object& node, QWidget* parent)
