@@ -153,11 +153,33 @@ TEST(TemplatesAsPrinted, WhatTheirTextsShowAndWhere)
          {"1: row-1 @ 18,18", "1: 0.1 @ 160,18", "1: row-2 @ 18,35", "1: 0.1 @ 160,35", "1: row-3 @ 18,52",
           "1: 0.1 @ 160,52", "1: row-4 @ 18,69", "1: 0.1 @ 160,69", "1: row-5 @ 18,86", "1: 0.1 @ 160,86",
           "1: row-6 @ 18,103", "1: 0.1 @ 160,103"}},
+        // ResetType = veGroupEnd starts both variables again after each group's footer, whether the program
+        // writes Value or AsDouble
+        {"reset-at-group-end.rtm",
+         {"1: A-1 @ 46,18", "1: A-2 @ 46,35", "1: 2 @ 18,52", "1: 2 @ 146,52", "1: B-1 @ 46,69", "1: B-2 @ 46,86",
+          "1: 2 @ 18,103", "1: 2 @ 146,103", "1: C-1 @ 46,120", "1: C-2 @ 46,137", "1: 2 @ 18,154",
+          "1: 2 @ 146,154"}},
         // a number that a variable holds as text reads as the script language's FloatToStr writes it
         {"float-variable-text.rtm",
          {"1: row-1 @ 18,18", "1: 0.1 @ 160,18", "1: row-2 @ 18,35", "1: 0.2 @ 160,35", "1: row-3 @ 18,52",
           "1: 0.3 @ 160,52", "1: row-4 @ 18,69", "1: 0.4 @ 160,69", "1: row-5 @ 18,86", "1: 0.5 @ 160,86",
           "1: row-6 @ 18,103", "1: 0.6 @ 160,103"}},
+        // the header's variable is calculated for the group's first row before the header prints
+        {"variable-in-group-header.rtm",
+         {"1: Group A @ 18,18", "1: A-1 @ 46,35", "1: A-2 @ 46,52", "1: Group B @ 18,69", "1: B-1 @ 46,86",
+          "1: B-2 @ 46,103", "1: Group C @ 18,120", "1: C-1 @ 46,137", "1: C-2 @ 46,154"}},
+        // the footer's subreport reads the detail of the group's last row, the last group's too
+        {"subreport-in-group-footer.rtm",
+         {"1: A-1 @ 46,18", "1: A-2 @ 46,35", "1: A-2 @ 18,52", "1: detail of A-2 @ 131,52", "1: B-1 @ 46,69",
+          "1: B-2 @ 46,86", "1: B-2 @ 18,103", "1: detail of B-2 @ 131,103", "1: C-1 @ 46,120",
+          "1: C-2 @ 46,137", "1: C-2 @ 18,154", "1: detail of C-2 @ 131,154"}},
+        // the page header shows the last row of the pipeline that the title's subreport read to its end (on the
+        // first page too: the title is made, its subreport included, before the page it starts)
+        {"field-after-subreport-end.rtm",
+         {"1: item-04 @ 18,18", "1: item-01 @ 301,46", "1: item-02 @ 301,63", "1: item-03 @ 301,80",
+          "1: item-04 @ 301,97", "1: row-1 @ 18,114", "1: row-2 @ 18,398", "2: item-04 @ 18,18",
+          "2: row-3 @ 18,46", "2: row-4 @ 18,330", "3: item-04 @ 18,18", "3: row-5 @ 18,46",
+          "3: row-6 @ 18,330"}},
     };
     for (const Case& c : cases) {
         const QByteArray text = fixture(c.file);
