@@ -173,6 +173,10 @@ TEST(TemplatesAsPrinted, WhatTheirTextsShowAndWhere)
          {"1: A-1 @ 46,18", "1: A-2 @ 46,35", "1: A-2 @ 18,52", "1: detail of A-2 @ 131,52", "1: B-1 @ 46,69",
           "1: B-2 @ 46,86", "1: B-2 @ 18,103", "1: detail of B-2 @ 131,103", "1: C-1 @ 46,120",
           "1: C-2 @ 46,137", "1: C-2 @ 18,154", "1: detail of C-2 @ 131,154"}},
+        // ColumnTraversal kept in the detail band: the rows go across the two columns, 90 mm apart
+        {"traversal-in-detail-band.rtm",
+         {"1: row-1 @ 18,18", "1: row-2 @ 273,18", "1: row-3 @ 18,35", "1: row-4 @ 273,35", "1: row-5 @ 18,52",
+          "1: row-6 @ 273,52"}},
         // the page header shows the last row of the pipeline that the title's subreport read to its end (on the
         // first page too: the title is made, its subreport included, before the page it starts)
         {"field-after-subreport-end.rtm",
