@@ -177,6 +177,10 @@ TEST(TemplatesAsPrinted, WhatTheirTextsShowAndWhere)
         {"traversal-in-detail-band.rtm",
          {"1: row-1 @ 18,18", "1: row-2 @ 273,18", "1: row-3 @ 18,35", "1: row-4 @ 273,35", "1: row-5 @ 18,52",
           "1: row-6 @ 273,52"}},
+        // a merge tag's displayformat formats its value
+        {"merge-display-format.rtm",
+         {"1: row-1 owes 10.00 @ 18,18", "1: row-2 owes 20.00 @ 18,41", "1: row-3 owes 30.00 @ 18,63",
+          "1: row-4 owes 40.00 @ 18,86", "1: row-5 owes 50.00 @ 18,109", "1: row-6 owes 60.00 @ 18,131"}},
         // the page header shows the last row of the pipeline that the title's subreport read to its end (on the
         // first page too: the title is made, its subreport included, before the page it starts)
         {"field-after-subreport-end.rtm",

@@ -49,8 +49,8 @@ TEST(RichText, MailMergeFillsTheTagsWithTheCurrentRow)
     EXPECT_EQ(doc.warnings, QStringList());
 }
 
-// Tags in any letter case, split by formatting, naming another pipeline or a field the pipeline lacks; a text
-// without MailMerge keeps its tags. A rich text prints in the font its document gives its first character.
+// Tags in any letter case, split by formatting, naming another pipeline, with a display format and other
+// attributes, or naming a field the pipeline lacks; a text without MailMerge keeps its tags. A rich text prints in the font its document gives its first character.
 TEST(RichText, MergeTagsAndTheirFaults)
 {
     MemoryCursor rows = codedRows();
@@ -64,7 +64,7 @@ TEST(RichText, MergeTagsAndTheirFaults)
     mmHeight = 8000
     object merged: TppRichText
       MailMerge = True
-      RichText = '{\rtf1\ansi{\fonttbl{\f0\fswiss Arial;}{\f1 Tahoma;}}\pard\f1\fs28\i <DBText>code</DBText> <dbtext>{\b amt}</dbtext> <dbtext>Items.item</dbtext> <dbtext>nofield</dbtext>\par}'
+      RichText = '{\rtf1\ansi{\fonttbl{\f0\fswiss Arial;}{\f1 Tahoma;}}\pard\f1\fs28\i <DBText>code</DBText> <dbtext>{\b amt}</dbtext> <dbtext>Items.item</dbtext> <dbtext DisplayFormat="0.0" color=red>amt</dbtext> <dbtext>nofield</dbtext>\par}'
       mmHeight = 6000
       mmWidth = 150000
     end
@@ -80,12 +80,12 @@ end)";
     ASSERT_EQ(doc.pages.size(), 1u);
     const QStringList texts = pageTexts(doc.pages[0]);
     ASSERT_EQ(texts.size(), 12);
-    EXPECT_EQ(texts[0], "A1 10 item-01");
+    EXPECT_EQ(texts[0], "A1 10 item-01 10.0");
     EXPECT_EQ(texts[1], "<dbtext>code</dbtext>");
-    EXPECT_EQ(texts[10], "C2 60 item-01");
+    EXPECT_EQ(texts[10], "C2 60 item-01 60.0");
     EXPECT_EQ(doc.warnings, QStringList({"Pipeline Main has no field nofield"}));
     // The text prints in the font of its first character.
-    const auto* first = findText(doc.pages[0], "A1 10 item-01");
+    const auto* first = findText(doc.pages[0], "A1 10 item-01 10.0");
     ASSERT_TRUE(first);
     EXPECT_EQ(doc.fonts.at(size_t(first->font)), (FontSpec{"Tahoma", 14, false, true, false, false}));
 }

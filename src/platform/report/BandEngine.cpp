@@ -905,8 +905,8 @@ QString Engine::valueText(const Component& c) const
 QString Engine::merged(const Component& c, const QString& text) const
 {
     const QString own = c.pipeline.isEmpty() ? m_t.sections[size_t(m_sectionOf.at(&c))].pipeline : c.pipeline;
-    return mergeFields(text, [&](const QString& pipeline, const QString& name) {
-        return formatValue(field(pipeline.isEmpty() ? own : pipeline, name, &c), {});
+    return mergeFields(text, [&](const QString& pipeline, const QString& name, const QString& format) {
+        return formatValue(field(pipeline.isEmpty() ? own : pipeline, name, &c), format);
     });
 }
 

@@ -217,16 +217,25 @@ QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
 
 QString mergeFields(const QString& text, const FieldText& value)
 {
-    static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
+    static const QRegularExpression tag(QStringLiteral("<dbtext(\\s[^>]*)?>(.*?)</dbtext>"),
                                         QRegularExpression::CaseInsensitiveOption);
+    // name='value', name="value" or name=value
+    static const QRegularExpression attribute(
+        QStringLiteral("([A-Za-z_][\\w-]*)\\s*=\\s*(?:'([^']*)'|\"([^\"]*)\"|([^\\s'\">]+))"));
     QString out;
     qsizetype done = 0;
     for (auto it = tag.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(1).trimmed();
+        QString format;
+        for (auto a = attribute.globalMatch(m.captured(1)); a.hasNext();) {
+            const QRegularExpressionMatch found = a.next();
+            if (found.captured(1).compare(u"displayformat", Qt::CaseInsensitive) == 0)
+                format = found.captured(2) + found.captured(3) + found.captured(4);
+        }
+        const QString name = m.captured(2).trimmed();
         const qsizetype dot = name.indexOf(u'.');
         out += QStringView(text).mid(done, m.capturedStart() - done);
-        out += dot < 0 ? value({}, name) : value(name.left(dot), name.mid(dot + 1));
+        out += dot < 0 ? value({}, name, format) : value(name.left(dot), name.mid(dot + 1), format);
         done = m.capturedEnd();
     }
     return out + text.mid(done);

@@ -17,8 +17,10 @@ namespace report {
 QString richTextToPlain(const QByteArray& rtf, FontSpec* font = nullptr);
 
 // `text` with each <dbtext>field</dbtext> (the tag in any letter case; the field may be written
-// Pipeline.field) replaced by value(pipeline, field), the pipeline empty when the tag names none.
-using FieldText = std::function<QString(const QString& pipeline, const QString& field)>;
+// Pipeline.field) replaced by value(pipeline, field, format): the pipeline empty when the tag names none, the
+// format that of its displayformat attribute (<dbtext displayformat='#,##0.00'>amt</dbtext>), empty without one.
+// The tag's other attributes are dropped with it.
+using FieldText = std::function<QString(const QString& pipeline, const QString& field, const QString& format)>;
 QString mergeFields(const QString& text, const FieldText& value);
 
 } // namespace report
