@@ -181,6 +181,10 @@ TEST(TemplatesAsPrinted, WhatTheirTextsShowAndWhere)
         {"merge-display-format.rtm",
          {"1: row-1 owes 10.00 @ 18,18", "1: row-2 owes 20.00 @ 18,41", "1: row-3 owes 30.00 @ 18,63",
           "1: row-4 owes 40.00 @ 18,86", "1: row-5 owes 50.00 @ 18,109", "1: row-6 owes 60.00 @ 18,131"}},
+        // \'hh bytes are characters of the document's code page, or of its font's character set
+        {"rich-text-cp1252.rtm", {"1: Quote: \u201cTotal\u201d \u2013 \u20ac5 @ 18,18"}},
+        {"rich-text-fcharset-gbk.rtm", {"1: Chinese: \u4f60\u597d @ 18,18"}},
+        {"rich-text-ansicpg-big5.rtm", {"1: Big5: \u4f60\u597d @ 18,18"}},
         // the page header shows the last row of the pipeline that the title's subreport read to its end (on the
         // first page too: the title is made, its subreport included, before the page it starts)
         {"field-after-subreport-end.rtm",

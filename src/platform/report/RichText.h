@@ -1,6 +1,7 @@
 // The plain text of rich text (RTF) as rich-text components store it: paragraphs become lines, formatting is
-// dropped but for the font of the first character, \'hh bytes are read in the document's code page (874 for Thai
-// documents) and \uN as characters. Mail merge fills the tags of such a text with the fields of the current row.
+// dropped but for the font of the first character, \'hh bytes are characters of their font's character set
+// (\fcharset: Thai, Chinese, Cyrillic ...) or else of the document's code page (\ansicpg; Windows-1252 without
+// one), and \uN are characters. Mail merge fills the tags of such a text with the fields of the current row.
 #pragma once
 
 #include "report/PageModel.h"
