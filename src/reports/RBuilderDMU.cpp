@@ -5,6 +5,7 @@
 #include "report/ReportPreview.h"
 #include "reports/myRapFuncs.h"
 
+#include <optional>
 #include <stdexcept>
 
 TRBuilderDM* RBuilderDM = nullptr;
@@ -61,8 +62,23 @@ dataset::ClientDataSet& TRBuilderDM::DBPipeLineLinkCDS(int n)
 
 report::Document TRBuilderDM::generate()
 {
+    // A statement of a report function given up in its wait window ends the print as any stopped statement of
+    // the report does, with its own error, however the engine or the template's script passed the failure on.
+    auto endIfStopped = [] {
+        if (std::optional<mysql::Error> stopped = TakeStoppedReportStatement())
+            throw *stopped;
+    };
+    TakeStoppedReportStatement();
     bridge::ReportScripts scripts;
-    return report::generate(ppReport, m_pipelines, &scripts);
+    report::Document doc;
+    try {
+        doc = report::generate(ppReport, m_pipelines, &scripts);
+    } catch (const std::exception&) {
+        endIfStopped();
+        throw;
+    }
+    endIfStopped();
+    return doc;
 }
 
 void TRBuilderDM::print()

@@ -39,7 +39,9 @@ public:
     std::array<QString, 10> values;
 
     // Runs the template over the pipelines (its event programs in the script language) and returns the pages.
-    // Throws report::Error for a script that fails or a template the engine cannot run.
+    // Throws report::Error for a script that fails or a template the engine cannot run, and the mysql::Error of
+    // a statement of a report function that was stopped before its end (the report given up in its wait
+    // window), even when the script went on after it.
     report::Document generate();
     // generate(), then the modal preview, from which the user prints or saves.
     void print();

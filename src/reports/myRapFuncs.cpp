@@ -16,9 +16,12 @@
 
 #include <QDebug>
 
+#include <mysqld_error.h>
+
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -29,6 +32,29 @@ using Slots = QVariantList;
 
 std::optional<QStringList> g_userParameters;
 std::optional<ReportDataSets> g_reportDataSets;
+std::optional<mysql::Error> g_stoppedStatement;
+
+// A statement stopped before its end: the person gave the report up in its wait window.
+const mysql::Error* stoppedStatement(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const mysql::Error*>(&e);
+    return error && error->code() == ER_QUERY_INTERRUPTED ? error : nullptr;
+}
+
+// `body`, keeping the error of a statement of its that was stopped for the report data module, which ends the
+// print with it whatever the template's scripts make of the failure.
+report::FunctionBody keepingStops(report::FunctionBody body)
+{
+    return [body = std::move(body)](QVariantList& values) {
+        try {
+            body(values);
+        } catch (const std::exception& e) {
+            if (const mysql::Error* stopped = stoppedStatement(e))
+                g_stoppedStatement = *stopped;
+            throw;
+        }
+    };
+}
 
 // ---- reading single values ----------------------------------------------------------------------------------
 
@@ -39,13 +65,16 @@ void noteFailure(const char* function, const std::exception& e)
     qWarning().noquote() << function << "failed:" << e.what();
 }
 
-// What `read` gives, or `fallback` when it fails.
+// What `read` gives, or `fallback` when it fails; a stopped statement is no failure of the look-up but the
+// report's end, and goes on.
 template <typename T, typename Read>
 T orOnFailure(const char* function, T fallback, Read read)
 {
     try {
         return read();
     } catch (const std::exception& e) {
+        if (stoppedStatement(e))
+            throw;
         noteFailure(function, e);
         return fallback;
     }
@@ -371,7 +400,12 @@ void RegisterReportFunctions(report::FunctionRegistry& registry)
     };
     static_assert(sizeof(entries) / sizeof(entries[0]) == 40);
     for (const Entry& e : entries)
-        registry.add(e.category, e.declaration, e.body, e.writtenBack);
+        registry.add(e.category, e.declaration, keepingStops(e.body), e.writtenBack);
+}
+
+std::optional<mysql::Error> TakeStoppedReportStatement()
+{
+    return std::exchange(g_stoppedStatement, std::nullopt);
 }
 
 void SetReportUserParameters(std::optional<QStringList> values)

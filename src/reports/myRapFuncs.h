@@ -4,6 +4,7 @@
 // Report printing tells them about the print under way through the two setters below.
 #pragma once
 
+#include "mysql/Error.h"
 #include "report/FunctionRegistry.h"
 
 #include <QStringList>
@@ -34,6 +35,12 @@ struct ReportDataSets {
 // Report printing sets them when the preview's data module is made and clears them (nullptr) when it is freed;
 // without them the ChangeDBPipeLineLink functions fail. The struct is copied.
 void SetReportDataSets(const ReportDataSets* dataSets);
+
+// The error of the last statement that a function's look-up had stopped before its end (ER_QUERY_INTERRUPTED:
+// the report given up in its wait window), which it lets go on whatever failures it otherwise answers with a
+// fixed value; taking it forgets it. The report data module ends the print with it, also when the template's
+// script caught the failure.
+std::optional<mysql::Error> TakeStoppedReportStatement();
 
 // The dataset that ChangeReportSQL fills. The report reads no pipeline from it, so what a report shows does not
 // change; a statement given to ChangeReportSQL is executed all the same.

@@ -468,6 +468,42 @@ TEST_F(PrintReportTest, FailuresEndThePrintWithTheirMessage)
     EXPECT_EQ(prompts.shown().size(), 1);                // no preview was shown
 }
 
+// While it lives, "ยกเลิก" is pressed in every wait window of a report's statement as soon as it shows; the
+// statements the data module sends are kept in `sent`.
+class GiveUpInWaitWindow {
+public:
+    explicit GiveUpInWaitWindow(TWXDM& module)
+        : m_module(module)
+        , m_saved(mysql::waitHooks())
+    {
+        ShowStatementWaits();
+        const mysql::WaitHooks program = mysql::waitHooks();
+        mysql::waitHooks().waiting = [program](const mysql::Connection& c, int ms) {
+            const bool goOn = program.waiting(c, ms);
+            if (StatementWaitWindow* window = ShownStatementWaitWindow())
+                QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+            return goOn;
+        };
+        module.setMonitor([this](const QString&, const QString& sql) { sent << sql; });
+    }
+    ~GiveUpInWaitWindow()
+    {
+        mysql::waitHooks() = m_saved;
+        m_module.setMonitor({});
+    }
+    GiveUpInWaitWindow(const GiveUpInWaitWindow&) = delete;
+    GiveUpInWaitWindow& operator=(const GiveUpInWaitWindow&) = delete;
+
+    QStringList sent;
+
+private:
+    TWXDM& m_module;
+    mysql::WaitHooks m_saved;
+};
+
+const QString kStoppedReport =
+    QStringLiteral("หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง");
+
 // The person gives the report up in its wait window while one of its statement lines runs (a failure of such a
 // line is otherwise dropped): the statement stops on the server, the lines after it and the query never run, no
 // preview shows, and the message says that the report was stopped, not that the network failed.
@@ -475,25 +511,11 @@ TEST_F(PrintReportTest, AReportGivenUpInItsWaitWindowEndsWithThatMessage)
 {
     store({"SLOW", listTemplate("Slow", {"hn"}),
            "do sleep(20);\ncreate temporary table rpt_after (n int);\nselect 1 as hn", ""});
-    const mysql::WaitHooks saved = mysql::waitHooks();
-    ShowStatementWaits();
-    const mysql::WaitHooks program = mysql::waitHooks();
-    mysql::waitHooks().waiting = [&program](const mysql::Connection& c, int ms) {
-        const bool goOn = program.waiting(c, ms);
-        if (StatementWaitWindow* window = ShownStatementWaitWindow())
-            QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
-        return goOn;
-    };
-    const auto restore = qScopeGuard([&] {
-        mysql::waitHooks() = saved;
-        module().setMonitor({});
-    });
-    QStringList sent;
-    module().setMonitor([&](const QString&, const QString& sql) { sent << sql; });
+    GiveUpInWaitWindow giveUp(module());
+    const QStringList& sent = giveUp.sent;
 
     EXPECT_FALSE(prompts::Guarded([] { PrintReport("SLOW", "x"); }));
-    EXPECT_EQ(prompts.errors(),
-              QStringList{"หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง"});
+    EXPECT_EQ(prompts.errors(), QStringList{kStoppedReport});
     EXPECT_EQ(prompts.shown().size(), 1); // the message, no preview
     // the statement line last, then its stop from a connection of its own
     ASSERT_GE(sent.size(), 2);
@@ -501,6 +523,45 @@ TEST_F(PrintReportTest, AReportGivenUpInItsWaitWindowEndsWithThatMessage)
     EXPECT_TRUE(sent.last().startsWith("KILL QUERY ")) << sent.last().toStdString();
     EXPECT_EQ(db().scalar("select count(*) from information_schema.processlist where info like 'do sleep%'"), "0");
     EXPECT_EQ(ShownStatementWaitWindow(), nullptr);
+}
+
+// The same when the statement given up is a report function's own look-up in the template's event program:
+// whether the function answers a failure with a fixed value, lets it through, or the program catches it, the
+// print ends with that message and no preview.
+TEST_F(PrintReportTest, AReportFunctionsLookUpGivenUpEndsThePrintToo)
+{
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"a value on failure", "s := GetSQLStringData('select sleep(20) as s');"},
+        {"the failure let through", "ChangeDBPipeLineLink1SQL('select sleep(20) as s');"},
+        {"caught by the program", "try s := GetSQLSubQueryData('select sleep(20) as s'); except s := ''; end;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = QStringLiteral("procedure DetailBeforePrint; var s: String; begin %1 end;")
+                                   .arg(QLatin1String(c.statement));
+        QByteArray layout = listTemplate("Looked up", {"hn"});
+        layout.chop(4);                                 // the report's "end"
+        layout += QStringLiteral("  object raCodeModule1: TraCodeModule\n    object raProgramInfo1: TraProgramInfo\n"
+                                 "      raClassName = 'TraEventHandler'\n      raProgram.ProgramName = 'DetailBeforePrint'\n"
+                                 "      raProgram.ComponentName = 'Detail'\n      raProgram.EventName = 'BeforePrint'\n"
+                                 "      raProgram.Source = '%1'\n    end\n  end\nend\n")
+                      .arg(QString(source).replace(u'\'', QStringLiteral("''")))
+                      .toUtf8();
+        store({"LOOKED-UP", layout, "select 1 as hn", ""});
+        prompts.clear();
+        GiveUpInWaitWindow giveUp(module());
+
+        EXPECT_FALSE(prompts::Guarded([] { PrintReport("LOOKED-UP", "x"); }));
+        EXPECT_EQ(prompts.errors(), QStringList{kStoppedReport});
+        EXPECT_EQ(prompts.shown().size(), 1);           // the message, no preview
+        ASSERT_GE(giveUp.sent.size(), 2);
+        EXPECT_TRUE(giveUp.sent[giveUp.sent.size() - 2].contains("sleep(20)")) << giveUp.sent.join('\n').toStdString();
+        EXPECT_TRUE(giveUp.sent.last().startsWith("KILL QUERY ")) << giveUp.sent.last().toStdString();
+    }
 }
 
 TEST_F(PrintReportTest, AScriptThatPrintsItsOwnReportStopsWithAnError)

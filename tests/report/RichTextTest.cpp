@@ -21,6 +21,15 @@ TEST(RichText, PlainTextOfDocuments)
          "First\nSecond"},
         {"thai code page", R"({\rtf1\ansi\ansicpg874{\fonttbl{\f0\fcharset222 Tahoma;}}\f0 \'bc\'d9\'e9\'bb\'e8\'c7\'c2\par})",
          "ผู้ป่วย"},
+        // each font's bytes in its character set: Western, then Thai, in a Western document
+        {"thai font among others",
+         R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Arial;}{\f1\fnil\fcharset222 Tahoma;}})"
+         R"(\f0 Caf\'e9 \f1\'bc\'d9\'e9\'bb\'e8\'c7\'c2{\f0\'96}\'a1\par})",
+         "Café ผู้ป่วย–ก"},
+        {"cyrillic font", R"({\rtf1\ansi{\fonttbl{\f0\fcharset204 Arial;}}\f0 \'cf\'f0\'e8\par})", "При"},
+        // the second byte of a Big5 character is written as a plain letter when it is one
+        {"big5 second bytes as letters", R"({\rtf1\ansi\ansicpg950{\fonttbl{\f0 PMingLiU;}}\f0 \'a7A\'a6n A\par})",
+         "你好 A"},
         {"unicode with stand-ins", R"({\rtf1\uc1 \u3588?\u3609?\u3652?\u3586?\u3657? ok})", "คนไข้ ok"},
         {"escapes and ignorable groups", R"({\rtf1 a\{b\}c\\d{\*\generator Writer;}\tab e})", "a{b}c\\d\te"},
     };
@@ -49,8 +58,9 @@ TEST(RichText, MailMergeFillsTheTagsWithTheCurrentRow)
     EXPECT_EQ(doc.warnings, QStringList());
 }
 
-// Tags in any letter case, split by formatting, naming another pipeline or a field the pipeline lacks; a text
-// without MailMerge keeps its tags. A rich text prints in the font its document gives its first character.
+// Tags in any letter case, split by formatting, naming another pipeline, with a display format and other
+// attributes, or naming a field the pipeline lacks; a text without MailMerge keeps its tags. A rich text prints
+// in the font its document gives its first character.
 TEST(RichText, MergeTagsAndTheirFaults)
 {
     MemoryCursor rows = codedRows();
@@ -64,7 +74,7 @@ TEST(RichText, MergeTagsAndTheirFaults)
     mmHeight = 8000
     object merged: TppRichText
       MailMerge = True
-      RichText = '{\rtf1\ansi{\fonttbl{\f0\fswiss Arial;}{\f1 Tahoma;}}\pard\f1\fs28\i <DBText>code</DBText> <dbtext>{\b amt}</dbtext> <dbtext>Items.item</dbtext> <dbtext>nofield</dbtext>\par}'
+      RichText = '{\rtf1\ansi{\fonttbl{\f0\fswiss Arial;}{\f1 Tahoma;}}\pard\f1\fs28\i <DBText>code</DBText> <dbtext>{\b amt}</dbtext> <dbtext>Items.item</dbtext> <dbtext DisplayFormat="0.0" color=red>amt</dbtext> <dbtext>nofield</dbtext>\par}'
       mmHeight = 6000
       mmWidth = 150000
     end
@@ -80,12 +90,12 @@ end)";
     ASSERT_EQ(doc.pages.size(), 1u);
     const QStringList texts = pageTexts(doc.pages[0]);
     ASSERT_EQ(texts.size(), 12);
-    EXPECT_EQ(texts[0], "A1 10 item-01");
+    EXPECT_EQ(texts[0], "A1 10 item-01 10.0");
     EXPECT_EQ(texts[1], "<dbtext>code</dbtext>");
-    EXPECT_EQ(texts[10], "C2 60 item-01");
+    EXPECT_EQ(texts[10], "C2 60 item-01 60.0");
     EXPECT_EQ(doc.warnings, QStringList({"Pipeline Main has no field nofield"}));
     // The text prints in the font of its first character.
-    const auto* first = findText(doc.pages[0], "A1 10 item-01");
+    const auto* first = findText(doc.pages[0], "A1 10 item-01 10.0");
     ASSERT_TRUE(first);
     EXPECT_EQ(doc.fonts.at(size_t(first->font)), (FontSpec{"Tahoma", 14, false, true, false, false}));
 }

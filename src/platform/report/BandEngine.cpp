@@ -134,10 +134,14 @@ public:
     void first() override
     {
         m_rows = m_start->clone();
+        m_last.reset();
         m_read = 0;
     }
     void next() override
     {
+        if (eof())
+            return;
+        m_last = m_rows->clone();                       // what the slice shows once it is read to its end
         m_rows->next();
         ++m_read;
     }
@@ -151,13 +155,19 @@ public:
         return false;
     }
     QStringList fieldNames() const override { return m_rows->fieldNames(); }
-    QVariant value(int index) const override { return eof() ? QVariant() : m_rows->value(index); }
+    QVariant value(int index) const override
+    {
+        if (!eof())
+            return m_rows->value(index);
+        return m_last ? m_last->value(index) : QVariant();
+    }
     int fieldIndex(QStringView name) const override { return m_rows->fieldIndex(name); }
     std::unique_ptr<Cursor> clone() const override { return m_rows->clone(); }
 
 private:
     std::unique_ptr<Cursor> m_start;
     std::unique_ptr<Cursor> m_rows;
+    std::unique_ptr<Cursor> m_last;                     // at the slice's last row read
     std::vector<std::pair<int, QVariant>> m_keys;
     bool m_oneRow;
     int m_read = 0;
@@ -331,8 +341,14 @@ private:
     // sections and pages
     void runSection(int index, BandSink& sink);
     void traverse(SectionRun& run);
-    void startGroup(SectionRun& run, int g, bool first);
-    void endGroup(SectionRun& run, int g);
+    void startGroups(SectionRun& run, int from, bool first);
+    void endGroups(SectionRun& run, int from);
+    // The first group, from the outermost, whose break value differs between `a` and `b`; the number of groups
+    // when none does.
+    static int firstChange(const std::vector<QVariant>& a, const std::vector<QVariant>& b);
+    // Where the break fields of the section's groups are in its cursor, when the next row's break values can be
+    // read ahead through a second cursor; empty when they cannot.
+    std::vector<int> lookAheadFields(const SectionRun& run) const;
     void printBand(SectionRun& run, std::optional<Band>& band);
     void openColumns(SectionRun& run);
     void closeColumns(SectionRun& run);
@@ -351,7 +367,9 @@ private:
     void accumulate(const QString& pipeline);
     bool sameGroup(const QString& reference, const QString& group) const;
     void calcVariables(CalcTiming timing, const QString& group, int section);
-    void resetValues(CalcTiming timing, const QString& group);
+    // Sets the variables whose ResetType is `timing` back to their type's zero: those of `group` for the group
+    // timings, those of `section` for the traversal of its rows.
+    void resetValues(CalcTiming timing, const QString& group, int section = -1);
     QVariant calcValue(const CalcState& state) const;
     // The value of a data component (field, variable, total); invalid for the others.
     QVariant componentValue(const Component& c) const;
@@ -658,7 +676,7 @@ QVariant Engine::fieldValue(const QString& pipeline, const QString& name) const
         throw Error(QStringLiteral("Pipeline %1 has no field %2").arg(pipeline, name));
     if (const SectionRun* run = runOf(cursor); run && run->frozen)
         return run->snapshot.value(index);
-    return cursor->eof() ? QVariant() : cursor->value(index);
+    return cursor->value(index);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -700,7 +718,7 @@ QVariant Engine::field(const QString& pipeline, const QString& name, const void*
     }
     if (const SectionRun* run = runOf(cursor); run && run->frozen)
         return run->snapshot.value(b.index);
-    return cursor->eof() ? QVariant() : cursor->value(b.index);
+    return cursor->value(b.index);
 }
 
 QVariant Engine::breakValue(Group& g)
@@ -761,6 +779,8 @@ QVariant Engine::calcValue(const CalcState& s) const
 // Templates refer to a group by its object name (CalcComponent = ppGroup1) though it may have a UserName.
 bool Engine::sameGroup(const QString& reference, const QString& group) const
 {
+    if (reference.isEmpty())
+        return false;
     if (reference.compare(group, Qt::CaseInsensitive) == 0)
         return true;
     const auto a = m_names.constFind(reference.toLower());
@@ -786,17 +806,19 @@ void Engine::calcVariables(CalcTiming timing, const QString& group, int section)
     }
 }
 
-void Engine::resetValues(CalcTiming timing, const QString& group)
+void Engine::resetValues(CalcTiming timing, const QString& group, int section)
 {
+    const bool grouped = timing == CalcTiming::GroupStart || timing == CalcTiming::GroupEnd;
     for (Component* c : m_variables) {
-        if (c->resetTiming == timing
-            && (timing != CalcTiming::GroupStart || c->resetComponent.compare(group, Qt::CaseInsensitive) == 0))
-            c->value = valueOfType(QVariant(), c->valueType);
+        if (c->resetTiming != timing || (grouped && !sameGroup(c->resetComponent, group))
+            || (timing == CalcTiming::Traversal && m_sectionOf[c] != section))
+            continue;
+        c->value = valueOfType(QVariant(), c->valueType);
     }
     if (timing != CalcTiming::GroupStart)
         return;
     for (CalcState& s : m_calcs)
-        if (s.component->resetGroup.compare(group, Qt::CaseInsensitive) == 0)
+        if (sameGroup(s.component->resetGroup, group))
             s = CalcState{s.component, 0, 0, 0, {}, {}};
 }
 
@@ -883,8 +905,8 @@ QString Engine::valueText(const Component& c) const
 QString Engine::merged(const Component& c, const QString& text) const
 {
     const QString own = c.pipeline.isEmpty() ? m_t.sections[size_t(m_sectionOf.at(&c))].pipeline : c.pipeline;
-    return mergeFields(text, [&](const QString& pipeline, const QString& name) {
-        return formatValue(field(pipeline.isEmpty() ? own : pipeline, name, &c), {});
+    return mergeFields(text, [&](const QString& pipeline, const QString& name, const QString& format) {
+        return formatValue(field(pipeline.isEmpty() ? own : pipeline, name, &c), format);
     });
 }
 
@@ -1481,46 +1503,88 @@ void Engine::printBand(SectionRun& run, std::optional<Band>& band)
         run.sink().add(renderBand(*band));
 }
 
-void Engine::startGroup(SectionRun& run, int g, bool first)
+// A row that starts groups (from `from` inward): the groups' page or column breaks first, so that the page
+// footer they bring still shows the values of the rows before; then the resets at the groups' start, the row's
+// traversal (its variables are calculated before any header prints, so a header shows its group's first row),
+// and the headers.
+void Engine::startGroups(SectionRun& run, int from, bool first)
 {
-    Group& group = run.section->groups[size_t(g)];
-    if (group.newPage && !first)
-        run.sink().pageBreak();
-    else if (group.newColumn && !first)
-        run.sink().columnBreak();
-    if (group.keepTogether && run.held.empty())
-        run.held.push_back(std::make_unique<KeepTogetherSink>(run.sink()));
-    resetValues(CalcTiming::GroupStart, group.scriptName());
-    if (!group.name.isEmpty() && group.userName.compare(group.name, Qt::CaseInsensitive) != 0)
-        resetValues(CalcTiming::GroupStart, group.name);
-    calcVariables(CalcTiming::GroupStart, group.scriptName(), run.index);
-    if (run.cursor && group.footer && readsPipeline(group.footer->components, m_t.sections, run.section->pipeline))
-        run.groupStarts[size_t(g)] = run.cursor->clone();
-    printBand(run, group.header);
-    run.groupOpen[size_t(g)] = true;
-    if (!first)
-        fire(group, QStringLiteral("AfterGroupBreak"));
+    std::vector<Group>& groups = run.section->groups;
+    const int count = int(groups.size());
+    for (int g = from; g < count; ++g) {
+        Group& group = groups[size_t(g)];
+        if (group.newPage && !first)
+            run.sink().pageBreak();
+        else if (group.newColumn && !first)
+            run.sink().columnBreak();
+        if (group.keepTogether && run.held.empty())
+            run.held.push_back(std::make_unique<KeepTogetherSink>(run.sink()));
+    }
+    for (int g = from; g < count; ++g)
+        resetValues(CalcTiming::GroupStart, groups[size_t(g)].scriptName());
+    resetValues(CalcTiming::Traversal, {}, run.index);
+    calcVariables(CalcTiming::Traversal, {}, run.index);
+    for (int g = from; g < count; ++g) {
+        Group& group = groups[size_t(g)];
+        calcVariables(CalcTiming::GroupStart, group.scriptName(), run.index);
+        if (run.cursor && group.footer && readsPipeline(group.footer->components, m_t.sections, run.section->pipeline))
+            run.groupStarts[size_t(g)] = run.cursor->clone();
+        printBand(run, group.header);
+        run.groupOpen[size_t(g)] = true;
+        if (!first)
+            fire(group, QStringLiteral("AfterGroupBreak"));
+    }
 }
 
-void Engine::endGroup(SectionRun& run, int g)
+// Ends the groups from the innermost to `from`: each one's footer, then the resets at its end.
+void Engine::endGroups(SectionRun& run, int from)
 {
-    Group& group = run.section->groups[size_t(g)];
-    fire(group, QStringLiteral("BeforeGroupBreak"));
-    calcVariables(CalcTiming::GroupEnd, group.scriptName(), run.index);
-    run.groupOpen[size_t(g)] = false;
-    printBand(run, group.footer);
-    if (group.keepTogether && !run.held.empty()) {
-        // The group held together is the outermost one that asked for it; inner groups print inside it.
-        bool outer = true;
-        for (int i = 0; i < g; ++i)
-            if (run.section->groups[size_t(i)].keepTogether)
-                outer = false;
-        if (outer) {
-            std::unique_ptr<KeepTogetherSink> held = std::move(run.held.back());
-            run.held.pop_back();
-            held->flush();
+    std::vector<Group>& groups = run.section->groups;
+    for (int g = int(groups.size()) - 1; g >= from; --g) {
+        Group& group = groups[size_t(g)];
+        fire(group, QStringLiteral("BeforeGroupBreak"));
+        calcVariables(CalcTiming::GroupEnd, group.scriptName(), run.index);
+        run.groupOpen[size_t(g)] = false;
+        printBand(run, group.footer);
+        resetValues(CalcTiming::GroupEnd, group.scriptName());
+        if (group.keepTogether && !run.held.empty()) {
+            // The group held together is the outermost one that asked for it; inner groups print inside it.
+            bool outer = true;
+            for (int i = 0; i < g; ++i)
+                if (groups[size_t(i)].keepTogether)
+                    outer = false;
+            if (outer) {
+                std::unique_ptr<KeepTogetherSink> held = std::move(run.held.back());
+                run.held.pop_back();
+                held->flush();
+            }
         }
     }
+}
+
+int Engine::firstChange(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
+{
+    for (size_t g = 0; g < a.size() && g < b.size(); ++g)
+        if (a[g] != b[g])
+            return int(g);
+    return int(a.size());
+}
+
+std::vector<int> Engine::lookAheadFields(const SectionRun& run) const
+{
+    const Section& s = *run.section;
+    if (s.groups.empty() || !run.cursor->clone())
+        return {};
+    std::vector<int> fields;
+    for (const Group& g : s.groups) {
+        const int index = g.breakOnComponent || g.pipeline.compare(s.pipeline, Qt::CaseInsensitive) != 0
+                              ? -1
+                              : run.cursor->fieldIndex(g.breakName);
+        if (index < 0)
+            return {};                                  // known only once the cursor has moved there
+        fields.push_back(index);
+    }
+    return fields;
 }
 
 void Engine::traverse(SectionRun& run)
@@ -1534,48 +1598,60 @@ void Engine::traverse(SectionRun& run)
     run.snapshot.resize(run.fieldCount);
     run.groupOpen.assign(size_t(groups), false);
     run.groupStarts.resize(size_t(groups));
-    std::vector<QVariant> previous(static_cast<size_t>(groups));
-    bool first = true;
-    while (!cursor.eof()) {
-        int changed = groups;
-        std::vector<QVariant> current(static_cast<size_t>(groups));
+    if (cursor.eof())
+        return;
+    // The footers of a group print while the cursor is still on the group's last row (a subreport there reads
+    // that row's detail): the next row's break values are read ahead through a second cursor. Where they cannot
+    // be, the cursor moves on first and the footers read what the row before held.
+    const std::vector<int> ahead = lookAheadFields(run);
+    auto breakValues = [&] {
+        std::vector<QVariant> values(static_cast<size_t>(groups));
         for (int g = 0; g < groups; ++g)
-            current[size_t(g)] = breakValue(s.groups[size_t(g)]);
-        if (first) {
-            changed = 0;
-        } else {
-            for (int g = 0; g < groups; ++g) {
-                if (current[size_t(g)] != previous[size_t(g)]) {
-                    changed = g;
-                    break;
-                }
-            }
-            if (changed < groups) {
-                run.frozen = true;                      // the footers print the values of the group's last row
-                for (int g = groups - 1; g >= changed; --g)
-                    endGroup(run, g);
-                run.frozen = false;
-            }
-        }
-        for (int g = changed; g < groups; ++g)
-            startGroup(run, g, first);
-        previous = std::move(current);
-
+            values[size_t(g)] = breakValue(s.groups[size_t(g)]);
+        return values;
+    };
+    std::vector<QVariant> current = breakValues();
+    int starting = 0;
+    bool first = true;
+    for (;;) {
+        startGroups(run, starting, first);
         accumulate(s.pipeline);
-        calcVariables(CalcTiming::Traversal, {}, run.index);
         printBand(run, s.detail);
-
         for (int i = 0; i < run.fieldCount; ++i)
             run.snapshot[i] = cursor.value(i);
-        cursor.next();
         first = false;
+
+        int ending = groups;
+        if (!ahead.empty()) {
+            std::unique_ptr<Cursor> next = cursor.clone();
+            next->next();
+            if (next->eof()) {
+                ending = 0;
+            } else {
+                std::vector<QVariant> values;
+                for (int index : ahead)
+                    values.push_back(next->value(index));
+                ending = firstChange(current, values);
+            }
+            endGroups(run, ending);
+        }
+        cursor.next();
+        if (cursor.eof())
+            break;
+        std::vector<QVariant> values = breakValues();
+        if (ahead.empty()) {
+            ending = firstChange(current, values);
+            run.frozen = true;                          // the footers print the values of the group's last row
+            endGroups(run, ending);
+            run.frozen = false;
+        }
+        current = std::move(values);
+        starting = ending;
     }
     // What prints after the rows (group footers, the summary, the last page footer) shows the last row.
-    if (!first) {
-        run.frozen = true;
-        for (int g = groups - 1; g >= 0; --g)
-            endGroup(run, g);
-    }
+    run.frozen = true;
+    if (ahead.empty())
+        endGroups(run, 0);
 }
 
 void Engine::runSection(int index, BandSink& sink)
@@ -1619,6 +1695,7 @@ void Engine::runSection(int index, BandSink& sink)
     if (run.cursor) {
         traverse(run);
     } else if (s.detail) {
+        resetValues(CalcTiming::Traversal, {}, index);
         calcVariables(CalcTiming::Traversal, {}, index);
         printBand(run, s.detail);
     }
@@ -1742,6 +1819,7 @@ void Engine::pageFinishing(bool last)
         m_flow->placeAt(std::move(footer), y);
     }
     fireReport(QStringLiteral("OnEndPage"));
+    resetValues(CalcTiming::PageEnd, {});
 }
 
 void Engine::resolveDeferred()

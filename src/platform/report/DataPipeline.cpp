@@ -1,5 +1,7 @@
 #include "report/DataPipeline.h"
 
+#include <algorithm>
+
 namespace report {
 
 int Cursor::fieldIndex(QStringView name) const
@@ -39,7 +41,10 @@ QVariant MemoryCursor::value(int index) const
 
 QVariant MemoryCursor::rowValue(size_t row, int index) const
 {
-    if (row >= m_rows.size() || index < 0 || index >= m_rows[row].size())
+    if (m_rows.empty())
+        return {};
+    row = std::min(row, m_rows.size() - 1);
+    if (index < 0 || index >= m_rows[row].size())
         return {};
     return m_rows[row][index];
 }

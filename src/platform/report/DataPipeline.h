@@ -22,6 +22,8 @@ public:
     virtual bool eof() const = 0;
     virtual QStringList fieldNames() const = 0;
     // The value of field `index` (a position in fieldNames()) in the current row; a null QVariant for NULL.
+    // Moved past its last row, a cursor still shows that row, as a dataset keeps its last record current after
+    // the last Next; only a cursor without rows gives null for every field.
     virtual QVariant value(int index) const = 0;
 
     // The position of a field by name in any letter case; -1 when there is none.
@@ -56,7 +58,7 @@ public:
     QVariant value(int index) const override;
     int fieldIndex(QStringView name) const override;
     std::unique_ptr<Cursor> clone() const override;
-    // The value of field `index` in row `row`; a null QVariant outside the rows.
+    // The value of field `index` in row `row`; past the end, in the last row; null when there are no rows.
     QVariant rowValue(size_t row, int index) const;
 
 private:

@@ -32,9 +32,9 @@ public:
     }
     QVariant value(int index) const override
     {
-        if (eof() || index < 0 || index >= m_dataSet.fieldCount())
+        if (!m_dataSet.active() || m_dataSet.rowCount() == 0 || index < 0 || index >= m_dataSet.fieldCount())
             return {};
-        return m_dataSet.rowValue(m_row, index);
+        return m_dataSet.rowValue(std::min(m_row, m_dataSet.rowCount() - 1), index);
     }
     int fieldIndex(QStringView name) const override { return m_dataSet.fieldIndex(name); }
     std::unique_ptr<Cursor> clone() const override { return std::make_unique<DataSetRows>(m_dataSet, m_row); }
@@ -70,7 +70,8 @@ QStringList DataSetCursor::fieldNames() const
 
 QVariant DataSetCursor::value(int index) const
 {
-    if (eof() || index < 0 || index >= m_dataSet.fieldCount())
+    // past the last row the dataset's current record is still that row
+    if (!m_dataSet.active() || m_dataSet.rowCount() == 0 || index < 0 || index >= m_dataSet.fieldCount())
         return {};
     return m_dataSet.field(index).value();
 }

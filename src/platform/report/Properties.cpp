@@ -1,8 +1,10 @@
 #include "report/Properties.h"
 
+#include "report/DisplayFormat.h"
 #include "report/Error.h"
 #include "report/FunctionRegistry.h"
 #include "text/DateFormat.h"
+#include "text/NumberFormat.h"
 
 #include <cmath>
 
@@ -328,17 +330,23 @@ QVariant valueOfType(const QVariant& value, ValueType type)
 {
     switch (type) {
     case ValueType::String:
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)    // 15 digits, as FloatToStr
+            return formatValue(value, {});
         return value.isNull() ? QString() : value.toString();
     case ValueType::Integer: {
         bool ok = false;
         const double d = value.toDouble(&ok);
         return ok ? qint64(std::nearbyint(d)) : qint64(0);
     }
-    case ValueType::Double:
-    case ValueType::Currency: {
+    case ValueType::Double: {
         bool ok = false;
         const double d = value.toDouble(&ok);
         return ok ? d : 0.0;
+    }
+    case ValueType::Currency: {                         // money: whole ten-thousandths
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? text::toCurrency(d).value_or(d) : 0.0;
     }
     case ValueType::Date:
     case ValueType::Time:

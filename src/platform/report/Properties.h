@@ -30,7 +30,9 @@ QRgb colorFromNumber(qint64 value);
 qint64 numberFromColor(QRgb color);
 std::optional<QRgb> namedColor(QStringView name);
 
-// A Variable's value converted to its declared type (a NULL or unreadable value gives the type's zero).
+// A Variable's value converted to its declared type (a NULL or unreadable value gives the type's zero). Money
+// keeps four decimals (a value beyond its range stays as it is); a number held as text is written as FloatToStr
+// writes it, with 15 significant digits.
 QVariant valueOfType(const QVariant& value, ValueType type);
 
 } // namespace report

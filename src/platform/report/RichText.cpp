@@ -3,9 +3,9 @@
 #include "text/CodePage874.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <map>
-
 #include <vector>
 
 namespace report {
@@ -27,6 +27,57 @@ bool skippedDestination(const QByteArray& word)
     return false;
 }
 
+// The Windows code page of a font's character set (\fcharsetN); 0 for the document's own (ANSI, default and
+// symbol fonts).
+int codePageOfCharset(int charset)
+{
+    static const std::pair<int, int> pages[] = {
+        {77, 10000}, {128, 932}, {129, 949}, {130, 1361}, {134, 936}, {136, 950}, {161, 1253}, {162, 1254},
+        {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250}, {255, 437},
+    };
+    for (const auto& [set, page] : pages)
+        if (set == charset)
+            return page;
+    return 0;
+}
+
+// Bytes of a Windows code page as text: the toolkit's decoders, and for Thai our own table of Windows-874 (the
+// toolkit's "CP874" is IBM's, which differs). A code page the toolkit does not know is read as Windows-1252.
+QString decode(const QByteArray& bytes, int codePage)
+{
+    if (codePage == 874)
+        return text::fromCp874(bytes);
+    QByteArray name;
+    switch (codePage) {
+    case 932: name = "Shift_JIS"; break;
+    case 936: name = "GBK"; break;
+    case 950: name = "Big5"; break;
+    case 10000: name = "macintosh"; break;
+    case 437: name = "IBM437"; break;
+    case 850: name = "IBM850"; break;
+    default: name = "windows-" + QByteArray::number(codePage); break;
+    }
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder("windows-1252");
+    return decoder.decode(bytes);
+}
+
+// Whether the bytes end with the first byte of a two-byte character of an East Asian code page, whose second
+// byte writers put in as a plain character when it is one (Big5 \'a7A).
+bool awaitsSecondByte(const QByteArray& bytes, int codePage)
+{
+    auto isLead = [codePage](uchar b) {
+        if (codePage == 932)
+            return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+        return (codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361) && b >= 0x81 && b <= 0xfe;
+    };
+    qsizetype i = 0;
+    while (i < bytes.size())
+        i += isLead(uchar(bytes[i])) ? 2 : 1;
+    return i > bytes.size();
+}
+
 struct GroupState {
     bool skip = false;
     bool fontTable = false;                             // inside {\fonttbl ...}: its text names the fonts
@@ -40,16 +91,32 @@ struct GroupState {
 
 QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
 {
-    const bool thai = rtf.contains("\\ansicpg874") || rtf.contains("\\fcharset222");
     QString out;
+    std::vector<GroupState> stack{GroupState{}};
+    // \'hh bytes are characters of the current font's character set, or of the document's code page.
+    int documentCodePage = 1252;
+    int defaultFont = 0;                                // \deffN; readers take font 0 without one
+    std::map<int, int> fontCodePages;
+    auto codePageNow = [&] {
+        const int f = stack.back().font >= 0 ? stack.back().font : defaultFont;
+        const auto it = fontCodePages.find(f);
+        return it != fontCodePages.end() ? it->second : documentCodePage;
+    };
     QByteArray bytes;                                   // \'hh bytes not yet decoded
+    int bytesCodePage = 0;
     auto flushBytes = [&] {
         if (!bytes.isEmpty()) {
-            out += thai ? text::fromCp874(bytes) : QString::fromLatin1(bytes);
+            out += decode(bytes, bytesCodePage);
             bytes.clear();
         }
     };
-    std::vector<GroupState> stack{GroupState{}};
+    auto addByte = [&](char byte) {
+        const int codePage = codePageNow();
+        if (codePage != bytesCodePage)
+            flushBytes();
+        bytesCodePage = codePage;
+        bytes.append(byte);
+    };
     int pendingSkip = 0;                                // after \uN: stand-in characters still to drop
     const qsizetype n = rtf.size();
     qsizetype i = 0;
@@ -109,6 +176,10 @@ QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
                 --pendingSkip;
                 continue;
             }
+            if (!stack.back().skip && uchar(c) < 0x80 && awaitsSecondByte(bytes, bytesCodePage)) {
+                bytes.append(c);
+                continue;
+            }
             append(QString(QLatin1Char(c)));
             continue;
         }
@@ -131,7 +202,7 @@ QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
             }
             if (!stack.back().skip) {
                 takeFont();
-                bytes.append(char(byte));
+                addByte(char(byte));
             }
             continue;
         }
@@ -196,6 +267,21 @@ QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
             stack.back().fontTable = stack.back().skip = true;
         else if (word == "f" && stack.back().fontTable)
             tableEntry = param;
+        else if (word == "fcharset" && stack.back().fontTable && tableEntry >= 0) {
+            if (const int codePage = codePageOfCharset(param); codePage != 0 && !fontCodePages.contains(tableEntry))
+                fontCodePages[tableEntry] = codePage;
+        } else if (word == "cpg" && stack.back().fontTable && tableEntry >= 0)
+            fontCodePages[tableEntry] = param;          // a font's own code page wins over its character set
+        else if (word == "ansicpg" && param > 0)
+            documentCodePage = param;
+        else if (word == "mac")
+            documentCodePage = 10000;
+        else if (word == "pc")
+            documentCodePage = 437;
+        else if (word == "pca")
+            documentCodePage = 850;
+        else if (word == "deff")
+            defaultFont = param;
         else if (word == "f")
             stack.back().font = param;
         else if (word == "fs")
@@ -217,16 +303,25 @@ QString richTextToPlain(const QByteArray& rtf, FontSpec* font)
 
 QString mergeFields(const QString& text, const FieldText& value)
 {
-    static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
+    static const QRegularExpression tag(QStringLiteral("<dbtext(\\s[^>]*)?>(.*?)</dbtext>"),
                                         QRegularExpression::CaseInsensitiveOption);
+    // name='value', name="value" or name=value
+    static const QRegularExpression attribute(
+        QStringLiteral("([A-Za-z_][\\w-]*)\\s*=\\s*(?:'([^']*)'|\"([^\"]*)\"|([^\\s'\">]+))"));
     QString out;
     qsizetype done = 0;
     for (auto it = tag.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(1).trimmed();
+        QString format;
+        for (auto a = attribute.globalMatch(m.captured(1)); a.hasNext();) {
+            const QRegularExpressionMatch found = a.next();
+            if (found.captured(1).compare(u"displayformat", Qt::CaseInsensitive) == 0)
+                format = found.captured(2) + found.captured(3) + found.captured(4);
+        }
+        const QString name = m.captured(2).trimmed();
         const qsizetype dot = name.indexOf(u'.');
         out += QStringView(text).mid(done, m.capturedStart() - done);
-        out += dot < 0 ? value({}, name) : value(name.left(dot), name.mid(dot + 1));
+        out += dot < 0 ? value({}, name, format) : value(name.left(dot), name.mid(dot + 1), format);
         done = m.capturedEnd();
     }
     return out + text.mid(done);

@@ -238,8 +238,12 @@ void Loader::section(const dfm::Object& o, Section& s)
             band(child, BandKind::Title, s.title);
         else if (is(c, "TppHeaderBand"))
             band(child, BandKind::Header, s.header);
-        else if (is(c, "TppDetailBand"))
+        else if (is(c, "TppDetailBand")) {
             band(child, BandKind::Detail, s.detail);
+            // The designer keeps the order of the columns in the detail band; older files keep it on the report.
+            if (const dfm::Value* traversal = child.value(u"ColumnTraversal"))
+                s.columnsAcross = is(traversal->toString(), "ctLeftToRight");
+        }
         else if (is(c, "TppFooterBand"))
             band(child, BandKind::Footer, s.footer);
         else if (is(c, "TppSummaryBand"))
