@@ -74,13 +74,20 @@ TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
     EXPECT_GE(check->width(), label->width());
     EXPECT_EQ(check->pos(), QPoint(8, 8));
 
-    // AutoSize off, and the standard check box: the size the file gives.
-    const auto fixed = QtFormBuilder().build(readText(
-        u"object F: TForm\n  object A: TcxCheckBox\n    Width = 40\n    Properties.AutoSize = False\n"
-        "    Caption = 'a caption that is longer than forty pixels'\n  end\n"
-        "  object B: TCheckBox\n    Width = 40\n    Caption = 'a caption that is longer than forty pixels'\n  end\nend"));
-    EXPECT_EQ(widget(*fixed, "A")->width(), 40);
-    EXPECT_EQ(widget(*fixed, "B")->width(), 40);
+    // AutoSize off, and the standard check boxes given a Width: the size the file gives.
+    const char* const classes[] = {"TcxCheckBox", "TcxDBCheckBox", "TCheckBox", "TDBCheckBox"};
+    QString definition = QStringLiteral("object F: TForm\n");
+    for (int i = 0; i < int(std::size(classes)); ++i) {
+        const bool suite = QLatin1String(classes[i]).startsWith(QLatin1String("Tcx"));
+        definition += QStringLiteral("  object C%1: %2\n    Width = 40\n%3"
+                                     "    Caption = 'a caption that is longer than forty pixels'\n  end\n")
+                          .arg(i)
+                          .arg(QLatin1String(classes[i]),
+                               suite ? QStringLiteral("    Properties.AutoSize = False\n") : QString());
+    }
+    const auto fixed = QtFormBuilder().build(readText(definition + QStringLiteral("end\n")));
+    for (int i = 0; i < int(std::size(classes)); ++i)
+        EXPECT_EQ(widget(*fixed, qPrintable(QStringLiteral("C%1").arg(i)))->width(), 40) << classes[i];
 
     // Anchored to the bottom, it fits its caption all the same, and the window's growth moves it whole.
     const auto anchored = buildCase("checkbox-anchored-autosize.dfm");
@@ -93,7 +100,7 @@ TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
 }
 
 // Controls that fit their captions keep the fitted size under every set of anchors, also when a sibling aligned
-// after them lays the window out again while it is built; the anchors then keep the fitted distances.
+// after them lays the window out again while it is built; the anchors then keep the fitted distances. A check box fits whether it is data-aware or not.
 TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
 {
     const struct {
@@ -104,6 +111,10 @@ TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
         {"TcxCheckBox", "akLeft, akBottom", 0, 100, 0},
         {"TcxCheckBox", "akTop, akRight", 100, 0, 0},
         {"TcxCheckBox", "akLeft, akTop, akRight", 0, 0, 100},
+        {"TcxDBCheckBox", "akLeft, akBottom", 0, 100, 0},
+        {"TcxDBCheckBox", "akLeft, akTop", 0, 0, 0},
+        {"TDBCheckBox", "akTop, akRight", 100, 0, 0},
+        {"TCheckBox", "akLeft, akBottom", 0, 100, 0},
         {"TLabel", "akLeft, akBottom", 0, 100, 0},
         {"TcxLabel", "akTop, akRight", 100, 0, 0},
     };

@@ -234,18 +234,6 @@ QObject* checkBox(BuildContext& ctx, const Object& node, QWidget* parent)
     return c;
 }
 
-// The editor suite's check box fits its caption unless told otherwise, and its anchors keep the fitted
-// distances; the standard one keeps its size.
-void fitCheckBox(BuildContext&, const Object& node, QObject* built)
-{
-    if (!node.className.startsWith(QLatin1String("Tcx"), Qt::CaseInsensitive)
-        || !flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true))
-        return;
-    auto* c = static_cast<QCheckBox*>(built);
-    c->resize(c->sizeHint().width(), c->height());
-    Placement::childMoved(c);
-}
-
 QObject* radioButton(BuildContext& ctx, const Object& node, QWidget* parent)
 {
     auto* r = new QRadioButton(parent);
@@ -475,6 +463,16 @@ ClassBuilder widget(QSize size, void (*finish)(BuildContext&, const Object&, QOb
 }
 
 } // namespace
+
+void fitCheckBox(BuildContext&, const Object& node, QObject* built)
+{
+    const bool suite = node.className.startsWith(QLatin1String("Tcx"), Qt::CaseInsensitive);
+    if (!flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true) || (!suite && node.has(u"Width")))
+        return;
+    auto* c = static_cast<QCheckBox*>(built);
+    c->resize(c->sizeHint().width(), c->height());
+    Placement::childMoved(c);
+}
 
 void frameThroughCaption(BuildContext&, const Object&, QObject* built)
 {
