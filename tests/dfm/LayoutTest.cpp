@@ -99,8 +99,8 @@ TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
     EXPECT_EQ(bottom->geometry(), QRect(QPoint(8, 80), free->size()));
 }
 
-// Controls that fit their captions keep the fitted size under every set of anchors, also when a sibling aligned
-// after them lays the window out again while it is built; the anchors then keep the fitted distances. A check box fits whether it is data-aware or not.
+// Controls that fit their captions keep the fitted size under every set of anchors, also with a sibling aligned
+// after them; the anchors then keep the fitted distances. A check box fits whether it is data-aware or not.
 TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
 {
     const struct {
@@ -146,6 +146,39 @@ TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
         EXPECT_EQ(widget(*form, qPrintable(QStringLiteral("C%1").arg(i)))->geometry(), expected)
             << c.className << " " << c.anchors;
     }
+}
+
+// A definition's positions are relative to the sizes it gives the containers, so an anchored control keeps its
+// distances to those sizes' edges whatever order its container's siblings come in: strips aligned after the
+// panel, or a tab sheet, whose room comes from its page control, do not move it.
+TEST(DfmLayout, AnchoredControlsKeepTheDistancesTheirDefinitionGives)
+{
+    const struct {
+        const char* file;
+        const char* name;
+        QRect designed;
+        int dx, dy, dwidth, dheight;                    // when the window grows by 100 each way
+    } controls[] = {
+        {"anchors-later-siblings.dfm", "OkButton", QRect(8, 150, 75, 25), 0, 100, 0, 0},
+        {"anchors-later-siblings.dfm", "HelpButton", QRect(180, 8, 75, 25), 100, 0, 0, 0},
+        {"anchors-later-siblings.dfm", "Notes", QRect(8, 40, 244, 100), 0, 0, 100, 100},
+        {"anchors-tab-sheet.dfm", "OkButton", QRect(8, 120, 75, 25), 0, 100, 0, 0},
+        {"anchors-tab-sheet.dfm", "HelpButton", QRect(200, 8, 75, 25), 100, 0, 0, 0},
+    };
+    for (const auto& c : controls) {
+        const auto form = buildCase(c.file);
+        QWidget* w = widget(*form, c.name);
+        EXPECT_EQ(w->geometry(), c.designed) << c.file << " " << c.name;
+        writeProperty(form.get(), u"ClientWidth", 400);
+        writeProperty(form.get(), u"ClientHeight", 300);
+        EXPECT_EQ(w->geometry(), c.designed.translated(c.dx, c.dy).adjusted(0, 0, c.dwidth, c.dheight))
+            << c.file << " " << c.name;
+    }
+    // The strips themselves are where the definition has them.
+    const auto form = buildCase("anchors-later-siblings.dfm");
+    EXPECT_EQ(widget(*form, "Body")->geometry(), QRect(0, 0, 260, 180));
+    EXPECT_EQ(widget(*form, "Status")->geometry(), QRect(0, 180, 300, 20));
+    EXPECT_EQ(widget(*form, "Side")->geometry(), QRect(260, 0, 40, 180));
 }
 
 TEST(DfmLayout, SizesAndPositionsStayWithinWhatAScreenHolds)

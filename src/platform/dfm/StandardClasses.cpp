@@ -5,7 +5,6 @@
 #include "dfm/Commands_p.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/FormWidgets_p.h"
-#include "dfm/Placement_p.h"
 #include "dfm/QtFormBuilder.h"
 
 #include <algorithm>
@@ -87,7 +86,7 @@ QObject* label(BuildContext&, const Object&, QWidget* parent)
 }
 
 // The label's size is its text's, its anchored edge where its alignment holds it in the designed rectangle.
-// Anchors keep the fitted label's distances, not the designed ones.
+// Anchors keep the fitted label's distances, not the designed ones: they are taken once the window is built.
 void fitToText(QLabel* l, const QRect& designed)
 {
     QRect fitted(designed.topLeft(), l->sizeHint());
@@ -96,7 +95,6 @@ void fitToText(QLabel* l, const QRect& designed)
     else if (l->alignment() & Qt::AlignHCenter)
         fitted.moveLeft(designed.left() + (designed.width() - fitted.width()) / 2);
     l->setGeometry(fitted);
-    Placement::childMoved(l);
 }
 
 // When the text is still wider here than where it was laid out and reaches a control beside it, the label's
@@ -471,7 +469,6 @@ void fitCheckBox(BuildContext&, const Object& node, QObject* built)
         return;
     auto* c = static_cast<QCheckBox*>(built);
     c->resize(c->sizeHint().width(), c->height());
-    Placement::childMoved(c);
 }
 
 void frameThroughCaption(BuildContext&, const Object&, QObject* built)
