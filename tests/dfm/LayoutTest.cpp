@@ -74,13 +74,20 @@ TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
     EXPECT_GE(check->width(), label->width());
     EXPECT_EQ(check->pos(), QPoint(8, 8));
 
-    // AutoSize off, and the standard check box: the size the file gives.
-    const auto fixed = QtFormBuilder().build(readText(
-        u"object F: TForm\n  object A: TcxCheckBox\n    Width = 40\n    Properties.AutoSize = False\n"
-        "    Caption = 'a caption that is longer than forty pixels'\n  end\n"
-        "  object B: TCheckBox\n    Width = 40\n    Caption = 'a caption that is longer than forty pixels'\n  end\nend"));
-    EXPECT_EQ(widget(*fixed, "A")->width(), 40);
-    EXPECT_EQ(widget(*fixed, "B")->width(), 40);
+    // AutoSize off, and the standard check boxes given a Width: the size the file gives.
+    const char* const classes[] = {"TcxCheckBox", "TcxDBCheckBox", "TCheckBox", "TDBCheckBox"};
+    QString definition = QStringLiteral("object F: TForm\n");
+    for (int i = 0; i < int(std::size(classes)); ++i) {
+        const bool suite = QLatin1String(classes[i]).startsWith(QLatin1String("Tcx"));
+        definition += QStringLiteral("  object C%1: %2\n    Width = 40\n%3"
+                                     "    Caption = 'a caption that is longer than forty pixels'\n  end\n")
+                          .arg(i)
+                          .arg(QLatin1String(classes[i]),
+                               suite ? QStringLiteral("    Properties.AutoSize = False\n") : QString());
+    }
+    const auto fixed = QtFormBuilder().build(readText(definition + QStringLiteral("end\n")));
+    for (int i = 0; i < int(std::size(classes)); ++i)
+        EXPECT_EQ(widget(*fixed, qPrintable(QStringLiteral("C%1").arg(i)))->width(), 40) << classes[i];
 
     // Anchored to the bottom, it fits its caption all the same, and the window's growth moves it whole.
     const auto anchored = buildCase("checkbox-anchored-autosize.dfm");
@@ -92,8 +99,8 @@ TEST(DfmLayout, TheEditorSuitesCheckBoxIsAsWideAsItsCaption)
     EXPECT_EQ(bottom->geometry(), QRect(QPoint(8, 80), free->size()));
 }
 
-// Controls that fit their captions keep the fitted size under every set of anchors, also when a sibling aligned
-// after them lays the window out again while it is built; the anchors then keep the fitted distances.
+// Controls that fit their captions keep the fitted size under every set of anchors, also with a sibling aligned
+// after them; the anchors then keep the fitted distances. A check box fits whether it is data-aware or not.
 TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
 {
     const struct {
@@ -104,6 +111,10 @@ TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
         {"TcxCheckBox", "akLeft, akBottom", 0, 100, 0},
         {"TcxCheckBox", "akTop, akRight", 100, 0, 0},
         {"TcxCheckBox", "akLeft, akTop, akRight", 0, 0, 100},
+        {"TcxDBCheckBox", "akLeft, akBottom", 0, 100, 0},
+        {"TcxDBCheckBox", "akLeft, akTop", 0, 0, 0},
+        {"TDBCheckBox", "akTop, akRight", 100, 0, 0},
+        {"TCheckBox", "akLeft, akBottom", 0, 100, 0},
         {"TLabel", "akLeft, akBottom", 0, 100, 0},
         {"TcxLabel", "akTop, akRight", 100, 0, 0},
     };
@@ -135,6 +146,39 @@ TEST(DfmLayout, AutoSizedControlsFitTheirCaptionsWhateverTheirAnchors)
         EXPECT_EQ(widget(*form, qPrintable(QStringLiteral("C%1").arg(i)))->geometry(), expected)
             << c.className << " " << c.anchors;
     }
+}
+
+// A definition's positions are relative to the sizes it gives the containers, so an anchored control keeps its
+// distances to those sizes' edges whatever order its container's siblings come in: strips aligned after the
+// panel, or a tab sheet, whose room comes from its page control, do not move it.
+TEST(DfmLayout, AnchoredControlsKeepTheDistancesTheirDefinitionGives)
+{
+    const struct {
+        const char* file;
+        const char* name;
+        QRect designed;
+        int dx, dy, dwidth, dheight;                    // when the window grows by 100 each way
+    } controls[] = {
+        {"anchors-later-siblings.dfm", "OkButton", QRect(8, 150, 75, 25), 0, 100, 0, 0},
+        {"anchors-later-siblings.dfm", "HelpButton", QRect(180, 8, 75, 25), 100, 0, 0, 0},
+        {"anchors-later-siblings.dfm", "Notes", QRect(8, 40, 244, 100), 0, 0, 100, 100},
+        {"anchors-tab-sheet.dfm", "OkButton", QRect(8, 120, 75, 25), 0, 100, 0, 0},
+        {"anchors-tab-sheet.dfm", "HelpButton", QRect(200, 8, 75, 25), 100, 0, 0, 0},
+    };
+    for (const auto& c : controls) {
+        const auto form = buildCase(c.file);
+        QWidget* w = widget(*form, c.name);
+        EXPECT_EQ(w->geometry(), c.designed) << c.file << " " << c.name;
+        writeProperty(form.get(), u"ClientWidth", 400);
+        writeProperty(form.get(), u"ClientHeight", 300);
+        EXPECT_EQ(w->geometry(), c.designed.translated(c.dx, c.dy).adjusted(0, 0, c.dwidth, c.dheight))
+            << c.file << " " << c.name;
+    }
+    // The strips themselves are where the definition has them.
+    const auto form = buildCase("anchors-later-siblings.dfm");
+    EXPECT_EQ(widget(*form, "Body")->geometry(), QRect(0, 0, 260, 180));
+    EXPECT_EQ(widget(*form, "Status")->geometry(), QRect(0, 180, 300, 20));
+    EXPECT_EQ(widget(*form, "Side")->geometry(), QRect(260, 0, 40, 180));
 }
 
 TEST(DfmLayout, SizesAndPositionsStayWithinWhatAScreenHolds)

@@ -647,7 +647,7 @@ void registerDataControls(ClassRegistry& r)
     r.add({"TcxDBButtonEdit"}, control<dbButtonEdit>({121, 21}));
     r.add({"TDBText", "TcxDBLabel"}, control<dbLabel>({65, 17}));
     r.add({"TDBMemo", "TcxDBMemo"}, control<dbMemo>({185, 89}));
-    r.add({"TDBCheckBox", "TcxDBCheckBox"}, control<dbCheckBox>({97, 17}));
+    r.add({"TDBCheckBox", "TcxDBCheckBox"}, widgetClass<dbCheckBox>({97, 17}, fitCheckBox));   // as the plain one
     r.add({"TDBComboBox", "TcxDBComboBox"}, control<dbComboBox>({145, 21}));
     r.add({"TDBLookupComboBox", "TcxDBLookupComboBox"}, control<dbLookupComboBox>({145, 21}));
     r.add({"TcxLookupComboBox"}, control<lookupComboBox>({145, 21}));

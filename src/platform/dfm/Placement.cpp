@@ -32,6 +32,18 @@ constexpr AlignName kAlignNames[] = {
 
 const char* const kPlacementProperty = "_dfm_placement";
 
+// The placement a container has, without making one.
+Placement* placementOf(const QWidget* container)
+{
+    return container ? container->property(kPlacementProperty).value<Placement*>() : nullptr;
+}
+
+bool isBeingBuilt(QWidget* widget)
+{
+    auto* form = qobject_cast<FormWindow*>(widget->window());
+    return form && form->isLoading();
+}
+
 } // namespace
 
 Align alignFromName(QStringView name)
@@ -70,14 +82,14 @@ QStringList anchorNames(const Anchors& anchors)
     return names;
 }
 
-Placement::Placement(QWidget* container) : QObject(container), m_container(container)
+Placement::Placement(QWidget* container) : QObject(container), m_container(container), m_waiting(isBeingBuilt(container))
 {
     container->installEventFilter(this);
 }
 
 Placement* Placement::of(QWidget* container)
 {
-    if (auto* p = container->property(kPlacementProperty).value<Placement*>())
+    if (Placement* p = placementOf(container))
         return p;
     auto* p = new Placement(container);
     container->setProperty(kPlacementProperty, QVariant::fromValue(p));
@@ -124,8 +136,7 @@ void Placement::setAnchors(QWidget* child, Anchors anchors)
 
 void Placement::childMoved(QWidget* child)
 {
-    QWidget* container = child->parentWidget();
-    auto* placement = container ? container->property(kPlacementProperty).value<Placement*>() : nullptr;
+    Placement* placement = placementOf(child->parentWidget());
     if (!placement || placement->m_arranging)
         return;
     for (Entry& e : placement->m_entries)
@@ -145,13 +156,27 @@ void Placement::capture()
     for (Entry& e : m_entries)
         if (e.child)
             capture(e);
+    m_waiting = false;
+}
+
+void Placement::layOut(QWidget* root)
+{
+    settle(root);                                       // page controls give their pages the designed room
+    QList<Placement*> placements;
+    for (QWidget* w : QList<QWidget*>{root} + root->findChildren<QWidget*>())   // containers first
+        if (Placement* p = placementOf(w))
+            placements.append(p);
+    for (Placement* p : placements)
+        p->capture();
+    for (Placement* p : placements)
+        p->arrange();
+    settle(root);                                       // what the containers' new sizes move in turn
 }
 
 void Placement::place(QWidget* widget, const QRect& geometry)
 {
     widget->setGeometry(geometry);
-    auto* form = qobject_cast<FormWindow*>(widget->window());
-    if (!widget->isVisible() && !(form && form->isLoading()))   // the builder settles the whole form at the end
+    if (!widget->isVisible() && !isBeingBuilt(widget))   // the builder settles the whole form at the end
         settle(widget);
 }
 
@@ -188,7 +213,7 @@ QRect Placement::clientRect(const QWidget* container)
 // to the anchored edges, and stretch when anchored on both sides.
 void Placement::arrange()
 {
-    if (m_arranging)
+    if (m_arranging || m_waiting)
         return;
     m_arranging = true;
     std::erase_if(m_entries, [](const Entry& e) { return e.child.isNull(); });

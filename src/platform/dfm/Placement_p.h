@@ -1,5 +1,8 @@
 // Keeps the aligned (Align = alTop, alClient, ...) and anchored (Anchors = [akRight, ...]) children of one
-// container in place when the container changes size or an aligned child is shown or hidden.
+// container in place when the container changes size or an aligned child is shown or hidden. While a window is
+// built from its definition, every control keeps the geometry the definition gives it and nothing is aligned:
+// the definition's positions are relative to the sizes it gives the containers, whatever order the controls
+// come in. Once it is built, layOut() takes the distances to the edges from those sizes and aligns the window.
 #pragma once
 
 #include <QObject>
@@ -55,14 +58,17 @@ public:
 
     void setAlign(QWidget* child, Align align);
     void setAnchors(QWidget* child, Anchors anchors);
-    // The child was moved or resized on purpose (by a script, or to fit its caption while the window is built):
-    // its container, when it places the child, takes its distances to the edges anew.
+    // The child was moved or resized on purpose (by a script): its container, when it places the child, takes
+    // its distances to the edges anew.
     static void childMoved(QWidget* child);
 
-    // Takes every child's distances from the container's present size; the builder calls it once the whole
-    // form has its designed sizes, before the first arrange().
+    // Takes every child's distances from the container's present size, and from then on arranges the children.
     void capture();
     void arrange();
+
+    // Once the window `root` is built: every placement in it takes its distances from the designed sizes, then
+    // the window is laid out, containers before what they hold.
+    static void layOut(QWidget* root);
 
     // Gives `widget` its geometry; when it is not on screen, it and everything in it are laid out at once.
     static void place(QWidget* widget, const QRect& geometry);
@@ -92,6 +98,7 @@ private:
     QWidget* m_container;
     std::vector<Entry> m_entries;
     bool m_arranging = false;
+    bool m_waiting;                                     // for layOut(): made while the window is being built
 };
 
 } // namespace dfm::detail

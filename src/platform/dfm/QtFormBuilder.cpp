@@ -502,11 +502,9 @@ void BuildContext::buildRoot(const Object& root)
     for (const auto& task : m_later)
         task();
 
-    // Lay everything out once (page controls size their pages, aligned children take their strips), then take
-    // the anchored children's distances from the sizes their containers have now.
-    detail::Placement::settle(&form);
-    for (detail::Placement* p : form.findChildren<detail::Placement*>())
-        p->capture();
+    // Every control stands where its definition puts it: the anchored ones keep their distances to the edges of
+    // the sizes the definition gives their containers, and the window is laid out once.
+    detail::Placement::layOut(&form);
 
     orderTabs(&form);
     for (qsizetype i = 1; i < m_tabChain.size(); ++i)

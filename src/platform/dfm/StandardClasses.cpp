@@ -5,7 +5,6 @@
 #include "dfm/Commands_p.h"
 #include "dfm/ComponentProperties.h"
 #include "dfm/FormWidgets_p.h"
-#include "dfm/Placement_p.h"
 #include "dfm/QtFormBuilder.h"
 
 #include <algorithm>
@@ -87,7 +86,7 @@ QObject* label(BuildContext&, const Object&, QWidget* parent)
 }
 
 // The label's size is its text's, its anchored edge where its alignment holds it in the designed rectangle.
-// Anchors keep the fitted label's distances, not the designed ones.
+// Anchors keep the fitted label's distances, not the designed ones: they are taken once the window is built.
 void fitToText(QLabel* l, const QRect& designed)
 {
     QRect fitted(designed.topLeft(), l->sizeHint());
@@ -96,7 +95,6 @@ void fitToText(QLabel* l, const QRect& designed)
     else if (l->alignment() & Qt::AlignHCenter)
         fitted.moveLeft(designed.left() + (designed.width() - fitted.width()) / 2);
     l->setGeometry(fitted);
-    Placement::childMoved(l);
 }
 
 // When the text is still wider here than where it was laid out and reaches a control beside it, the label's
@@ -232,18 +230,6 @@ QObject* checkBox(BuildContext& ctx, const Object& node, QWidget* parent)
         c->setLayoutDirection(Qt::RightToLeft);         // the text stands left of the box
     on(ctx, node, kClickEvents, c, &QCheckBox::toggled);
     return c;
-}
-
-// The editor suite's check box fits its caption unless told otherwise, and its anchors keep the fitted
-// distances; the standard one keeps its size.
-void fitCheckBox(BuildContext&, const Object& node, QObject* built)
-{
-    if (!node.className.startsWith(QLatin1String("Tcx"), Qt::CaseInsensitive)
-        || !flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true))
-        return;
-    auto* c = static_cast<QCheckBox*>(built);
-    c->resize(c->sizeHint().width(), c->height());
-    Placement::childMoved(c);
 }
 
 QObject* radioButton(BuildContext& ctx, const Object& node, QWidget* parent)
@@ -475,6 +461,15 @@ ClassBuilder widget(QSize size, void (*finish)(BuildContext&, const Object&, QOb
 }
 
 } // namespace
+
+void fitCheckBox(BuildContext&, const Object& node, QObject* built)
+{
+    const bool suite = node.className.startsWith(QLatin1String("Tcx"), Qt::CaseInsensitive);
+    if (!flagOf(node, {u"AutoSize", u"Properties.AutoSize"}, true) || (!suite && node.has(u"Width")))
+        return;
+    auto* c = static_cast<QCheckBox*>(built);
+    c->resize(c->sizeHint().width(), c->height());
+}
 
 void frameThroughCaption(BuildContext&, const Object&, QObject* built)
 {
