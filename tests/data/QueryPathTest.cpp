@@ -170,27 +170,33 @@ TEST_F(QueryPath, SaveWritesOnceAndKeepsFailedRowsPending)
     EXPECT_EQ(ApplySQLDelta(ds.delta(), select), 1);
 }
 
-// A character that a Thai text column cannot hold is told in Thai with its column, not as the server's text.
+// A character that a Thai text column cannot hold is told in Thai with its column, not as the server's text,
+// whatever follows it: the server writes the bytes it quotes as \xHH, but plain Latin characters as they are.
 TEST_F(QueryPath, ACharacterTheColumnCannotHoldIsNamedWithItsColumn)
 {
+    const QString values[] = {QStringLiteral("ก😀ข"), QStringLiteral("ab😀c"), QStringLiteral("ok 😀 ok"),
+                              QStringLiteral("😀 ok"), QStringLiteral("😀'\\x4"), QStringLiteral("a😀\\")};
     db().exec(QStringLiteral("delete from pp_special"));
     const QString select = QStringLiteral("select * from pp_special where vn=") + SqlStr(QStringLiteral("670102"));
-    dataset::ClientDataSet ds;
-    LoadDataSet(ds, select);
-    ds.append();
-    ds.fieldByName(u"pp_special_id").setAsInteger(5);
-    ds.fieldByName(u"vn").setAsString(QStringLiteral("670102"));
-    ds.fieldByName(u"doctor").setAsString(QStringLiteral("ก😀ข"));
-    ds.post();
-    {
-        SaveTransaction save;
-        EXPECT_FALSE(save.apply(ds, select, true, QStringLiteral("pp_special")));
-        EXPECT_EQ(save.failureText(),
-                  QStringLiteral("pp_special: ช่อง doctor มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
-                                 "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"));
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        dataset::ClientDataSet ds;
+        LoadDataSet(ds, select);
+        ds.append();
+        ds.fieldByName(u"pp_special_id").setAsInteger(5);
+        ds.fieldByName(u"vn").setAsString(QStringLiteral("670102"));
+        ds.fieldByName(u"doctor").setAsString(value);
+        ds.post();
+        {
+            SaveTransaction save;
+            EXPECT_FALSE(save.apply(ds, select, true, QStringLiteral("pp_special")));
+            EXPECT_EQ(save.failureText(),
+                      QStringLiteral("pp_special: ช่อง doctor มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
+                                     "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"));
+        }
+        EXPECT_EQ(ds.changeCount(), 1);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pp_special")), QStringLiteral("0"));
     }
-    EXPECT_EQ(ds.changeCount(), 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pp_special")), QStringLiteral("0"));
 }
 
 // The errors a nurse meets get a Thai sentence first and keep the server's words after it; others keep the
