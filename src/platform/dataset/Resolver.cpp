@@ -75,6 +75,24 @@ void appendLiteral(QByteArray& out, const FieldDef& f, const mysql::Cell& c)
     }
 }
 
+// The cell as a literal that finds the value the column stores: a time whose seconds have more fractional digits
+// than the column keeps (a value stamped on this computer) is converted as the server converts a value it
+// stores, which cuts or rounds them by the server's own rule.
+void appendStoredLiteral(QByteArray& out, const FieldDef& f, const mysql::Cell& c)
+{
+    const bool time = f.type == FieldType::Time || f.type == FieldType::DateTime;
+    const qsizetype point = time && !c.null ? c.bytes().lastIndexOf('.') : -1;
+    if (point < 0 || c.size - point - 1 <= f.decimals) {
+        appendLiteral(out, f, c);
+        return;
+    }
+    out += "CAST(";
+    appendLiteral(out, f, c);
+    out += f.type == FieldType::Time ? " AS TIME(" : " AS DATETIME(";
+    out += QByteArray::number(f.decimals);
+    out += "))";
+}
+
 // Fields whose old values can find a row again: not blobs (too big, and not comparable as sent), not
 // single-precision floats (the text the server sends back does not compare equal to the stored value).
 bool comparable(const FieldDef& f)
@@ -213,7 +231,7 @@ QByteArray Resolver::statement(const Delta& delta, int row, const Target& t, Whe
                 out += " AND ";
             out += t.columns[f];
             out += " <=> ";
-            appendLiteral(out, delta.fields[f], olds[f]);
+            appendStoredLiteral(out, delta.fields[f], olds[f]);
         };
         if (mode == WhereMode::KeyOnly && t.fullKey) {
             for (int f : t.keys)
@@ -377,7 +395,7 @@ QByteArray Resolver::storedQuery(const Delta& delta, int row, const Target& t) c
             out += " AND ";
         out += t.columns[f];
         out += " <=> ";
-        appendLiteral(out, delta.fields[f], cells[f]);
+        appendStoredLiteral(out, delta.fields[f], cells[f]);
     };
     for (int f : t.keys) {
         if (cells[f].null)
