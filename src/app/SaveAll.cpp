@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
 const QString secondRecord = QStringLiteral(
@@ -28,6 +30,11 @@ struct SaveStep {
     QString table;
     QString page; // the caption of its page, which leads each of its failures
 };
+
+bool holdsOncePerVisit(const SaveStep& step)
+{
+    return step.table == QLatin1String("ovst_icf") || step.table == QLatin1String("ovst_functional");
+}
 
 } // namespace
 
@@ -69,17 +76,22 @@ bool SaveAll(Tstart_f& main)
     for (SaveStep& step : steps)
         SaveTransaction::post(*step.ds);
 
-    SaveTransaction transaction;
-    // rows that an earlier save whose answer was lost wrote already are neither written again nor counted as
-    // a second record
-    for (SaveStep& step : steps)
-        transaction.settle(*step.ds, VisitRowsSelect(step.table));
-    for (SaveStep& step : steps)
-        if (step.table == QLatin1String("ovst_icf") || step.table == QLatin1String("ovst_functional"))
-            RefuseSecondRecord(transaction, *step.ds, step.table, step.page + QStringLiteral(": ") + secondRecord);
-    for (SaveStep& step : steps)
-        transaction.apply(*step.ds, VisitRowsSelect(step.table), true, step.page);
-    if (!transaction.commit())
+    const bool saved = SaveTransaction::run([&](SaveTransaction& transaction) {
+        if (std::any_of(steps.cbegin(), steps.cend(),
+                        [](const SaveStep& step) { return holdsOncePerVisit(step) && AddsRows(*step.ds); }))
+            LockVisit(transaction);
+        // rows that an earlier save whose answer was lost wrote already are neither written again nor counted as
+        // a second record
+        for (SaveStep& step : steps)
+            transaction.settle(*step.ds, VisitRowsSelect(step.table));
+        for (SaveStep& step : steps)
+            if (holdsOncePerVisit(step))
+                RefuseSecondRecord(transaction, *step.ds, step.table, step.page + QStringLiteral(": ") + secondRecord);
+        for (SaveStep& step : steps)
+            transaction.apply(*step.ds, VisitRowsSelect(step.table), true, step.page);
+        return transaction.commit();
+    });
+    if (!saved)
         return false;
     // the same word as the community windows give: the services typed in the grid were not written
     if (communityWaits)

@@ -27,10 +27,11 @@ void SaveTogether(const QVector<PendingSave>& saves)
 {
     for (const PendingSave& s : saves)
         s.dataSet->checkBrowseMode();
-    SaveTransaction transaction;
-    for (const PendingSave& s : saves)
-        transaction.apply(*s.dataSet, s.selectSql);
-    if (!transaction.ok())
-        throw std::runtime_error(transaction.failureText().toStdString()); // rolled back on the way out
-    (void)transaction.commit();
+    SaveTransaction::run([&saves](SaveTransaction& transaction) {
+        for (const PendingSave& s : saves)
+            transaction.apply(*s.dataSet, s.selectSql);
+        if (!transaction.ok())
+            throw std::runtime_error(transaction.failureText().toStdString()); // rolled back on the way out
+        return transaction.commit();
+    });
 }

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <mysqld_error.h>
+
 namespace {
 
 mysql::Connection& connectionOf(SaveTransaction::Server server)
@@ -21,13 +23,16 @@ bool serverAway(const mysql::Error& e)
     return e.isConnectionLost() || e.code() == 2002 || e.code() == 2003;
 }
 
-// Runs a step of a save before its COMMIT; a server that is away interrupts the save, nothing of it stored.
+// Runs a step of a save before its COMMIT; a server that is away interrupts the save, nothing of it stored, and
+// so does a deadlock, after which the server has rolled all of it back.
 template <typename Step>
 auto interruptible(Step&& step)
 {
     try {
         return step();
     } catch (const mysql::Error& e) {
+        if (e.code() == ER_LOCK_DEADLOCK)
+            throw SaveDeadlocked(DeadlockedSaveMessage(e).toStdString());
         if (!serverAway(e))
             throw;
         throw SaveInterrupted(InterruptedSaveMessage(e, false).toStdString());
@@ -55,9 +60,37 @@ QString InterruptedSaveMessage(const mysql::Error& e, bool commitSent)
     return first + QLatin1Char('\n') + QString::fromUtf8(e.what());
 }
 
+QString DeadlockedSaveMessage(const mysql::Error& e)
+{
+    return QStringLiteral("ฐานข้อมูลยกเลิกการบันทึกครั้งนี้ เพราะเครื่องอื่นกำลังบันทึกข้อมูลเดียวกันอยู่พร้อมกัน "
+                          "ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย ข้อมูลที่กรอกไว้ยังอยู่ครบ กรุณากด \"บันทึก\" อีกครั้ง")
+           + QLatin1Char('\n') + QString::fromUtf8(e.what());
+}
+
 void SaveTransaction::post(dataset::ClientDataSet& ds)
 {
-    interruptible([&] { ds.checkBrowseMode(); });
+    prepare([&ds] { ds.checkBrowseMode(); });
+}
+
+void SaveTransaction::prepare(const std::function<void()>& step)
+{
+    interruptible(step);
+}
+
+bool SaveTransaction::run(const std::function<bool(SaveTransaction&)>& save, Server server)
+{
+    int settled = 0; // rows an earlier try found written, still to be told
+    for (int attempt = 1;; ++attempt) {
+        SaveTransaction transaction(server);
+        transaction.m_settled = settled;
+        try {
+            return save(transaction);
+        } catch (const SaveDeadlocked&) {
+            if (attempt == kDeadlockTries)
+                throw;
+            settled = transaction.m_settled;
+        }
+    }
 }
 
 SaveTransaction::SaveTransaction(Server server)

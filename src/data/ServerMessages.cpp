@@ -183,6 +183,11 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
         return explained(QStringLiteral("ฐานข้อมูลยังทำคำสั่งของรายงานที่กำลังรออยู่ไม่เสร็จ "
                                         "กรุณารอให้เสร็จหรือกด \"ยกเลิก\" แล้วลองอีกครั้ง"),
                          message);
+    case ER_LOCK_DEADLOCK:
+        // the server rolled back all of the work: nothing of it was stored
+        return explained(QStringLiteral("ฐานข้อมูลยกเลิกงานนี้ทั้งหมด เพราะเครื่องอื่นใช้ข้อมูลเดียวกันอยู่พร้อมกัน "
+                                        "กรุณาลองอีกครั้ง"),
+                         message);
     case ER_DUP_ENTRY:
         return explained(QStringLiteral("ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) "
                                         "จึงบันทึกไม่ได้"),

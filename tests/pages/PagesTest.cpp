@@ -15,6 +15,8 @@
 #include "data/WXDMuGlobals.h"
 #include "dataset/Error.h"
 #include "lookup/VNSelectU.h"
+#include "mysql/Connection.h"
+#include "support/ConnectOptionsFor.h"
 #include "support/MainWindowTest.h"
 #include "support/ExpectThrow.h"
 #include "ui/Guarded.h"
@@ -31,6 +33,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -38,7 +41,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iostream>
+#include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using dataset::ClientDataSet;
@@ -73,7 +80,8 @@ protected:
         for (const auto& [opener, name] : windows)
             startWindowOpeners().*opener = [this, name] { opened << name; };
 
-        db().exec("drop trigger if exists keep_icf;"
+        db().exec("drop trigger if exists keep_icf; drop trigger if exists record_only;"
+                  "delete from ovst where vn like '691213%';" // the new visits of the tests of saves at once
                   "delete from pp_special where pp_special_id > 1; delete from ovst_community_service;"
                   "delete from ovst_icf; delete from ovst_functional;"
                   "update serial set serial_no = 1 where name = 'pp_special_id';"
@@ -545,7 +553,7 @@ TEST_F(RecordPages, TwoComputersThatBothFoundNoAssessmentNeverBothAddOne)
         // the other computer is saving the visit's assessment as this program does: it holds the visit, has
         // found none stored, and adds its own once this computer's save is under way
         db().exec(QString("start transaction; select vn from ovst where vn = '%1' for update;"
-                          "select vn from %2 where vn = '%1' for update")
+                          "select vn from %2 where vn = '%1'")
                       .arg(visit, a.table));
         QString otherFailed;
         std::thread other([&a, &otherFailed] {
@@ -572,6 +580,172 @@ TEST_F(RecordPages, TwoComputersThatBothFoundNoAssessmentNeverBothAddOne)
         EXPECT_TRUE(HasUnsavedRows(a.data(*w))); // kept, as a refused row is
         prompts.clear();
     }
+}
+
+// What this program sends in the save of a visit's first assessment, from its START TRANSACTION to its COMMIT,
+// recorded from a save of `visit` that a trigger refuses (so that the table's index keeps no trace of it):
+// another computer saving another visit sends the same with its own visit and key.
+QStringList firstAssessmentSave(TWXDM& module, const testsupport::TestDatabase& db, prompts::ScriptedPrompts& prompts,
+                                Tstart_f& w, const Assessment& a)
+{
+    QStringList sent;
+    module.setMonitor([&sent](const QString& connection, const QString& sql) {
+        if (connection == QLatin1String("WXDBConnection") && (sql == QLatin1String("START TRANSACTION") || !sent.isEmpty()))
+            sent << sql;
+    });
+    db.exec(QString("create trigger record_only before insert on %1 for each row signal sqlstate '45000'").arg(a.table));
+    fillIn(w, a);
+    EXPECT_FALSE(SaveAll(w));
+    module.setMonitor({});
+    db.exec("drop trigger record_only");
+    prompts.clear();
+    // up to the row's INSERT (the refused row is tried once more, by all its values), then its COMMIT
+    const qsizetype insert = sent.indexOf(QRegularExpression(QStringLiteral("INSERT INTO `%1`.*").arg(a.table)));
+    EXPECT_GE(insert, 0) << sent.join('\n').toStdString();
+    return sent.mid(0, insert + 1) << QStringLiteral("COMMIT");
+}
+
+QString asOtherComputer(QString sql, const QString& visit, const QString& otherVisit, int key)
+{
+    static const QRegularExpression firstValue(QStringLiteral("VALUES \\(\\d+,"));
+    return sql.replace(visit, otherVisit).replace(firstValue, QStringLiteral("VALUES (%1,").arg(key));
+}
+
+// New visits of the demo's patient, after every visit the tables hold, as the day's first saves are.
+void addVisits(const testsupport::TestDatabase& db, const QStringList& visits)
+{
+    for (const QString& vn : visits)
+        db.exec("insert into ovst (vn, hn, vstdate) values ('" + vn + "', '000012345', '2026-12-13')");
+}
+
+// Two computers save the first assessment of two new visits at the same moment, each as this program saves: the
+// other computer has read what this program reads just before this one adds its row, and adds its own then.
+// Neither may refuse the other (the server would end one with a deadlock if both had locked the stretch of the
+// index after the visits).
+TEST_F(RecordPages, TwoComputersSavingTheFirstAssessmentsOfTwoVisitsAtOnceNeverRefuseEachOther)
+{
+    const QString thisVisit = QStringLiteral("691213080001"), otherVisit = QStringLiteral("691213080002");
+    addVisits(db(), {thisVisit, otherVisit});
+    for (const Assessment& a : assessments) {
+        SCOPED_TRACE(a.table);
+        const QStringList save = firstAssessmentSave(module(), db(), prompts, *startWindow(), a);
+        const QString insert = save.filter(QRegularExpression("^INSERT INTO `" + QString(a.table) + "`")).value(0);
+        ASSERT_FALSE(insert.isEmpty()) << save.join('\n').toStdString();
+
+        db().exec("update sys_var set sys_value = '" + thisVisit + "' where sys_name = 'vn_online_for_wxhos'");
+        auto w = startWindow();
+        fillIn(*w, a);
+        const unsigned long thisComputer = module().WXDBConnection.serverThreadId();
+        QString otherFailed;
+        std::thread other;
+        module().setMonitor([&](const QString&, const QString& sql) {
+            if (other.joinable() || !sql.startsWith(QLatin1String("INSERT INTO `") + a.table))
+                return;
+            // the other computer's save so far: its transaction and its reads
+            for (const QString& step : save.mid(0, save.indexOf(insert)))
+                db().exec(asOtherComputer(step, visit, otherVisit, 90));
+            other = std::thread([&] {
+                // it adds its row once this computer's insert waits for it, or once this computer's save is over
+                const QString waitsOrIsOver =
+                    QString("select exists (select 1 from information_schema.innodb_trx where trx_state = 'LOCK WAIT')"
+                            " or not exists (select 1 from information_schema.innodb_trx where trx_mysql_thread_id = %1)")
+                        .arg(thisComputer);
+                for (int look = 0; look < 5000 && db().scalar(waitsOrIsOver) != "1"; ++look) {
+                }
+                try {
+                    db().exec(asOtherComputer(insert, visit, otherVisit, 90) + ";commit");
+                } catch (const std::exception& e) {
+                    otherFailed = QString::fromUtf8(e.what());
+                    db().exec("rollback");
+                }
+            });
+        });
+        bool saved = false;
+        prompts::Guarded([&] { saved = SaveAll(*w); });
+        module().setMonitor({});
+        if (other.joinable())
+            other.join();
+
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(prompts.errors(), QStringList());
+        EXPECT_EQ(otherFailed, QString());
+        EXPECT_EQ(rows(QString("select vn from %1 order by vn").arg(a.table)), (QStringList{thisVisit, otherVisit}));
+        db().exec("update sys_var set sys_value = '" + visit + "' where sys_name = 'vn_online_for_wxhos'");
+        prompts.clear();
+    }
+}
+
+// The measure of the fault above with real concurrency: twenty times, two computers save the first assessment of
+// two new visits at once, each on its own connection sending what this program sends in such a save.
+TEST_F(RecordPages, TwentyPairsOfFirstSavesOnTwoVisitsAtOnce)
+{
+    const Assessment& a = assessments[0];
+    const QStringList save = firstAssessmentSave(module(), db(), prompts, *startWindow(), a);
+    QStringList visits;
+    for (int n = 0; n < 40; ++n)
+        visits << QString("69121309%1").arg(n, 4, 10, QLatin1Char('0'));
+    addVisits(db(), visits);
+    const mysql::WaitHooks hooks = std::exchange(mysql::waitHooks(), {}); // the busy cursor is the window's
+    std::atomic<int> refused = 0;
+    QStringList why;
+    std::mutex whyLock;
+    for (int round = 0; round < 20; ++round) {
+        std::latch start(2);
+        const auto computer = [&](int c) {
+            mysql::Connection connection;
+            connection.open(testsupport::optionsFor(db()));
+            start.arrive_and_wait();
+            try {
+                for (const QString& step : save)
+                    connection.execute(asOtherComputer(step, visit, visits[2 * round + c], 100 + 2 * round + c));
+            } catch (const mysql::Error& e) {
+                ++refused;
+                const std::lock_guard lock(whyLock);
+                why << QString::fromUtf8(e.what());
+            }
+        };
+        std::thread first(computer, 0), second(computer, 1);
+        first.join();
+        second.join();
+    }
+    mysql::waitHooks() = hooks;
+    std::cout << "first saves refused in 20 pairs at once: " << refused << std::endl;
+    EXPECT_EQ(refused, 0) << why.join('\n').toStdString();
+    EXPECT_EQ(db().scalar(QString("select count(*) from %1").arg(a.table)), QString::number(40 - refused));
+}
+
+// A deadlock ends the whole save on the server and rolls it back: the save begins again by itself, and the nurse
+// is told nothing. The other computer makes it happen: it holds the key this computer's assessment takes, and
+// then asks for the visit this computer holds; the server ends the smaller of the two, this computer's save.
+TEST_F(RecordPages, ASaveTheServerEndsWithADeadlockBeginsAgainByItself)
+{
+    auto w = startWindow();
+    fillIn(*w, assessments[0]);
+    w->pp_special_cds.insert();
+    w->pp_special_cds.fieldByName(u"pp_special_type_id").setAsInteger(3);
+    w->pp_special_cds.post();
+    QStringList weight;
+    for (int n = 0; n < 200; ++n)
+        weight << QString("(%1)").arg(n);
+    db().exec("create table if not exists t_weight (n int) engine=InnoDB; start transaction;"
+              "insert into t_weight values " + weight.join(',') + ";"
+              "insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (1, '691210064500', 2, '0002')");
+    std::thread other([] {
+        untilASaveWaits(); // this computer's assessment waits for the key
+        db().exec("select vn from ovst where vn = '" + visit + "' for update");
+        untilASaveWaits(); // this computer's save, begun again, waits for the visit
+        db().exec("rollback");
+    });
+    bool saved = false;
+    prompts::Guarded([&] { saved = SaveAll(*w); });
+    other.join();
+
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(prompts.shown(), QStringList());
+    EXPECT_EQ(rows("select ovst_icf_id, vn from ovst_icf"), QStringList{"1|" + visit});
+    EXPECT_EQ(rows("select pp_special_type_id from pp_special where vn = '" + visit + "'"), QStringList{"3"});
+    EXPECT_FALSE(HasUnsavedRows(w->ovst_icf_cds));
+    EXPECT_FALSE(HasUnsavedRows(w->pp_special_cds));
 }
 
 TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)

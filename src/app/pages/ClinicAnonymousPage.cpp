@@ -176,13 +176,16 @@ bool ClinicAnonymousPage::saveRecord()
 {
     ClientDataSet& ds = wx_opdscreen_clinic_anonymous_cds;
     SaveTransaction::post(ds);
-    SaveTransaction save;
-    save.settle(ds, selectText());
-    RefuseSecondRecord(save, ds, table,
-                       QStringLiteral("แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
-                                      " (กด ลบข้อมูล แล้วเปิดหน้านี้ใหม่เพื่อดูข้อมูลที่บันทึกไว้)"));
-    save.apply(ds, selectText());
-    return save.commit();
+    return SaveTransaction::run([&](SaveTransaction& save) {
+        if (AddsRows(ds))
+            LockVisit(save);
+        save.settle(ds, selectText());
+        RefuseSecondRecord(save, ds, table,
+                           QStringLiteral("แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
+                                          " (กด ลบข้อมูล แล้วเปิดหน้านี้ใหม่เพื่อดูข้อมูลที่บันทึกไว้)"));
+        save.apply(ds, selectText());
+        return save.commit();
+    });
 }
 
 void ClinicAnonymousPage::cxButton6Click()

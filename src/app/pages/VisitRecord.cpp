@@ -14,6 +14,7 @@
 #include "ui/UserPrompts.h"
 #include "ui_start_f.h"
 
+#include <algorithm>
 
 using dataset::ClientDataSet;
 
@@ -49,6 +50,20 @@ bool HasUnsavedRows(ClientDataSet& ds)
     }
 }
 
+bool AddsRows(ClientDataSet& ds)
+{
+    if (!ds.active() || ds.changeCount() == 0)
+        return false;
+    const dataset::Delta delta = ds.delta();
+    return std::any_of(delta.rows.cbegin(), delta.rows.cend(),
+                       [](const dataset::DeltaRow& row) { return row.status == dataset::UpdateStatus::Inserted; });
+}
+
+void LockVisit(SaveTransaction& save)
+{
+    save.count(QStringLiteral("select vn from ovst where vn=") + mysql::quoted(CurrentVN) + QStringLiteral(" for update"));
+}
+
 void RefuseSecondRecord(SaveTransaction& save, ClientDataSet& ds, const QString& table, const QString& message)
 {
     if (!ds.active() || ds.changeCount() == 0)
@@ -62,10 +77,8 @@ void RefuseSecondRecord(SaveTransaction& save, ClientDataSet& ds, const QString&
     }
     if (added == 0)
         return;
-    const QString vn = mysql::quoted(CurrentVN);
-    save.count(QStringLiteral("select vn from ovst where vn=") + vn + QStringLiteral(" for update"));
     const int stored =
-        save.count(QStringLiteral("select vn from ") + table + QStringLiteral(" where vn=") + vn + QStringLiteral(" for update"));
+        save.count(QStringLiteral("select vn from ") + table + QStringLiteral(" where vn=") + mysql::quoted(CurrentVN));
     if (stored - removed + added > 1)
         save.refuse(message);
 }
