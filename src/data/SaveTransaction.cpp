@@ -150,15 +150,16 @@ int SaveTransaction::count(const QString& sql)
     return interruptible([&] { return connectionOf(m_server).query(sql).rowCount(); });
 }
 
-bool SaveTransaction::commit()
+bool SaveTransaction::commit(const QString& leadWhenRefused)
 {
     const QString settled =
         m_settled > 0 ? QStringLiteral("การบันทึกครั้งก่อนถูกเก็บในฐานข้อมูลแล้ว %1 รายการ จึงไม่บันทึกซ้ำ").arg(m_settled)
                       : QString();
     if (!m_errors.isEmpty()) {
         m_transaction.reset(); // rolls back
-        prompts::userPrompts().showError(settled.isEmpty() ? failureText()
-                                                           : settled + QLatin1Char('\n') + failureText());
+        QStringList lines{settled, leadWhenRefused, failureText()};
+        lines.removeAll(QString());
+        prompts::userPrompts().showError(lines.join(QLatin1Char('\n')));
         return false;
     }
     try {

@@ -100,9 +100,9 @@ public:
     QString failureText() const { return m_errors.join(QLatin1Char('\n')); }
 
     // When every apply succeeded: commits and reconciles the datasets; true. Otherwise rolls back, shows the
-    // failures with showError and returns false; every change log stays as it was. Rows settled as written
-    // before are told with showMessage (or on the first line of the failures).
-    [[nodiscard]] bool commit();
+    // failures with showError, led by `leadWhenRefused` when given, and returns false; every change log stays as
+    // it was. Rows settled as written before are told with showMessage (or on the first line of the failures).
+    [[nodiscard]] bool commit(const QString& leadWhenRefused = {});
 
 private:
     struct Applied {

@@ -519,6 +519,35 @@ TEST_F(RecordPages, AnAssessmentAnotherComputerStoredMeanwhileIsNotAddedAgain)
     }
 }
 
+// "บันทึก ทั้งหมด" writes every page or none: when one page is refused, the rows typed on the others were not
+// stored either, and the nurse, who might otherwise close the program on them, is told so with the pages whose
+// rows still wait.
+TEST_F(RecordPages, ASaveAllRefusedByOnePageSaysThatNothingWasStoredAndWhichPagesWait)
+{
+    auto w = startWindow();
+    fillIn(*w, assessments[0]);
+    w->pp_special_cds.insert();
+    w->pp_special_cds.fieldByName(u"pp_special_type_id").setAsInteger(3);
+    w->pp_special_cds.post();
+    db().exec("insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (90, '" + visit + "', 2, '0002')");
+
+    EXPECT_FALSE(SaveAll(*w));
+    EXPECT_EQ(prompts.errors(),
+              QStringList{"ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลยทุกหน้า ข้อมูลที่รอบันทึกยังอยู่ครบในหน้า"
+                          " \"SPECIAL PP\", \"การประเมินสภาวะสุขภาพ\"\n"
+                          "การประเมินสภาวะสุขภาพ: ข้อมูลของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
+                          " (กด ลบข้อมูล ที่หน้านี้ แล้วเปิดหน้าใหม่เพื่อดูข้อมูลที่บันทึกไว้)"});
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0");
+    EXPECT_TRUE(HasUnsavedRows(w->pp_special_cds));
+
+    // once the refused page is dealt with, the next save writes what waited on the other
+    w->ovst_icf_cds.cancelUpdates();
+    prompts.clear();
+    EXPECT_TRUE(SaveAll(*w));
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(rows("select pp_special_type_id from pp_special where vn = '" + visit + "'"), QStringList{"3"});
+}
+
 TEST_F(RecordPages, TwoComputersSavingTheVisitsAssessmentAtOnceTakeTurns)
 {
     auto w = startWindow();
@@ -966,7 +995,9 @@ TEST_F(RecordPages, ARefusedRowKeepsEverythingPendingOnScreenAndTheWindowOpen)
 
     QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
     ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_EQ(prompts.errors()[0], "SPECIAL PP: ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) จึงบันทึกไม่ได้"
+    EXPECT_EQ(prompts.errors()[0], "ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลยทุกหน้า ข้อมูลที่รอบันทึกยังอยู่ครบในหน้า"
+                                  " \"SPECIAL PP\", \"COMUNITY SERVICE\", \"การประเมินสภาวะสุขภาพ\"\n"
+                                  "SPECIAL PP: ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) จึงบันทึกไม่ได้"
                                   " (Duplicate entry '1' for key 'PRIMARY')");
     EXPECT_TRUE(w->isVisible());
     // nothing was written, not even the rows the server took
