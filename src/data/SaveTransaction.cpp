@@ -2,11 +2,14 @@
 
 #include "data/WXDMu.h"
 #include "dataset/ClientDataSet.h"
+#include "dataset/Resolver.h"
 #include "mysql/Connection.h"
 #include "mysql/Result.h"
 #include "ui/UserPrompts.h"
 
 #include <QPointer>
+
+#include <optional>
 
 #include <mysqld_error.h>
 
@@ -39,12 +42,47 @@ auto interruptible(Step&& step)
     }
 }
 
-// The datasets whose last save was interrupted after its COMMIT was sent: whether the server wrote their rows
-// is known only once it is asked.
-QList<QPointer<dataset::ClientDataSet>>& outcomeUnknown()
+// What a save whose COMMIT went unanswered leaves to be settled: whether the server wrote its rows is known only
+// once it is asked. A dataset's rows are settled by its next save; the rows of a delta that a script gave
+// without its dataset by the next apply into the same table.
+struct Unsettled {
+    bool ofDataSet = true;
+    QPointer<dataset::ClientDataSet> ds;
+    QString table;                           // lower case, for a delta without its dataset
+    QVector<dataset::GivenKey> givenKeys;    // the keys the server gave to the rows it inserted
+};
+
+QList<Unsettled>& unsettled()
 {
-    static QList<QPointer<dataset::ClientDataSet>> datasets;
-    return datasets;
+    static QList<Unsettled> saves;
+    return saves;
+}
+
+QString tableOf(const QString& selectSql)
+{
+    return dataset::Resolver::tableOfSelect(selectSql).toLower();
+}
+
+// Takes out of `unsettled()` what the save of `ds` (or, without it, of a delta into `table`) left to settle.
+std::optional<Unsettled> takeUnsettled(const dataset::ClientDataSet* ds, const QString& table)
+{
+    QList<Unsettled>& saves = unsettled();
+    saves.removeIf([](const Unsettled& u) { return u.ofDataSet && u.ds.isNull(); });
+    for (qsizetype i = 0; i < saves.size(); ++i)
+        if (ds ? saves[i].ds == ds : !saves[i].ofDataSet && saves[i].table == table)
+            return saves.takeAt(i);
+    return std::nullopt;
+}
+
+// `delta` without the rows of `written`.
+dataset::Delta without(const dataset::Delta& delta, const QVector<qint64>& written)
+{
+    dataset::Delta rest;
+    rest.fields = delta.fields;
+    for (const dataset::DeltaRow& row : delta.rows)
+        if (!written.contains(row.id))
+            rest.rows << row;
+    return rest;
 }
 
 } // namespace
@@ -93,6 +131,26 @@ bool SaveTransaction::run(const std::function<bool(SaveTransaction&)>& save, Ser
     }
 }
 
+bool SaveTransaction::saveOne(dataset::ClientDataSet& ds, const QString& selectSql, Server server)
+{
+    return run(
+        [&](SaveTransaction& save) {
+            save.apply(ds, selectSql);
+            return save.commit();
+        },
+        server);
+}
+
+int SaveTransaction::writeDelta(const dataset::Delta& delta, const QString& selectSql, dataset::ApplyResult* result)
+{
+    int refused = 0;
+    run([&](SaveTransaction& save) {
+        refused = save.applyDelta(delta, selectSql, result);
+        return save.commit();
+    });
+    return refused;
+}
+
 SaveTransaction::SaveTransaction(Server server)
     : m_server(server)
     , m_transaction(interruptible([server] { return std::make_unique<mysql::Transaction>(connectionOf(server)); }))
@@ -103,17 +161,13 @@ SaveTransaction::~SaveTransaction() = default;
 
 void SaveTransaction::settle(dataset::ClientDataSet& ds, const QString& selectSql)
 {
-    QList<QPointer<dataset::ClientDataSet>>& unknown = outcomeUnknown();
-    unknown.removeIf([](const QPointer<dataset::ClientDataSet>& ds) { return ds.isNull(); });
-    if (!unknown.contains(&ds))
+    const std::optional<Unsettled> left = takeUnsettled(&ds, {});
+    if (!left || !ds.active() || ds.changeCount() == 0)
         return;
-    if (ds.active() && ds.changeCount() > 0) {
-        const dataset::ApplyResult stored =
-            interruptible([&] { return StoredDeltaRows(connectionOf(m_server), ds.delta(), selectSql); });
-        ds.reconcile(stored);
-        m_settled += static_cast<int>(stored.applied.size());
-    }
-    unknown.removeAll(&ds);
+    const dataset::ApplyResult stored = interruptible(
+        [&] { return StoredDeltaRows(connectionOf(m_server), ds.delta(), selectSql, left->givenKeys); });
+    ds.reconcile(stored);
+    m_settled += static_cast<int>(stored.applied.size());
 }
 
 bool SaveTransaction::apply(dataset::ClientDataSet& ds, const QString& selectSql, bool reconcile,
@@ -136,8 +190,34 @@ bool SaveTransaction::apply(dataset::ClientDataSet& ds, const QString& selectSql
             m_errors << (label.isEmpty() ? line : label + QStringLiteral(": ") + line);
     }
     if (reconcile)
-        m_applied.append({&ds, std::move(result)});
+        m_applied.append({&ds, {}, std::move(result)});
     return written;
+}
+
+int SaveTransaction::applyDelta(const dataset::Delta& delta, const QString& selectSql, dataset::ApplyResult* result)
+{
+    const QString table = tableOf(selectSql);
+    dataset::ApplyResult settled;
+    if (const std::optional<Unsettled> left = takeUnsettled(nullptr, table); left && !delta.isEmpty()) {
+        settled = interruptible(
+            [&] { return StoredDeltaRows(connectionOf(m_server), delta, selectSql, left->givenKeys); });
+        m_settled += static_cast<int>(settled.applied.size());
+    }
+    dataset::ApplyResult written;
+    const dataset::Delta rest = without(delta, settled.applied);
+    if (!rest.isEmpty())
+        interruptible([&] {
+            if (m_server == Server::ImageServer)
+                ApplyImageServerDelta(rest, selectSql, &written);
+            else
+                ApplySQLDelta(rest, selectSql, &written);
+        });
+    m_applied.append({nullptr, table, written});
+    written.applied += settled.applied;
+    const int refused = written.errorCount;
+    if (result)
+        *result = std::move(written);
+    return refused;
 }
 
 void SaveTransaction::execute(const QString& sql)
@@ -168,13 +248,16 @@ bool SaveTransaction::commit(const QString& leadWhenRefused)
         if (!serverAway(e))
             throw;
         // The COMMIT may have reached the server, which then writes everything when it answers again.
-        for (const Applied& a : std::as_const(m_applied))
-            if (!outcomeUnknown().contains(a.ds))
-                outcomeUnknown().append(a.ds);
+        for (const Applied& a : std::as_const(m_applied)) {
+            Unsettled left = takeUnsettled(a.ds, a.table).value_or(Unsettled{a.ds != nullptr, a.ds, a.table, {}});
+            left.givenKeys += a.result.givenKeys;
+            unsettled().append(std::move(left));
+        }
         throw SaveInterrupted(InterruptedSaveMessage(e, true).toStdString());
     }
     for (const Applied& a : m_applied)
-        a.ds->reconcile(a.result);
+        if (a.ds)
+            a.ds->reconcile(a.result);
     if (!settled.isEmpty())
         prompts::userPrompts().showMessage(settled);
     return true;

@@ -68,6 +68,12 @@ public:
     // before (post()), since `save` may run more than once.
     static bool run(const std::function<bool(SaveTransaction&)>& save, Server server = Server::Main);
     static constexpr int kDeadlockTries = 3;
+    // A window's save of one dataset: run() with apply() and commit(). The change log is written as it stands
+    // (post first what is to be written). True when everything was written.
+    static bool saveOne(dataset::ClientDataSet& ds, const QString& selectSql, Server server = Server::Main);
+    // ApplySQLDelta as scripts have it (applyDelta() below) in a unit of work of its own, begun again after a
+    // deadlock: returns the rows refused.
+    static int writeDelta(const dataset::Delta& delta, const QString& selectSql, dataset::ApplyResult* result = nullptr);
 
     // Begins the transaction on the server's connection. Rows must be posted before (post()). A server that does
     // not answer throws SaveInterrupted, as every step below does.
@@ -88,6 +94,12 @@ public:
     // `selectSql` holds already with the same values leave the change log as written, and commit() says so.
     // Call it before anything counts the rows that the dataset is to add (a record the visit holds once).
     void settle(dataset::ClientDataSet& ds, const QString& selectSql);
+    // Writes `delta` as ApplySQLDelta does for a script: the rows the server takes are written, those it refuses
+    // are counted and go into `result`, and the unit of work still commits the rest. When the answer to the COMMIT
+    // of the last such write into the table of `selectSql` was lost, the rows the table holds already are settled
+    // first (written by that save, so not sent again); they are among `result`'s applied rows. Returns the rows
+    // refused.
+    int applyDelta(const dataset::Delta& delta, const QString& selectSql, dataset::ApplyResult* result = nullptr);
     // Runs a statement that changes data, in the quote convention, inside the unit of work.
     void execute(const QString& sql);
     // Counts the rows of a SELECT (without the quote convention) inside the unit of work; a locking read
@@ -106,7 +118,8 @@ public:
 
 private:
     struct Applied {
-        dataset::ClientDataSet* ds;
+        dataset::ClientDataSet* ds; // null for a delta without its dataset
+        QString table;              // of a delta without its dataset
         dataset::ApplyResult result;
     };
 

@@ -6,7 +6,6 @@
 #include "app/start_u.h"
 #include "base/Clock.h"
 #include "data/SaveTransaction.h"
-#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -214,10 +213,7 @@ void ClinicAnonymousPage::cxButton1Click()
         return;
     if (ds.state() == ClientDataSet::State::Insert || !ds.isEmpty())
         ds.deleteRecord();
-    const dataset::ApplyResult result = SaveDataSet(ds, selectText());
-    if (result.errorCount > 0) {
-        prompts::userPrompts().showError(RefusedRowsMessages(result, &ds));
+    if (!SaveTransaction::saveOne(ds, selectText()))
         return;
-    }
     cxTabSheet3Show();
 }

@@ -4,7 +4,6 @@
 #include "app/pages/SpecialPPPage.h"
 #include "app/start_u.h"
 #include "data/SaveTransaction.h"
-#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -137,16 +136,9 @@ void VisitAssessment::remove()
         return;
     if (m_ds.recordCount() > 0)
         m_ds.deleteRecord();
-    if (m_ds.changeCount() > 0) {
-        // only the log is written: a new row still pending is no part of the deletion
-        dataset::ApplyResult result;
-        ApplySQLDelta(m_ds.delta(), VisitRowsSelect(m_table), &result);
-        m_ds.reconcile(result);
-        if (result.errorCount > 0) {
-            prompts::userPrompts().showError(RefusedRowsMessages(result, &m_ds));
-            return;
-        }
-    }
+    // only the log is written: a new row still pending is no part of the deletion
+    if (m_ds.changeCount() > 0 && !SaveTransaction::saveOne(m_ds, VisitRowsSelect(m_table)))
+        return;
     // closing would drop what the other pages still hold
     if (m_main.ui->Auto_close->isChecked() && !OtherRecordsUnsaved(m_main, &m_ds))
         m_main.close();
