@@ -32,6 +32,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QTabBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -794,6 +796,44 @@ TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)
     }
     EXPECT_TRUE(w->communityServicePage()->isEnabled());
     EXPECT_TRUE(w->ovst_community_service_cds.active());
+}
+
+// A page whose rows could not be loaded stays grey and says so over it; the next click on the page, or on its tab,
+// loads it again.
+TEST_F(RecordPages, APageWhoseLoadFailedSaysSoAndLoadsAgainOnTheNextClick)
+{
+    const QString hintText = "โหลดข้อมูลของหน้านี้ไม่สำเร็จ คลิกที่หน้านี้เพื่อโหลดใหม่";
+    db().exec("rename table pp_special to pp_special_away");
+    auto w = startWindow();
+    db().exec("rename table pp_special_away to pp_special");
+    EXPECT_FALSE(w->specialPPPage()->isEnabled());
+    EXPECT_TRUE(w->loadFailedHint(0)->isVisible());
+    EXPECT_EQ(w->loadFailedHint(0)->text(), hintText);
+    QTabBar* tabs = w->ui->cxPageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center()); // its tab, on show already
+    EXPECT_TRUE(w->specialPPPage()->isEnabled());
+    EXPECT_FALSE(w->loadFailedHint(0)->isVisible());
+    EXPECT_TRUE(w->pp_special_cds.active());
+    EXPECT_EQ(prompts.errors(), QStringList());
+
+    db().exec("rename table ovst_icf to ovst_icf_away");
+    show(*w, w->ui->cxTabSheet4);
+    EXPECT_EQ(prompts.errors().size(), 1);
+    EXPECT_FALSE(w->icfStatusPage()->isEnabled());
+    EXPECT_TRUE(w->loadFailedHint(3)->isVisible());
+    QTest::mouseClick(w->icfStatusPage()->cxDBLookupComboBox2(), Qt::LeftButton); // still away: said again
+    EXPECT_EQ(prompts.errors().size(), 2);
+    EXPECT_TRUE(w->loadFailedHint(3)->isVisible());
+    db().exec("rename table ovst_icf_away to ovst_icf");
+    QTest::mouseClick(w->icfStatusPage()->cxDBLookupComboBox2(), Qt::LeftButton);
+    EXPECT_EQ(prompts.errors().size(), 2);
+    EXPECT_TRUE(w->icfStatusPage()->isEnabled());
+    EXPECT_FALSE(w->loadFailedHint(3)->isVisible());
+    EXPECT_EQ(w->ovst_icf_cds.state(), ClientDataSet::State::Insert);
+    // a page that loaded is not loaded again by a click
+    w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").setAsInteger(2);
+    QTest::mouseClick(w->icfStatusPage(), Qt::LeftButton);
+    EXPECT_EQ(w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").asInteger(), 2);
 }
 
 TEST_F(RecordPages, DeleteAsksFirstAndWritesAtOnce)
