@@ -26,7 +26,7 @@ QString PsychPatientHeader(const QString& hn, const QString& vn)
 void SaveTogether(const QVector<PendingSave>& saves)
 {
     for (const PendingSave& s : saves)
-        s.dataSet->checkBrowseMode();
+        SaveTransaction::post(*s.dataSet);
     SaveTransaction::run([&saves](SaveTransaction& transaction) {
         for (const PendingSave& s : saves)
             transaction.apply(*s.dataSet, s.selectSql);

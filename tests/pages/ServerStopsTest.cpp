@@ -8,6 +8,7 @@
 #include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
 #include "clinical/pe_code_detail_u.h"
+#include "clinical/psy_assessment_strain_u.h"
 #include "data/WXDMu.h"
 #include "mysql/Connection.h"
 #include "support/MainWindowTest.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -379,4 +381,35 @@ end.)");
     }
     EXPECT_EQ(editor->result(), QDialog::Accepted);
     db().exec("drop table t_given; delete from sys_var where sys_name = 't_script'; delete from pe_code");
+}
+
+// The ST-5 assessment's "บันทึก" while the host is away says what the other saves say: nothing of it was stored,
+// what was typed is all there, press again once the server answers; and the next press writes it once.
+TEST_F(ServerStops, TheStressAssessmentSavedWhileTheServerIsAwayKeepsItsAnswers)
+{
+    db().exec("delete from psy_register; delete from psy_assessment_strain; delete from psy_assessment_strain_answer");
+    Tpsy_assessment_strain_f assessment(nullptr);
+    assessment.fvn = visit;
+    assessment.fhn = QStringLiteral("000012345");
+    assessment.show();
+    for (int q = 1; q <= 5; ++q)
+        assessment.findChild<QRadioButton*>(QStringLiteral("question%1Choice%2").arg(q).arg(q % 4))->click();
+    auto* save = assessment.findChild<QPushButton*>("cxButton2");
+
+    suspendAt("LOCK TABLES serial"); // the number of its first answer
+    const qint64 waited = timed([&] { QTest::mouseClick(save, Qt::LeftButton); });
+    EXPECT_LT(waited, kInteractiveMs + 1000);
+    ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+    EXPECT_TRUE(prompts.errors()[0].startsWith(kNothingStored)) << prompts.errors()[0].toStdString();
+    EXPECT_TRUE(prompts.errors()[0].contains("ข้อมูลที่กรอกไว้ยังอยู่ครบ"));
+    EXPECT_TRUE(assessment.isVisible());
+
+    s_server->resume();
+    prompts.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(rows("select count(*) from psy_assessment_strain"), QStringList{"1"});
+    EXPECT_EQ(rows("select psy_assessment_strain_question_id, psy_assessment_strain_choice_id"
+                   " from psy_assessment_strain_answer order by 1"),
+              (QStringList{"1|2", "2|3", "3|4", "4|1", "5|2"}));
 }
