@@ -3,6 +3,7 @@
 #include "app/DebugU.h"
 #include "base/Clock.h"
 #include "bridge/ScriptForm.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -219,7 +220,7 @@ int applyUpdates(dataset::ClientDataSet& ds, const QString& selectSql)
         return 0;
     }
     dataset::ApplyResult result;
-    const int errors = ApplySQLDelta(ds.delta(), selectSql, &result);
+    const int errors = SaveTransaction::writeDelta(ds.delta(), selectSql, &result);
     ds.reconcile(result);
     return errors;
 }
@@ -263,7 +264,7 @@ const HostIdentifier kIdentifiers[] = {
              const dataset::Delta* delta = script::deltaOf(a.at(0, "Delta"));
              if (!delta)
                  return Value();
-             return Value(ApplySQLDelta(*delta, a.text(1)));
+             return Value(SaveTransaction::writeDelta(*delta, a.text(1)));
          } catch (const std::exception&) {
              return Value();
          }
@@ -298,7 +299,7 @@ const HostIdentifier kIdentifiers[] = {
              throw script::ScriptError(QStringLiteral("Bad argument 1 to 'HOSxP_UpdateDelta' (Delta expected, got %1)")
                                            .arg(a.at(0, "Delta").typeName()),
                                        QStringLiteral("EScriptError"));
-         return Value(ApplySQLDelta(*delta, a.text(1)));
+         return Value(SaveTransaction::writeDelta(*delta, a.text(1)));
      }},
     {"getsqlsubquerydata", InBoth, [](TScriptHost&, HostArgs& a) { return Value(GetSQLList(a.text(0))); }},
     {"report_value", InBoth, [](TScriptHost&, HostArgs& a) {

@@ -117,6 +117,12 @@ Tstart_f::Tstart_f(QWidget* parent)
                new PsychiatryPage, new HistoryPage(*this)};
     // A page taller than a small screen scrolls rather than pushing the bottom panel off the screen.
     for (int i = 0; i < 9; ++i) {
+        auto* hint = new QLabel(QStringLiteral("โหลดข้อมูลของหน้านี้ไม่สำเร็จ คลิกที่หน้านี้เพื่อโหลดใหม่"), sheets[i]);
+        hint->setObjectName(QStringLiteral("loadFailedHint"));
+        hint->setStyleSheet(QStringLiteral("QLabel { color: #a00000; background: #fff3cd; padding: 6px; }"));
+        hint->hide();
+        sheets[i]->layout()->addWidget(hint);
+        m_loadHints[static_cast<size_t>(i)] = hint;
         auto* scroll = new QScrollArea(sheets[i]);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -163,11 +169,16 @@ Tstart_f::Tstart_f(QWidget* parent)
     popup->addAction(ui->N1);
     connect(ui->cxPageControl1, &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->popup(ui->cxPageControl1->mapToGlobal(at)); });
-    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, prompts::guard([this] {
-                if (auto* page = ui->cxPageControl1->currentWidget())
-                    if (auto* shown = page->findChild<StartPage*>())
-                        shown->pageShown();
-            }));
+    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= 9 || reloadFailedPage(index))
+            return;
+        loadPage(index, [page = m_pages[static_cast<size_t>(index)]] { page->pageShown(); });
+    });
+    // a click on the tab of the page on show (which changes nothing else) loads a page whose load failed again
+    connect(ui->cxPageControl1, &QTabWidget::tabBarClicked, this, [this](int index) {
+        if (index == ui->cxPageControl1->currentIndex())
+            reloadFailedPage(index);
+    });
     connect(ui->N1, &QAction::triggered, this, prompts::guard([this] { N1Click(); }));
     connect(ui->ipt_oper_show, &QCheckBox::clicked, this, prompts::guard([this] { ipt_oper_showClick(); }));
     connect(ui->Image1, &QToolButton::clicked, this, prompts::guard([this] { Image1Click(); }));
@@ -457,9 +468,10 @@ void Tstart_f::Timer_settingTimer()
                     break;
                 }
     }
-    if (QWidget* now = pages->currentWidget(); now && now != before)
-        if (auto* page = now->findChild<StartPage*>())
-            page->pageMadeCurrent();
+    if (QWidget* now = pages->currentWidget(); now && now != before) {
+        const int index = pages->indexOf(now);
+        loadPage(index, [page = m_pages[static_cast<size_t>(index)]] { page->pageMadeCurrent(); });
+    }
 }
 
 void Tstart_f::Timer_loadTimer()
@@ -473,27 +485,50 @@ void Tstart_f::Timer_loadTimer()
     m_loadWaitsForVisit = false;
     // each page loads on its own: a table the HIS lacks shows its error and leaves only its own page off
     if (!CurrentVN.isEmpty())
-        prompts::Guarded([this] {
-            LoadDataSet(pp_special_type_cds,
-                        QStringLiteral("select pp_special_type_id,pp_special_type_name,hos_guid from pp_special_type"));
-            ppSpecialSelect = QStringLiteral("select * from pp_special where vn=") + SqlStr(CurrentVN);
-            LoadDataSet(pp_special_cds, ppSpecialSelect);
-            if (!pp_special_cds.isEmpty()) {
-                pp_special_cds.first();
-                pp_special_cds.edit();
-                pp_special_cds.fieldByName(u"hn").setAsString(CurrentHN);
-            }
-            specialPPPage()->visitLoaded();
-        });
-    prompts::Guarded([this] {
-        communityServiceSelect = QStringLiteral("select * from ovst_community_service  where vn=") + SqlStr(CurrentVN);
-        LoadDataSet(ovst_community_service_cds, communityServiceSelect);
-        if (ovst_community_service_cds.isEmpty())
-            ovst_community_service_cds.append();
-        else
-            ovst_community_service_cds.edit();
-        communityServicePage()->visitLoaded();
-    });
+        loadPage(0, [this] { loadSpecialPP(); });
+    loadPage(1, [this] { loadCommunityService(); });
+}
+
+void Tstart_f::loadSpecialPP()
+{
+    LoadDataSet(pp_special_type_cds,
+                QStringLiteral("select pp_special_type_id,pp_special_type_name,hos_guid from pp_special_type"));
+    ppSpecialSelect = QStringLiteral("select * from pp_special where vn=") + SqlStr(CurrentVN);
+    LoadDataSet(pp_special_cds, ppSpecialSelect);
+    if (!pp_special_cds.isEmpty()) {
+        pp_special_cds.first();
+        pp_special_cds.edit();
+        pp_special_cds.fieldByName(u"hn").setAsString(CurrentHN);
+    }
+    specialPPPage()->visitLoaded();
+}
+
+void Tstart_f::loadCommunityService()
+{
+    communityServiceSelect = QStringLiteral("select * from ovst_community_service  where vn=") + SqlStr(CurrentVN);
+    LoadDataSet(ovst_community_service_cds, communityServiceSelect);
+    if (ovst_community_service_cds.isEmpty())
+        ovst_community_service_cds.append();
+    else
+        ovst_community_service_cds.edit();
+    communityServicePage()->visitLoaded();
+}
+
+void Tstart_f::loadPage(int index, const std::function<void()>& load)
+{
+    const auto i = static_cast<size_t>(index);
+    const bool failed = !prompts::Guarded(load) && !m_pages[i]->isEnabled();
+    m_failedLoads[i] = failed ? load : std::function<void()>();
+    m_loadHints[i]->setVisible(failed);
+}
+
+bool Tstart_f::reloadFailedPage(int index)
+{
+    if (index < 0 || index >= 9 || !m_failedLoads[static_cast<size_t>(index)])
+        return false;
+    const std::function<void()> load = m_failedLoads[static_cast<size_t>(index)];
+    loadPage(index, load);
+    return true;
 }
 
 // ---- closing, keys and commands -----------------------------------------------------------------------------------
@@ -523,6 +558,16 @@ void Tstart_f::FormClose()
 
 bool Tstart_f::eventFilter(QObject* watched, QEvent* event)
 {
+    // a click on a page whose load failed (its controls are off, so the click comes up to the page) loads it again
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        const int index = ui->cxPageControl1->currentIndex();
+        QWidget* sheet = ui->cxPageControl1->currentWidget();
+        if (index >= 0 && index < 9 && m_failedLoads[static_cast<size_t>(index)] && sheet
+            && sheet->isAncestorOf(static_cast<QWidget*>(watched))) {
+            reloadFailedPage(index);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
         && gridTakesEscape(watched) && static_cast<QWidget*>(watched)->window() == this) {
         event->accept();

@@ -16,8 +16,10 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class QLabel;
 class QTimer;
 class TJvInterpreterProgram;
 class TWXDM;
@@ -98,6 +100,9 @@ public:
 
     // The pages in tab order, and each page by its kind.
     const std::array<StartPage*, 9>& pages() const { return m_pages; }
+    // The line over the page of tab `index` that says its rows could not be loaded and that a click on the page
+    // (or on its tab) loads them again; hidden while the page is loaded.
+    QLabel* loadFailedHint(int index) const { return m_loadHints[static_cast<size_t>(index)]; }
     SpecialPPPage* specialPPPage() const;
     CommunityServicePage* communityServicePage() const;
     IcfStatusPage* icfStatusPage() const;
@@ -154,12 +159,21 @@ protected:
 
 private:
     QTimer* makeTimer(int interval, void (Tstart_f::*handler)());
+    // Runs `load`, which fills the page of tab `index`; when it fails and leaves the page grey, the hint shows and
+    // the next click on the page or its tab runs it again.
+    void loadPage(int index, const std::function<void()>& load);
+    // The page of tab `index` is shown again or clicked: a load that failed is run again.
+    bool reloadFailedPage(int index);
+    void loadSpecialPP();
+    void loadCommunityService();
     bool connectDatabase();
     void readConnectionValues();
     void endProgram();
 
     std::unique_ptr<TWXDM> m_dataModule;
     std::array<StartPage*, 9> m_pages{};
+    std::array<QLabel*, 9> m_loadHints{};
+    std::array<std::function<void()>, 9> m_failedLoads; // per tab, the load to run again
     QString m_optionsPath;
     QString m_tempIniPath;
     bool m_shown = false;

@@ -26,11 +26,12 @@ QString PsychPatientHeader(const QString& hn, const QString& vn)
 void SaveTogether(const QVector<PendingSave>& saves)
 {
     for (const PendingSave& s : saves)
-        s.dataSet->checkBrowseMode();
-    SaveTransaction transaction;
-    for (const PendingSave& s : saves)
-        transaction.apply(*s.dataSet, s.selectSql);
-    if (!transaction.ok())
-        throw std::runtime_error(transaction.failureText().toStdString()); // rolled back on the way out
-    (void)transaction.commit();
+        SaveTransaction::post(*s.dataSet);
+    SaveTransaction::run([&saves](SaveTransaction& transaction) {
+        for (const PendingSave& s : saves)
+            transaction.apply(*s.dataSet, s.selectSql);
+        if (!transaction.ok())
+            throw std::runtime_error(transaction.failureText().toStdString()); // rolled back on the way out
+        return transaction.commit();
+    });
 }

@@ -24,5 +24,6 @@ struct PendingSave {
 // Posts each dataset's pending row and writes their change logs, in the order given, in one transaction on
 // WXDBConnection. When everything was written the change logs are merged. When a row is refused, nothing is
 // kept, every dataset keeps its pending rows, and std::runtime_error carries the server's messages. Numbers of
-// counters are taken before: the counter's table lock would end the transaction.
+// counters are taken before: the counter's table lock would end the transaction. A server that does not answer
+// throws SaveInterrupted (see SaveTransaction).
 void SaveTogether(const QVector<PendingSave>& saves);

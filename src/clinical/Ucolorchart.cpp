@@ -3,6 +3,7 @@
 #include "clinical/ClinicalData.h"
 #include "clinical/KidneyFunction.h"
 #include "clinical/RiskAlert.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuUtils.h"
@@ -185,5 +186,5 @@ void TFcolorchart::storeKidneyFunction(double weight, double r, const QString& c
     ovst_gfr_cds.fieldByName(u"mdrd").setAsString(mdrd);
     ovst_gfr_cds.fieldByName(u"hos_guid").setAsString(QStringLiteral("by Quillarest"));
     ovst_gfr_cds.post();
-    SavedOrShown(SaveDataSet(ovst_gfr_cds, select), ovst_gfr_cds);
+    (void)SaveTransaction::saveOne(ovst_gfr_cds, select);
 }

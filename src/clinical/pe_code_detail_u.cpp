@@ -1,7 +1,7 @@
 #include "clinical/pe_code_detail_u.h"
 
 #include "base/Clock.h"
-#include "clinical/ClinicalData.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuUtils.h"
 #include "ui/Guarded.h"
@@ -46,7 +46,8 @@ void Tpe_code_detail_f::load()
 void Tpe_code_detail_f::cxButton1Click()
 {
     const QString select = QStringLiteral("select * from pe_code where code=") + SqlStr(fcode) + QStringLiteral("  ");
-    if (SavedOrShown(SaveDataSet(pe_code_cds, select), pe_code_cds))
+    SaveTransaction::post(pe_code_cds);
+    if (SaveTransaction::saveOne(pe_code_cds, select))
         accept();
 }
 
@@ -62,7 +63,7 @@ void Tpe_code_detail_f::cxButton2Click()
             pe_code_cds.deleteRecord();
         const QString select =
             QStringLiteral("select * from pe_code  where code=") + SqlStr(fcode) + QStringLiteral("  ");
-        if (!SavedOrShown(SaveDataSet(pe_code_cds, select), pe_code_cds))
+        if (!SaveTransaction::saveOne(pe_code_cds, select))
             return;
     }
     reject();

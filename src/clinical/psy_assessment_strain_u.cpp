@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "clinical/PsychiatryCommon.h"
+#include "data/SaveTransaction.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -205,9 +206,12 @@ void Tpsy_assessment_strain_f::cxButton2Click()
         if (!ds.isEmpty()) {
             ds.edit();
         } else {
+            // the number first: a server away leaves no new row behind, and the next press starts it again
+            int key = 0;
+            SaveTransaction::prepare(
+                [&key] { key = GetSerialNumber(QStringLiteral("psy_assessment_strain_answer_id")); });
             ds.append();
-            ds.fieldByName(u"psy_assessment_strain_answer_id")
-                .setAsInteger(GetSerialNumber(QStringLiteral("psy_assessment_strain_answer_id")));
+            ds.fieldByName(u"psy_assessment_strain_answer_id").setAsInteger(key);
             ds.fieldByName(u"psy_assessment_strain_id").setAsString(fpsy_assessment_strain_id);
             ds.fieldByName(u"psy_assessment_strain_question_id").setAsInteger(q);
         }

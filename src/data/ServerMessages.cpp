@@ -21,20 +21,24 @@
 
 namespace {
 
-// "Incorrect string value: '\xF0\x9F\x98\x80' for column `db`.`table`.`note` at row 1"; older servers quote
-// the column as 'note'.
+// "Incorrect string value: '\xF0\x9F\x98\x80 o...' for column `db`.`table`.`note` at row 1": the value from the
+// character that cannot be stored on, at most a few bytes of it, each byte outside printable ASCII written as
+// \xHH and the others as they are (a quote or a backslash too), "..." when it goes on. Older servers quote the
+// column as 'note'.
 const QRegularExpression kUnstorable(QStringLiteral(
-    R"(^Incorrect string value: '((?:\\x[0-9A-Fa-f]{2})+)(?:\.\.\.)?' for column (?:`[^`]*`\.)*[`']([^`']*)[`'] at row)"));
+    R"(^Incorrect string value: '((?:\\x[0-9A-Fa-f]{2}|.)+?)(?:\.\.\.)?' for column (?:`[^`]*`\.)*[`']([^`']*)[`'] at row)"));
 // "Table 'db.pp_special' doesn't exist"
 const QRegularExpression kMissingTable(QStringLiteral(R"(^Table '(?:[^'.]*\.)?([^']*)' doesn't exist)"));
 
-// The first character of the server's \xHH bytes: the one that cannot be stored (the bytes after it belong to
-// the characters that follow).
-QString firstCharacter(const QString& escaped)
+// The first character of the value the server quotes: the one that cannot be stored (what follows it belongs to
+// the characters after it).
+QString firstCharacter(const QString& quoted)
 {
+    static const QRegularExpression token(QStringLiteral(R"(\\x([0-9A-Fa-f]{2})|.)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
     QByteArray bytes;
-    for (qsizetype i = 0; i + 4 <= escaped.size(); i += 4)
-        bytes += char(escaped.mid(i + 2, 2).toUInt(nullptr, 16));
+    for (const QRegularExpressionMatch& m : token.globalMatch(quoted))
+        bytes += m.hasCaptured(1) ? QByteArray(1, char(m.captured(1).toUInt(nullptr, 16))) : m.captured(0).toUtf8();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     return text.left(!text.isEmpty() && text[0].isHighSurrogate() ? 2 : 1);
@@ -178,6 +182,11 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
         // something asked for the connection a report's statement is still waiting on (its wait window shows)
         return explained(QStringLiteral("ฐานข้อมูลยังทำคำสั่งของรายงานที่กำลังรออยู่ไม่เสร็จ "
                                         "กรุณารอให้เสร็จหรือกด \"ยกเลิก\" แล้วลองอีกครั้ง"),
+                         message);
+    case ER_LOCK_DEADLOCK:
+        // the server rolled back all of the work: nothing of it was stored
+        return explained(QStringLiteral("ฐานข้อมูลยกเลิกงานนี้ทั้งหมด เพราะเครื่องอื่นใช้ข้อมูลเดียวกันอยู่พร้อมกัน "
+                                        "กรุณาลองอีกครั้ง"),
                          message);
     case ER_DUP_ENTRY:
         return explained(QStringLiteral("ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) "

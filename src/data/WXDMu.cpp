@@ -191,9 +191,10 @@ int ApplySQLDelta(const dataset::Delta& delta, const QString& sql, dataset::Appl
     return applyDelta(WXDM().WXDBConnection, delta, sql, result);
 }
 
-dataset::ApplyResult StoredDeltaRows(mysql::Connection& connection, const dataset::Delta& delta, const QString& sql)
+dataset::ApplyResult StoredDeltaRows(mysql::Connection& connection, const dataset::Delta& delta, const QString& sql,
+                                     const QVector<dataset::GivenKey>& given)
 {
-    return dataset::Resolver(connection).stored(delta, deltaSelectText(sql));
+    return dataset::Resolver(connection).stored(delta, deltaSelectText(sql), given);
 }
 
 void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data)

@@ -62,8 +62,10 @@ QStringList GetSQLStringList(const QString& sql);
 // `result`, when given, receives the rows written and the failures with their messages.
 int ApplySQLDelta(const dataset::Delta& delta, const QString& sql, dataset::ApplyResult* result = nullptr);
 // The rows of the delta that the table of `sql` (the SELECT that loaded the dataset) holds already as the delta
-// would leave them, asked on `connection` (see dataset::Resolver::stored); the rows found are `applied`.
-dataset::ApplyResult StoredDeltaRows(mysql::Connection& connection, const dataset::Delta& delta, const QString& sql);
+// would leave them, asked on `connection` (see dataset::Resolver::stored, also for `given`); the rows found are
+// `applied`.
+dataset::ApplyResult StoredDeltaRows(mysql::Connection& connection, const dataset::Delta& delta, const QString& sql,
+                                     const QVector<dataset::GivenKey>& given = {});
 // The packet of `sql` from the image server (only '"' is turned into '\''; always fetched).
 void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data);
 // ApplySQLDelta on the image server.

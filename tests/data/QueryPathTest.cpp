@@ -170,27 +170,33 @@ TEST_F(QueryPath, SaveWritesOnceAndKeepsFailedRowsPending)
     EXPECT_EQ(ApplySQLDelta(ds.delta(), select), 1);
 }
 
-// A character that a Thai text column cannot hold is told in Thai with its column, not as the server's text.
+// A character that a Thai text column cannot hold is told in Thai with its column, not as the server's text,
+// whatever follows it: the server writes the bytes it quotes as \xHH, but plain Latin characters as they are.
 TEST_F(QueryPath, ACharacterTheColumnCannotHoldIsNamedWithItsColumn)
 {
+    const QString values[] = {QStringLiteral("ก😀ข"), QStringLiteral("ab😀c"), QStringLiteral("ok 😀 ok"),
+                              QStringLiteral("😀 ok"), QStringLiteral("😀'\\x4"), QStringLiteral("a😀\\")};
     db().exec(QStringLiteral("delete from pp_special"));
     const QString select = QStringLiteral("select * from pp_special where vn=") + SqlStr(QStringLiteral("670102"));
-    dataset::ClientDataSet ds;
-    LoadDataSet(ds, select);
-    ds.append();
-    ds.fieldByName(u"pp_special_id").setAsInteger(5);
-    ds.fieldByName(u"vn").setAsString(QStringLiteral("670102"));
-    ds.fieldByName(u"doctor").setAsString(QStringLiteral("ก😀ข"));
-    ds.post();
-    {
-        SaveTransaction save;
-        EXPECT_FALSE(save.apply(ds, select, true, QStringLiteral("pp_special")));
-        EXPECT_EQ(save.failureText(),
-                  QStringLiteral("pp_special: ช่อง doctor มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
-                                 "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"));
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        dataset::ClientDataSet ds;
+        LoadDataSet(ds, select);
+        ds.append();
+        ds.fieldByName(u"pp_special_id").setAsInteger(5);
+        ds.fieldByName(u"vn").setAsString(QStringLiteral("670102"));
+        ds.fieldByName(u"doctor").setAsString(value);
+        ds.post();
+        {
+            SaveTransaction save;
+            EXPECT_FALSE(save.apply(ds, select, true, QStringLiteral("pp_special")));
+            EXPECT_EQ(save.failureText(),
+                      QStringLiteral("pp_special: ช่อง doctor มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ \"😀\" (เช่น อีโมจิ) "
+                                     "กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"));
+        }
+        EXPECT_EQ(ds.changeCount(), 1);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pp_special")), QStringLiteral("0"));
     }
-    EXPECT_EQ(ds.changeCount(), 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pp_special")), QStringLiteral("0"));
 }
 
 // The errors a nurse meets get a Thai sentence first and keep the server's words after it; others keep the
@@ -220,6 +226,9 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
          QStringLiteral("the connection report is busy with another statement"),
          QStringLiteral("ฐานข้อมูลยังทำคำสั่งของรายงานที่กำลังรออยู่ไม่เสร็จ กรุณารอให้เสร็จหรือกด \"ยกเลิก\" แล้วลองอีกครั้ง"
                         " (the connection report is busy with another statement)")},
+        {"deadlock", 1213, QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+         QStringLiteral("ฐานข้อมูลยกเลิกงานนี้ทั้งหมด เพราะเครื่องอื่นใช้ข้อมูลเดียวกันอยู่พร้อมกัน กรุณาลองอีกครั้ง"
+                        " (Deadlock found when trying to get lock; try restarting transaction)")},
         {"any other", 1054, QStringLiteral("Unknown column 'x' in 'field list'"),
          QStringLiteral("Unknown column 'x' in 'field list'")},
     };
@@ -249,6 +258,38 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
         << prompts.errors()[1].toStdString();
     EXPECT_EQ(prompts.errors()[2], QStringLiteral("the dataset is closed"));
     EXPECT_EQ(GetSQLValue(QStringLiteral("select 1")).toInt(), 1); // the next use opens the connection again
+}
+
+// A save the server ends with a deadlock (it has rolled all of it back) is begun again by itself; after its last
+// try the user is told in Thai that nothing was stored and that the rows are kept.
+TEST_F(QueryPath, ASaveEndedByADeadlockIsBegunAgainAndToldInThaiAfterItsLastTry)
+{
+    const QString deadlock = QStringLiteral("signal sqlstate '40001' set mysql_errno = 1213, message_text ="
+                                            " 'Deadlock found when trying to get lock; try restarting transaction'");
+    prompts::ScriptedPrompts prompts;
+    prompts::ScopedPrompts scope(prompts);
+    int tries = 0;
+    EXPECT_TRUE(SaveTransaction::run([&](SaveTransaction& save) {
+        if (++tries < SaveTransaction::kDeadlockTries)
+            save.count(deadlock);
+        return save.commit();
+    }));
+    EXPECT_EQ(tries, SaveTransaction::kDeadlockTries);
+
+    tries = 0;
+    EXPECT_THROW_MSG(SaveTransaction::run([&](SaveTransaction& save) {
+                         ++tries;
+                         save.count(deadlock);
+                         return save.commit();
+                     }),
+                     SaveInterrupted,
+                     QStringLiteral("ฐานข้อมูลยกเลิกการบันทึกครั้งนี้ เพราะเครื่องอื่นกำลังบันทึกข้อมูลเดียวกันอยู่พร้อมกัน "
+                                    "ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย ข้อมูลที่กรอกไว้ยังอยู่ครบ กรุณากด \"บันทึก\" อีกครั้ง\n"
+                                    "Deadlock found when trying to get lock; try restarting transaction")
+                         .toStdString());
+    EXPECT_EQ(tries, SaveTransaction::kDeadlockTries);
+    EXPECT_EQ(prompts.shown(), QStringList());
+    EXPECT_FALSE(module->WXDBConnection.inTransaction());
 }
 
 TEST_F(QueryPath, RoutinesLeaveTheScratchDatasetAlone)

@@ -15,6 +15,8 @@
 #include "data/WXDMuGlobals.h"
 #include "dataset/Error.h"
 #include "lookup/VNSelectU.h"
+#include "mysql/Connection.h"
+#include "support/ConnectOptionsFor.h"
 #include "support/MainWindowTest.h"
 #include "support/ExpectThrow.h"
 #include "ui/Guarded.h"
@@ -30,7 +32,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QTabBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -38,7 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iostream>
+#include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using dataset::ClientDataSet;
@@ -73,7 +82,8 @@ protected:
         for (const auto& [opener, name] : windows)
             startWindowOpeners().*opener = [this, name] { opened << name; };
 
-        db().exec("drop trigger if exists keep_icf;"
+        db().exec("drop trigger if exists keep_icf; drop trigger if exists record_only;"
+                  "delete from ovst where vn like '691213%';" // the new visits of the tests of saves at once
                   "delete from pp_special where pp_special_id > 1; delete from ovst_community_service;"
                   "delete from ovst_icf; delete from ovst_functional;"
                   "update serial set serial_no = 1 where name = 'pp_special_id';"
@@ -511,6 +521,35 @@ TEST_F(RecordPages, AnAssessmentAnotherComputerStoredMeanwhileIsNotAddedAgain)
     }
 }
 
+// "บันทึก ทั้งหมด" writes every page or none: when one page is refused, the rows typed on the others were not
+// stored either, and the nurse, who might otherwise close the program on them, is told so with the pages whose
+// rows still wait.
+TEST_F(RecordPages, ASaveAllRefusedByOnePageSaysThatNothingWasStoredAndWhichPagesWait)
+{
+    auto w = startWindow();
+    fillIn(*w, assessments[0]);
+    w->pp_special_cds.insert();
+    w->pp_special_cds.fieldByName(u"pp_special_type_id").setAsInteger(3);
+    w->pp_special_cds.post();
+    db().exec("insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (90, '" + visit + "', 2, '0002')");
+
+    EXPECT_FALSE(SaveAll(*w));
+    EXPECT_EQ(prompts.errors(),
+              QStringList{"ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลยทุกหน้า ข้อมูลที่รอบันทึกยังอยู่ครบในหน้า"
+                          " \"SPECIAL PP\", \"การประเมินสภาวะสุขภาพ\"\n"
+                          "การประเมินสภาวะสุขภาพ: ข้อมูลของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
+                          " (กด ลบข้อมูล ที่หน้านี้ แล้วเปิดหน้าใหม่เพื่อดูข้อมูลที่บันทึกไว้)"});
+    EXPECT_EQ(db().scalar("select count(*) from pp_special where vn = '" + visit + "'"), "0");
+    EXPECT_TRUE(HasUnsavedRows(w->pp_special_cds));
+
+    // once the refused page is dealt with, the next save writes what waited on the other
+    w->ovst_icf_cds.cancelUpdates();
+    prompts.clear();
+    EXPECT_TRUE(SaveAll(*w));
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(rows("select pp_special_type_id from pp_special where vn = '" + visit + "'"), QStringList{"3"});
+}
+
 TEST_F(RecordPages, TwoComputersSavingTheVisitsAssessmentAtOnceTakeTurns)
 {
     auto w = startWindow();
@@ -545,7 +584,7 @@ TEST_F(RecordPages, TwoComputersThatBothFoundNoAssessmentNeverBothAddOne)
         // the other computer is saving the visit's assessment as this program does: it holds the visit, has
         // found none stored, and adds its own once this computer's save is under way
         db().exec(QString("start transaction; select vn from ovst where vn = '%1' for update;"
-                          "select vn from %2 where vn = '%1' for update")
+                          "select vn from %2 where vn = '%1'")
                       .arg(visit, a.table));
         QString otherFailed;
         std::thread other([&a, &otherFailed] {
@@ -574,6 +613,172 @@ TEST_F(RecordPages, TwoComputersThatBothFoundNoAssessmentNeverBothAddOne)
     }
 }
 
+// What this program sends in the save of a visit's first assessment, from its START TRANSACTION to its COMMIT,
+// recorded from a save of `visit` that a trigger refuses (so that the table's index keeps no trace of it):
+// another computer saving another visit sends the same with its own visit and key.
+QStringList firstAssessmentSave(TWXDM& module, const testsupport::TestDatabase& db, prompts::ScriptedPrompts& prompts,
+                                Tstart_f& w, const Assessment& a)
+{
+    QStringList sent;
+    module.setMonitor([&sent](const QString& connection, const QString& sql) {
+        if (connection == QLatin1String("WXDBConnection") && (sql == QLatin1String("START TRANSACTION") || !sent.isEmpty()))
+            sent << sql;
+    });
+    db.exec(QString("create trigger record_only before insert on %1 for each row signal sqlstate '45000'").arg(a.table));
+    fillIn(w, a);
+    EXPECT_FALSE(SaveAll(w));
+    module.setMonitor({});
+    db.exec("drop trigger record_only");
+    prompts.clear();
+    // up to the row's INSERT (the refused row is tried once more, by all its values), then its COMMIT
+    const qsizetype insert = sent.indexOf(QRegularExpression(QStringLiteral("INSERT INTO `%1`.*").arg(a.table)));
+    EXPECT_GE(insert, 0) << sent.join('\n').toStdString();
+    return sent.mid(0, insert + 1) << QStringLiteral("COMMIT");
+}
+
+QString asOtherComputer(QString sql, const QString& visit, const QString& otherVisit, int key)
+{
+    static const QRegularExpression firstValue(QStringLiteral("VALUES \\(\\d+,"));
+    return sql.replace(visit, otherVisit).replace(firstValue, QStringLiteral("VALUES (%1,").arg(key));
+}
+
+// New visits of the demo's patient, after every visit the tables hold, as the day's first saves are.
+void addVisits(const testsupport::TestDatabase& db, const QStringList& visits)
+{
+    for (const QString& vn : visits)
+        db.exec("insert into ovst (vn, hn, vstdate) values ('" + vn + "', '000012345', '2026-12-13')");
+}
+
+// Two computers save the first assessment of two new visits at the same moment, each as this program saves: the
+// other computer has read what this program reads just before this one adds its row, and adds its own then.
+// Neither may refuse the other (the server would end one with a deadlock if both had locked the stretch of the
+// index after the visits).
+TEST_F(RecordPages, TwoComputersSavingTheFirstAssessmentsOfTwoVisitsAtOnceNeverRefuseEachOther)
+{
+    const QString thisVisit = QStringLiteral("691213080001"), otherVisit = QStringLiteral("691213080002");
+    addVisits(db(), {thisVisit, otherVisit});
+    for (const Assessment& a : assessments) {
+        SCOPED_TRACE(a.table);
+        const QStringList save = firstAssessmentSave(module(), db(), prompts, *startWindow(), a);
+        const QString insert = save.filter(QRegularExpression("^INSERT INTO `" + QString(a.table) + "`")).value(0);
+        ASSERT_FALSE(insert.isEmpty()) << save.join('\n').toStdString();
+
+        db().exec("update sys_var set sys_value = '" + thisVisit + "' where sys_name = 'vn_online_for_wxhos'");
+        auto w = startWindow();
+        fillIn(*w, a);
+        const unsigned long thisComputer = module().WXDBConnection.serverThreadId();
+        QString otherFailed;
+        std::thread other;
+        module().setMonitor([&](const QString&, const QString& sql) {
+            if (other.joinable() || !sql.startsWith(QLatin1String("INSERT INTO `") + a.table))
+                return;
+            // the other computer's save so far: its transaction and its reads
+            for (const QString& step : save.mid(0, save.indexOf(insert)))
+                db().exec(asOtherComputer(step, visit, otherVisit, 90));
+            other = std::thread([&] {
+                // it adds its row once this computer's insert waits for it, or once this computer's save is over
+                const QString waitsOrIsOver =
+                    QString("select exists (select 1 from information_schema.innodb_trx where trx_state = 'LOCK WAIT')"
+                            " or not exists (select 1 from information_schema.innodb_trx where trx_mysql_thread_id = %1)")
+                        .arg(thisComputer);
+                for (int look = 0; look < 5000 && db().scalar(waitsOrIsOver) != "1"; ++look) {
+                }
+                try {
+                    db().exec(asOtherComputer(insert, visit, otherVisit, 90) + ";commit");
+                } catch (const std::exception& e) {
+                    otherFailed = QString::fromUtf8(e.what());
+                    db().exec("rollback");
+                }
+            });
+        });
+        bool saved = false;
+        prompts::Guarded([&] { saved = SaveAll(*w); });
+        module().setMonitor({});
+        if (other.joinable())
+            other.join();
+
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(prompts.errors(), QStringList());
+        EXPECT_EQ(otherFailed, QString());
+        EXPECT_EQ(rows(QString("select vn from %1 order by vn").arg(a.table)), (QStringList{thisVisit, otherVisit}));
+        db().exec("update sys_var set sys_value = '" + visit + "' where sys_name = 'vn_online_for_wxhos'");
+        prompts.clear();
+    }
+}
+
+// The measure of the fault above with real concurrency: twenty times, two computers save the first assessment of
+// two new visits at once, each on its own connection sending what this program sends in such a save.
+TEST_F(RecordPages, TwentyPairsOfFirstSavesOnTwoVisitsAtOnce)
+{
+    const Assessment& a = assessments[0];
+    const QStringList save = firstAssessmentSave(module(), db(), prompts, *startWindow(), a);
+    QStringList visits;
+    for (int n = 0; n < 40; ++n)
+        visits << QString("69121309%1").arg(n, 4, 10, QLatin1Char('0'));
+    addVisits(db(), visits);
+    const mysql::WaitHooks hooks = std::exchange(mysql::waitHooks(), {}); // the busy cursor is the window's
+    std::atomic<int> refused = 0;
+    QStringList why;
+    std::mutex whyLock;
+    for (int round = 0; round < 20; ++round) {
+        std::latch start(2);
+        const auto computer = [&](int c) {
+            mysql::Connection connection;
+            connection.open(testsupport::optionsFor(db()));
+            start.arrive_and_wait();
+            try {
+                for (const QString& step : save)
+                    connection.execute(asOtherComputer(step, visit, visits[2 * round + c], 100 + 2 * round + c));
+            } catch (const mysql::Error& e) {
+                ++refused;
+                const std::lock_guard lock(whyLock);
+                why << QString::fromUtf8(e.what());
+            }
+        };
+        std::thread first(computer, 0), second(computer, 1);
+        first.join();
+        second.join();
+    }
+    mysql::waitHooks() = hooks;
+    std::cout << "first saves refused in 20 pairs at once: " << refused << std::endl;
+    EXPECT_EQ(refused, 0) << why.join('\n').toStdString();
+    EXPECT_EQ(db().scalar(QString("select count(*) from %1").arg(a.table)), QString::number(40 - refused));
+}
+
+// A deadlock ends the whole save on the server and rolls it back: the save begins again by itself, and the nurse
+// is told nothing. The other computer makes it happen: it holds the key this computer's assessment takes, and
+// then asks for the visit this computer holds; the server ends the smaller of the two, this computer's save.
+TEST_F(RecordPages, ASaveTheServerEndsWithADeadlockBeginsAgainByItself)
+{
+    auto w = startWindow();
+    fillIn(*w, assessments[0]);
+    w->pp_special_cds.insert();
+    w->pp_special_cds.fieldByName(u"pp_special_type_id").setAsInteger(3);
+    w->pp_special_cds.post();
+    QStringList weight;
+    for (int n = 0; n < 200; ++n)
+        weight << QString("(%1)").arg(n);
+    db().exec("create table if not exists t_weight (n int) engine=InnoDB; start transaction;"
+              "insert into t_weight values " + weight.join(',') + ";"
+              "insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (1, '691210064500', 2, '0002')");
+    std::thread other([] {
+        untilASaveWaits(); // this computer's assessment waits for the key
+        db().exec("select vn from ovst where vn = '" + visit + "' for update");
+        untilASaveWaits(); // this computer's save, begun again, waits for the visit
+        db().exec("rollback");
+    });
+    bool saved = false;
+    prompts::Guarded([&] { saved = SaveAll(*w); });
+    other.join();
+
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(prompts.shown(), QStringList());
+    EXPECT_EQ(rows("select ovst_icf_id, vn from ovst_icf"), QStringList{"1|" + visit});
+    EXPECT_EQ(rows("select pp_special_type_id from pp_special where vn = '" + visit + "'"), QStringList{"3"});
+    EXPECT_FALSE(HasUnsavedRows(w->ovst_icf_cds));
+    EXPECT_FALSE(HasUnsavedRows(w->pp_special_cds));
+}
+
 TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)
 {
     db().exec("rename table pp_special to pp_special_away");
@@ -591,6 +796,44 @@ TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)
     }
     EXPECT_TRUE(w->communityServicePage()->isEnabled());
     EXPECT_TRUE(w->ovst_community_service_cds.active());
+}
+
+// A page whose rows could not be loaded stays grey and says so over it; the next click on the page, or on its tab,
+// loads it again.
+TEST_F(RecordPages, APageWhoseLoadFailedSaysSoAndLoadsAgainOnTheNextClick)
+{
+    const QString hintText = "โหลดข้อมูลของหน้านี้ไม่สำเร็จ คลิกที่หน้านี้เพื่อโหลดใหม่";
+    db().exec("rename table pp_special to pp_special_away");
+    auto w = startWindow();
+    db().exec("rename table pp_special_away to pp_special");
+    EXPECT_FALSE(w->specialPPPage()->isEnabled());
+    EXPECT_TRUE(w->loadFailedHint(0)->isVisible());
+    EXPECT_EQ(w->loadFailedHint(0)->text(), hintText);
+    QTabBar* tabs = w->ui->cxPageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center()); // its tab, on show already
+    EXPECT_TRUE(w->specialPPPage()->isEnabled());
+    EXPECT_FALSE(w->loadFailedHint(0)->isVisible());
+    EXPECT_TRUE(w->pp_special_cds.active());
+    EXPECT_EQ(prompts.errors(), QStringList());
+
+    db().exec("rename table ovst_icf to ovst_icf_away");
+    show(*w, w->ui->cxTabSheet4);
+    EXPECT_EQ(prompts.errors().size(), 1);
+    EXPECT_FALSE(w->icfStatusPage()->isEnabled());
+    EXPECT_TRUE(w->loadFailedHint(3)->isVisible());
+    QTest::mouseClick(w->icfStatusPage()->cxDBLookupComboBox2(), Qt::LeftButton); // still away: said again
+    EXPECT_EQ(prompts.errors().size(), 2);
+    EXPECT_TRUE(w->loadFailedHint(3)->isVisible());
+    db().exec("rename table ovst_icf_away to ovst_icf");
+    QTest::mouseClick(w->icfStatusPage()->cxDBLookupComboBox2(), Qt::LeftButton);
+    EXPECT_EQ(prompts.errors().size(), 2);
+    EXPECT_TRUE(w->icfStatusPage()->isEnabled());
+    EXPECT_FALSE(w->loadFailedHint(3)->isVisible());
+    EXPECT_EQ(w->ovst_icf_cds.state(), ClientDataSet::State::Insert);
+    // a page that loaded is not loaded again by a click
+    w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").setAsInteger(2);
+    QTest::mouseClick(w->icfStatusPage(), Qt::LeftButton);
+    EXPECT_EQ(w->ovst_icf_cds.fieldByName(u"ovst_icf_type_id").asInteger(), 2);
 }
 
 TEST_F(RecordPages, DeleteAsksFirstAndWritesAtOnce)
@@ -792,7 +1035,9 @@ TEST_F(RecordPages, ARefusedRowKeepsEverythingPendingOnScreenAndTheWindowOpen)
 
     QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
     ASSERT_EQ(prompts.errors().size(), 1);
-    EXPECT_EQ(prompts.errors()[0], "SPECIAL PP: ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) จึงบันทึกไม่ได้"
+    EXPECT_EQ(prompts.errors()[0], "ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลยทุกหน้า ข้อมูลที่รอบันทึกยังอยู่ครบในหน้า"
+                                  " \"SPECIAL PP\", \"COMUNITY SERVICE\", \"การประเมินสภาวะสุขภาพ\"\n"
+                                  "SPECIAL PP: ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) จึงบันทึกไม่ได้"
                                   " (Duplicate entry '1' for key 'PRIMARY')");
     EXPECT_TRUE(w->isVisible());
     // nothing was written, not even the rows the server took

@@ -2,17 +2,27 @@
 // the call: a save and a page load give up within the interactive timeout with the busy cursor shown while they
 // wait, a report's statement on its own connection waits on past it, and a save whose COMMIT was sent but whose
 // answer never came is settled by the next save, which writes nothing twice and leaves nothing pending.
+#include "app/ScriptHost_u.h"
+#include "app/pages/ClinicAnonymousPage.h"
+#include "app/pages/IcfStatusPage.h"
 #include "app/pages/VisitRecord.h"
 #include "app/start_u.h"
+#include "clinical/pe_code_detail_u.h"
+#include "clinical/psy_assessment_strain_u.h"
 #include "data/WXDMu.h"
 #include "mysql/Connection.h"
 #include "support/MainWindowTest.h"
 #include "support/PrivateServer.h"
+#include "ui/Guarded.h"
+#include "ui_pe_code_detail_f.h"
 #include "ui_start_f.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +40,16 @@ constexpr int kInteractiveMs = kTimeouts.readSeconds * 1000;
 
 const QString kNothingStored = QStringLiteral("เซิร์ฟเวอร์ฐานข้อมูลไม่ตอบ ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย");
 const QString kOutcomeUnknown = QStringLiteral("เซิร์ฟเวอร์ฐานข้อมูลไม่ตอบหลังได้รับคำสั่งบันทึก");
+const QString kSettled = QStringLiteral("การบันทึกครั้งก่อนถูกเก็บในฐานข้อมูลแล้ว 1 รายการ จึงไม่บันทึกซ้ำ");
+
+// Runs a program in the script host's JvInter; its error goes to the error box, as a handler's does.
+void runScript(const QString& program)
+{
+    prompts::Guarded([&] {
+        ScriptHost().JvInter.Pas = program;
+        ScriptHost().RunJvInter();
+    });
+}
 
 } // namespace
 
@@ -270,4 +290,126 @@ TEST_F(ServerStops, ARecordThatCameFromAnotherComputerIsRefusedAfterACommitWhose
         << prompts.errors()[0].toStdString();
     EXPECT_EQ(rows("select ovst_icf_id from ovst_icf"), QStringList{"90"});
     EXPECT_TRUE(HasUnsavedRows(w->ovst_icf_cds));
+}
+
+// The saves that are not part of "บันทึก ทั้งหมด" (a PE-code text, a page's deletion, a script's delta): the
+// COMMIT of each is on its way when the host stops, and the host, woken, applies it. Pressed again, each finds
+// by the rows' keys what the server holds already and writes nothing twice, also where the server gave the key.
+TEST_F(ServerStops, SavesOfTheirOwnAfterACommitWhoseAnswerWasLostWriteNothingTwice)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> press; // the button pressed twice
+        const char* stored;          // what the table holds afterwards
+        QStringList expected;
+    };
+    std::unique_ptr<Tpe_code_detail_f> editor;
+    const QString scriptSave = QStringLiteral(R"(var n: Integer;
+begin
+  n := HOSxP_UpdateDelta(fcds3.Delta, '%1');
+  if n > 0 then raise Exception.Create('refused: ' + IntToStr(n));
+  fcds3.MergeChangeLog;
+end.)");
+    const QString scriptRow = QStringLiteral(R"(begin
+  fcds3.Data := HOSxP_GetDataSet('%1');
+  fcds3.Append; fcds3.FieldByName('%2').AsString := '%3'; fcds3.Post;
+end.)");
+    const Case cases[] = {
+        {"PE-code text",
+         [&] {
+             editor = std::make_unique<Tpe_code_detail_f>();
+             editor->fcode = QStringLiteral("950");
+             editor->FormShow();
+             editor->ui->cxDBTextEdit1->setText(QStringLiteral("ไข้สูง"));
+             emit editor->ui->cxDBTextEdit1->textEdited(editor->ui->cxDBTextEdit1->text());
+         },
+         [&] { QTest::mouseClick(editor->ui->cxButton1, Qt::LeftButton); },
+         "select code, name from pe_code where code = 950", {"950|ไข้สูง"}},
+        {"deletion of the ICF page",
+         [&] {
+             db().exec("insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id) values (7, '" + visit + "', 2)");
+             show(*w, w->ui->cxTabSheet4);
+         },
+         [&] {
+             prompts.answer(prompts::Answer::Yes);
+             QTest::mouseClick(w->icfStatusPage()->findChild<QPushButton*>("cxButton9"), Qt::LeftButton);
+         },
+         "select count(*) from ovst_icf", {"0"}},
+        {"deletion of the counselling record",
+         [&] {
+             db().exec("insert into wx_opdscreen_clinic_anonymous (wx_opdscreen_clinic_anonymous_id, vn, hn)"
+                       " values (5, '" + visit + "', '000012345')");
+             show(*w, w->ui->cxTabSheet3);
+         },
+         [&] {
+             prompts.answer(prompts::Answer::Yes);
+             QTest::mouseClick(w->clinicAnonymousPage()->cxButton1(), Qt::LeftButton);
+         },
+         "select count(*) from wx_opdscreen_clinic_anonymous where vn = '691212091530'", {"0"}},
+        {"script's delta",
+         [&] { runScript(scriptRow.arg("select * from sys_var where sys_name = \"t_script\"", "sys_name", "t_script")); },
+         [&] { runScript(scriptSave.arg("select * from sys_var where sys_name = \"t_script\"")); },
+         "select sys_name from sys_var where sys_name = 't_script'", {"t_script"}},
+        {"script's delta into a table whose key the server gives",
+         [&] {
+             db().exec("create table t_given (id int auto_increment primary key, note varchar(20)) engine=InnoDB");
+             runScript(scriptRow.arg("select * from t_given", "note", "x"));
+         },
+         [&] { runScript(scriptSave.arg("select * from t_given")); },
+         "select id, note from t_given", {"1|x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        ASSERT_EQ(prompts.errors(), QStringList());
+        const unsigned long thread = module().WXDBConnection.serverThreadId();
+        suspendAt("COMMIT");
+        const qint64 waited = timed(c.press);
+        EXPECT_LT(waited, kInteractiveMs + 1000);
+        ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+        EXPECT_TRUE(prompts.errors()[0].contains(kOutcomeUnknown)) << prompts.errors()[0].toStdString();
+
+        s_server->resume();
+        awaitGone(thread);
+        prompts.clear();
+        c.press();
+        EXPECT_EQ(prompts.errors(), QStringList());
+        EXPECT_EQ(prompts.messages(), QStringList{kSettled});
+        EXPECT_EQ(rows(c.stored), c.expected);
+        prompts.clear();
+    }
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    db().exec("drop table t_given; delete from sys_var where sys_name = 't_script'; delete from pe_code");
+}
+
+// The ST-5 assessment's "บันทึก" while the host is away says what the other saves say: nothing of it was stored,
+// what was typed is all there, press again once the server answers; and the next press writes it once.
+TEST_F(ServerStops, TheStressAssessmentSavedWhileTheServerIsAwayKeepsItsAnswers)
+{
+    db().exec("delete from psy_register; delete from psy_assessment_strain; delete from psy_assessment_strain_answer");
+    Tpsy_assessment_strain_f assessment(nullptr);
+    assessment.fvn = visit;
+    assessment.fhn = QStringLiteral("000012345");
+    assessment.show();
+    for (int q = 1; q <= 5; ++q)
+        assessment.findChild<QRadioButton*>(QStringLiteral("question%1Choice%2").arg(q).arg(q % 4))->click();
+    auto* save = assessment.findChild<QPushButton*>("cxButton2");
+
+    suspendAt("LOCK TABLES serial"); // the number of its first answer
+    const qint64 waited = timed([&] { QTest::mouseClick(save, Qt::LeftButton); });
+    EXPECT_LT(waited, kInteractiveMs + 1000);
+    ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+    EXPECT_TRUE(prompts.errors()[0].startsWith(kNothingStored)) << prompts.errors()[0].toStdString();
+    EXPECT_TRUE(prompts.errors()[0].contains("ข้อมูลที่กรอกไว้ยังอยู่ครบ"));
+    EXPECT_TRUE(assessment.isVisible());
+
+    s_server->resume();
+    prompts.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(rows("select count(*) from psy_assessment_strain"), QStringList{"1"});
+    EXPECT_EQ(rows("select psy_assessment_strain_question_id, psy_assessment_strain_choice_id"
+                   " from psy_assessment_strain_answer order by 1"),
+              (QStringList{"1|2", "2|3", "3|4", "4|1", "5|2"}));
 }

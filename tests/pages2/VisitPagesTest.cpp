@@ -332,6 +332,36 @@ TEST_F(VisitPages, AnUnstorableCharacterNamesTheNoteBoxByItsGroup)
     EXPECT_EQ(rows("select purpose_test from wx_opdscreen_clinic_anonymous"), QStringList{"7"});
 }
 
+// A record saved in this session keeps the time it was taken with its milliseconds, which the server's column
+// does not hold: an update of it that the server refuses is tried again by all its values, and that try must
+// find the row as it is stored, so that the nurse reads why it was refused, not that someone changed it.
+TEST_F(VisitPages, ARefusedUpdateOfARecordSavedInThisSessionIsToldWhyItWasRefused)
+{
+    const base::ClockOverride withMilliseconds(startTime.addMSecs(270));
+    auto w = startWindow();
+    show(*w, w->ui->cxTabSheet3);
+    ClinicAnonymousPage& page = *w->clinicAnonymousPage();
+    page.findChild<widgets::DBRadioGroup*>("purpose_test")->button(7)->click();
+    page.cxButton6Click();
+    ASSERT_EQ(prompts.errors(), QStringList());
+    ASSERT_EQ(rows("select screen_time from wx_opdscreen_clinic_anonymous"), QStringList{"09:20:05"});
+
+    auto* note = page.findChild<widgets::DBEdit*>("purpose_test_note");
+    note->setText(QStringLiteral("ระบุ 😀"));
+    emit note->textEdited(note->text());
+    page.cxButton6Click();
+    EXPECT_EQ(prompts.errors(), QStringList{"ช่องข้อความของ \"วัตถุประสงค์การมาตรวจเลือด\" มีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ "
+                                            "\"😀\" (เช่น อีโมจิ) กรุณาลบตัวอักษรนั้นออกแล้วบันทึกอีกครั้ง"});
+
+    // mended, the update finds its row
+    note->setText(QStringLiteral("ระบุ"));
+    emit note->textEdited(note->text());
+    prompts.clear();
+    page.cxButton6Click();
+    EXPECT_EQ(prompts.errors(), QStringList());
+    EXPECT_EQ(rows("select purpose_test_note from wx_opdscreen_clinic_anonymous"), QStringList{"ระบุ"});
+}
+
 TEST_F(VisitPages, AClinicRecordAnotherComputerStoredMeanwhileIsNotAddedAgain)
 {
     auto w = startWindow();

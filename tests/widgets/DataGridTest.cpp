@@ -196,7 +196,7 @@ TEST_F(GridTest, NavigatorAndKeysAddDeletePostAndCancelAsAllowed)
     EXPECT_EQ(services.recordCount(), 2);
     QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(services.recordCount(), 1);
-    EXPECT_EQ(scripted.questions(), QStringList(3, QStringLiteral("Delete record?")));
+    EXPECT_EQ(scripted.questions(), QStringList(3, QStringLiteral("ต้องการลบรายการนี้หรือไม่ ?")));
 
     grid.setAppendAllowed(false);
     grid.setDeleteAllowed(false);

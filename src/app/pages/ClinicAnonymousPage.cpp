@@ -6,7 +6,6 @@
 #include "app/start_u.h"
 #include "base/Clock.h"
 #include "data/SaveTransaction.h"
-#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -176,13 +175,16 @@ bool ClinicAnonymousPage::saveRecord()
 {
     ClientDataSet& ds = wx_opdscreen_clinic_anonymous_cds;
     SaveTransaction::post(ds);
-    SaveTransaction save;
-    save.settle(ds, selectText());
-    RefuseSecondRecord(save, ds, table,
-                       QStringLiteral("แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
-                                      " (กด ลบข้อมูล แล้วเปิดหน้านี้ใหม่เพื่อดูข้อมูลที่บันทึกไว้)"));
-    save.apply(ds, selectText());
-    return save.commit();
+    return SaveTransaction::run([&](SaveTransaction& save) {
+        if (AddsRows(ds))
+            LockVisit(save);
+        save.settle(ds, selectText());
+        RefuseSecondRecord(save, ds, table,
+                           QStringLiteral("แบบบันทึกการให้การปรึกษาของ visit นี้ถูกบันทึกจากเครื่องอื่นแล้ว จึงไม่บันทึกซ้ำ"
+                                          " (กด ลบข้อมูล แล้วเปิดหน้านี้ใหม่เพื่อดูข้อมูลที่บันทึกไว้)"));
+        save.apply(ds, selectText());
+        return save.commit();
+    });
 }
 
 void ClinicAnonymousPage::cxButton6Click()
@@ -211,10 +213,7 @@ void ClinicAnonymousPage::cxButton1Click()
         return;
     if (ds.state() == ClientDataSet::State::Insert || !ds.isEmpty())
         ds.deleteRecord();
-    const dataset::ApplyResult result = SaveDataSet(ds, selectText());
-    if (result.errorCount > 0) {
-        prompts::userPrompts().showError(RefusedRowsMessages(result, &ds));
+    if (!SaveTransaction::saveOne(ds, selectText()))
         return;
-    }
     cxTabSheet3Show();
 }

@@ -4,7 +4,6 @@
 #include "app/pages/SpecialPPPage.h"
 #include "app/start_u.h"
 #include "data/SaveTransaction.h"
-#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "data/WXDMuGlobals.h"
@@ -14,6 +13,7 @@
 #include "ui/UserPrompts.h"
 #include "ui_start_f.h"
 
+#include <algorithm>
 
 using dataset::ClientDataSet;
 
@@ -49,6 +49,20 @@ bool HasUnsavedRows(ClientDataSet& ds)
     }
 }
 
+bool AddsRows(ClientDataSet& ds)
+{
+    if (!ds.active() || ds.changeCount() == 0)
+        return false;
+    const dataset::Delta delta = ds.delta();
+    return std::any_of(delta.rows.cbegin(), delta.rows.cend(),
+                       [](const dataset::DeltaRow& row) { return row.status == dataset::UpdateStatus::Inserted; });
+}
+
+void LockVisit(SaveTransaction& save)
+{
+    save.count(QStringLiteral("select vn from ovst where vn=") + mysql::quoted(CurrentVN) + QStringLiteral(" for update"));
+}
+
 void RefuseSecondRecord(SaveTransaction& save, ClientDataSet& ds, const QString& table, const QString& message)
 {
     if (!ds.active() || ds.changeCount() == 0)
@@ -62,10 +76,8 @@ void RefuseSecondRecord(SaveTransaction& save, ClientDataSet& ds, const QString&
     }
     if (added == 0)
         return;
-    const QString vn = mysql::quoted(CurrentVN);
-    save.count(QStringLiteral("select vn from ovst where vn=") + vn + QStringLiteral(" for update"));
     const int stored =
-        save.count(QStringLiteral("select vn from ") + table + QStringLiteral(" where vn=") + vn + QStringLiteral(" for update"));
+        save.count(QStringLiteral("select vn from ") + table + QStringLiteral(" where vn=") + mysql::quoted(CurrentVN));
     if (stored - removed + added > 1)
         save.refuse(message);
 }
@@ -124,16 +136,9 @@ void VisitAssessment::remove()
         return;
     if (m_ds.recordCount() > 0)
         m_ds.deleteRecord();
-    if (m_ds.changeCount() > 0) {
-        // only the log is written: a new row still pending is no part of the deletion
-        dataset::ApplyResult result;
-        ApplySQLDelta(m_ds.delta(), VisitRowsSelect(m_table), &result);
-        m_ds.reconcile(result);
-        if (result.errorCount > 0) {
-            prompts::userPrompts().showError(RefusedRowsMessages(result, &m_ds));
-            return;
-        }
-    }
+    // only the log is written: a new row still pending is no part of the deletion
+    if (m_ds.changeCount() > 0 && !SaveTransaction::saveOne(m_ds, VisitRowsSelect(m_table)))
+        return;
     // closing would drop what the other pages still hold
     if (m_main.ui->Auto_close->isChecked() && !OtherRecordsUnsaved(m_main, &m_ds))
         m_main.close();

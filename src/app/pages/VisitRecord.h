@@ -47,11 +47,21 @@ private:
     QString m_keyField;
 };
 
+// Whether the change log of `ds` adds a row: a record the visit holds once is then to be checked, after
+// LockVisit, by RefuseSecondRecord.
+bool AddsRows(dataset::ClientDataSet& ds);
+
+// The visit's row of ovst, locked until `save` ends: two computers saving a record the visit holds once take
+// turns on it, while computers saving other visits never wait for each other. It must be the first read of
+// `save`, so that what `save` reads after it (RefuseSecondRecord) includes what the computer that held the visit
+// before stored.
+void LockVisit(SaveTransaction& save);
+
 // A record the visit holds once (an assessment, the counselling record) is added by `ds` inside `save`'s unit of
-// work: another computer may have stored the visit's record since this one loaded the page. The visit's row of
-// ovst is locked, so that two computers saving the visit at once take turns, and the table is read again; when
+// work, after LockVisit: another computer may have stored the visit's record since this one loaded the page. When
 // the visit has a record already, the save fails with `message` (told as it stands) instead of adding a second
-// one.
+// one. Nothing of the table is locked (a locked read of the visit's rows would lock the stretch of the index that
+// neighbouring visits share, and two computers adding their visits' first records there would refuse each other).
 void RefuseSecondRecord(SaveTransaction& save, dataset::ClientDataSet& ds, const QString& table,
                         const QString& message);
 

@@ -315,7 +315,7 @@ QString DataPacket::toXml() const
         w.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(t.name));
         if (f.required)
             w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
-        if (f.type == FieldType::Decimal)
+        if (f.type == FieldType::Decimal || (f.isDateOrTime() && f.decimals > 0))
             w.writeAttribute(QStringLiteral("DECIMALS"), QString::number(f.decimals));
         if ((f.isText() && f.type != FieldType::Memo) || f.type == FieldType::Decimal || f.type == FieldType::Bytes)
             w.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.size));

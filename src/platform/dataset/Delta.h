@@ -52,11 +52,19 @@ struct RowError {
     unsigned code = 0;      // the server's error number; 0 when the row was not found
 };
 
+// The key the server gave a row inserted without it (its auto-increment column), and the row as it was sent.
+struct GivenKey {
+    qint64 id = 0;
+    QByteArray newRow;
+    quint64 key = 0;
+};
+
 // What an apply did: the rows written (by id) and the rows that failed with their messages.
 struct ApplyResult {
     int errorCount = 0;
     QVector<qint64> applied;
     QVector<RowError> errors;
+    QVector<GivenKey> givenKeys; // of the rows written whose key the server gave
 
     // The messages of the failed rows, one a line.
     QString errorText() const;

@@ -66,9 +66,13 @@ FieldDef FieldDef::fromColumn(const mysql::Column& c)
         f.size = static_cast<int>(c.length) - (c.decimals > 0 ? 1 : 0) - (c.isUnsigned ? 0 : 1);
         break;
     case ColumnType::Date: f.type = FieldType::Date; break;
-    case ColumnType::Time: f.type = FieldType::Time; break;
+    case ColumnType::Time:
     case ColumnType::DateTime:
-    case ColumnType::Timestamp: f.type = FieldType::DateTime; break;
+    case ColumnType::Timestamp:
+        f.type = c.type == ColumnType::Time ? FieldType::Time : FieldType::DateTime;
+        // the fractional digits of the seconds the column keeps (an expression may say more than 6: none fixed)
+        f.decimals = c.decimals <= 6 ? static_cast<int>(c.decimals) : 6;
+        break;
     case ColumnType::Bit: f.type = FieldType::Bytes; f.size = static_cast<int>((c.length + 7) / 8); break;
     case ColumnType::Blob:
     case ColumnType::Geometry:

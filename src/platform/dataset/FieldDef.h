@@ -32,7 +32,7 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
     int size = 0;            // characters for texts, digits for decimals, bytes for byte strings
-    int decimals = 0;
+    int decimals = 0;        // digits after the point: of a decimal, of the seconds of a time or date and time
     bool isUnsigned = false;
     bool required = false;   // NOT NULL
     bool primaryKey = false; // part of the table's primary key

@@ -21,6 +21,7 @@ struct Resolver::Target {
     QList<QByteArray> columns;  // per delta field: the quoted column (UTF-8), empty when the field is not written
     QVector<int> keys;          // delta fields of the primary key
     bool fullKey = false;       // the key fields identify one row
+    int givenKey = -1;          // the delta field of a key column whose value the server gives (auto-increment)
 };
 
 namespace {
@@ -73,6 +74,24 @@ void appendLiteral(QByteArray& out, const FieldDef& f, const mysql::Cell& c)
         mysql::appendEscaped(out, c.bytes());
         out += '\'';
     }
+}
+
+// The cell as a literal that finds the value the column stores: a time whose seconds have more fractional digits
+// than the column keeps (a value stamped on this computer) is converted as the server converts a value it
+// stores, which cuts or rounds them by the server's own rule.
+void appendStoredLiteral(QByteArray& out, const FieldDef& f, const mysql::Cell& c)
+{
+    const bool time = f.type == FieldType::Time || f.type == FieldType::DateTime;
+    const qsizetype point = time && !c.null ? c.bytes().lastIndexOf('.') : -1;
+    if (point < 0 || c.size - point - 1 <= f.decimals) {
+        appendLiteral(out, f, c);
+        return;
+    }
+    out += "CAST(";
+    appendLiteral(out, f, c);
+    out += f.type == FieldType::Time ? " AS TIME(" : " AS DATETIME(";
+    out += QByteArray::number(f.decimals);
+    out += "))";
 }
 
 // Fields whose old values can find a row again: not blobs (too big, and not comparable as sent), not
@@ -175,6 +194,9 @@ Resolver::Target Resolver::targetFor(const Delta& delta, const QString& selectSq
         throw Error(QStringLiteral("cannot find the table to update in: %1").arg(selectSql));
     t.table = mysql::quotedName(table).toUtf8();
     t.fullKey = !t.keys.isEmpty();
+    for (int f : std::as_const(t.keys))
+        if (delta.fields[f].autoIncrement)
+            t.givenKey = f;
     return t;
 }
 
@@ -213,7 +235,7 @@ QByteArray Resolver::statement(const Delta& delta, int row, const Target& t, Whe
                 out += " AND ";
             out += t.columns[f];
             out += " <=> ";
-            appendLiteral(out, delta.fields[f], olds[f]);
+            appendStoredLiteral(out, delta.fields[f], olds[f]);
         };
         if (mode == WhereMode::KeyOnly && t.fullKey) {
             for (int f : t.keys)
@@ -318,6 +340,9 @@ void Resolver::run(const Delta& delta, const QVector<int>& rows, const Target& t
             sql = std::move(next);
             if (hit == 1) {
                 result.applied << r.id;
+                if (r.status == UpdateStatus::Inserted && target.givenKey >= 0
+                    && delta.newCell(rows[i], target.givenKey).null)
+                    result.givenKeys << GivenKey{r.id, r.newRow, m_connection.lastInsertId()};
                 continue;
             }
             error.message = hit == 0 ? QStringLiteral("Record not found or changed by another user")
@@ -361,7 +386,7 @@ QVector<int> allRows(const Delta& delta)
 
 } // namespace
 
-QByteArray Resolver::storedQuery(const Delta& delta, int row, const Target& t) const
+QByteArray Resolver::storedQuery(const Delta& delta, int row, const Target& t, const QVector<GivenKey>& given) const
 {
     const DeltaRow& r = delta.rows[row];
     const int n = static_cast<int>(delta.fields.size());
@@ -377,12 +402,24 @@ QByteArray Resolver::storedQuery(const Delta& delta, int row, const Target& t) c
             out += " AND ";
         out += t.columns[f];
         out += " <=> ";
-        appendLiteral(out, delta.fields[f], cells[f]);
+        appendStoredLiteral(out, delta.fields[f], cells[f]);
     };
     for (int f : t.keys) {
-        if (cells[f].null)
-            return {}; // the server gives the key: nothing tells this row from another
-        condition(f);
+        if (!cells[f].null) {
+            condition(f);
+            continue;
+        }
+        // the server gave the key: only the key it gave this very row tells it from another with the same values
+        const auto key = std::find_if(given.cbegin(), given.cend(), [&r](const GivenKey& g) {
+            return g.id == r.id && g.newRow == r.newRow;
+        });
+        if (f != t.givenKey || key == given.cend())
+            return {};
+        if (out.size() > first)
+            out += " AND ";
+        out += t.columns[f];
+        out += " = ";
+        out += QByteArray::number(key->key);
     }
     if (!deleted)
         for (int f = 0; f < n; ++f) {
@@ -395,7 +432,7 @@ QByteArray Resolver::storedQuery(const Delta& delta, int row, const Target& t) c
     return out;
 }
 
-ApplyResult Resolver::stored(const Delta& delta, const QString& selectSql)
+ApplyResult Resolver::stored(const Delta& delta, const QString& selectSql, const QVector<GivenKey>& given)
 {
     ApplyResult result;
     if (delta.isEmpty())
@@ -404,7 +441,7 @@ ApplyResult Resolver::stored(const Delta& delta, const QString& selectSql)
     if (!target.fullKey)
         return result;
     for (int row = 0; row < delta.count(); ++row) {
-        const QByteArray sql = storedQuery(delta, row, target);
+        const QByteArray sql = storedQuery(delta, row, target, given);
         if (sql.isEmpty())
             continue;
         const bool found = m_connection.query(QString::fromUtf8(sql)).rowCount() > 0;

@@ -38,9 +38,10 @@ public:
     // The rows of the delta that the table holds already as the delta would leave them, as `applied` (no
     // errors): an inserted or changed row whose key finds a row holding every value the delta writes, a deleted
     // row whose key finds none. For a save whose end was not heard (its COMMIT sent, the answer lost), so that
-    // the next save writes only what is missing. Nothing is found for a table without a key (a row could not
-    // be told from another with the same values) nor for a new row whose key the server gives.
-    ApplyResult stored(const Delta& delta, const QString& selectSql);
+    // the next save writes only what is missing. A new row whose key the server gives is looked for by the key
+    // `given` names for it (the same row, with the same values, in that save's result); without one, and in a
+    // table without a key (a row could not be told from another with the same values), nothing is found.
+    ApplyResult stored(const Delta& delta, const QString& selectSql, const QVector<GivenKey>& given = {});
 
     // The statement that writes row `row` of the delta (empty when the row changes nothing); throws
     // dataset::Error when the delta names no table. For tests and for logging.
@@ -55,7 +56,7 @@ private:
     // Whether the columns (lower case) hold every column of one of the table's unique keys.
     bool coversUniqueKey(const QString& table, const QStringList& columns);
     QByteArray statement(const Delta& delta, int row, const Target& target, WhereMode mode) const;
-    QByteArray storedQuery(const Delta& delta, int row, const Target& target) const;
+    QByteArray storedQuery(const Delta& delta, int row, const Target& target, const QVector<GivenKey>& given) const;
     void run(const Delta& delta, const QVector<int>& rows, const Target& target, WhereMode mode,
              ApplyResult& result, QVector<int>* failed);
 

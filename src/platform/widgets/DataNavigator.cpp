@@ -36,7 +36,7 @@ constexpr std::array<ButtonLook, 8> looks{{
 
 bool deleteWithConfirmation(ClientDataSet& dataSet)
 {
-    if (!prompts::userPrompts().confirm(QStringLiteral("Delete record?")))
+    if (!prompts::userPrompts().confirm(QStringLiteral("ต้องการลบรายการนี้หรือไม่ ?")))
         return false;
     return prompts::Guarded([&] { dataSet.deleteRecord(); });
 }

@@ -14,7 +14,7 @@ class QToolButton;
 
 namespace widgets {
 
-// Asks "Delete record?" and deletes the current row (or drops the pending new row) on Yes; an error is shown.
+// Asks "ต้องการลบรายการนี้หรือไม่ ?" and deletes the current row (or drops the pending new row) on Yes; an error is shown.
 // True when the row went.
 bool deleteWithConfirmation(dataset::ClientDataSet& dataSet);
 
@@ -33,7 +33,7 @@ public:
     void setInsertAllowed(bool allowed);
     bool insertAllowed() const { return m_insertAllowed; }
     void setDeleteAllowed(bool allowed);
-    // Whether deleting asks "Delete record?" first (default yes).
+    // Whether deleting asks first (default yes).
     void setConfirmDelete(bool confirm) { m_confirmDelete = confirm; }
 
     QToolButton* button(Button b) const { return m_buttons[static_cast<size_t>(b)]; }
