@@ -232,20 +232,6 @@ protected:
         holder.begin();
         holder.query(QStringLiteral("select n from m_held where id = 1 for update"));
     }
-    // Whether the server still runs a statement of the thread `id`; a statement stopped there ends within
-    // moments, so a stopped one is looked for until it has gone or five seconds have passed.
-    bool stillRuns(unsigned long id, bool untilGone)
-    {
-        const QString sql = QStringLiteral("select count(*) from information_schema.processlist where id = %1"
-                                           " and info like 'update m_held%'").arg(id);
-        QDeadlineTimer deadline(untilGone ? 5000 : 0);
-        for (;;) {
-            const bool runs = holder.query(sql).text(0, 0) != QStringLiteral("0");
-            if (!runs || deadline.hasExpired())
-                return runs;
-        }
-    }
-
     mysql::Connection holder{QStringLiteral("holder")};
     mysql::WaitHooks saved;
     const QString update = QStringLiteral("update m_held set n = n + 1 where id = 1");
@@ -277,7 +263,7 @@ TEST_F(MysqlWaits, AStatementWithoutAnswerIsGivenUpAtTheReadTimeoutAndStoppedOnT
         EXPECT_LT(clock.elapsed(), 3000);
         EXPECT_FALSE(waiting.isOpen());
         EXPECT_EQ(sent.size(), stop ? 2 : 1) << sent.join('\n').toStdString();
-        EXPECT_EQ(stillRuns(thread, stop), !stop);
+        EXPECT_EQ(db().runs(thread, update, stop ? 5000 : 0), !stop);
         holder.rollback();
         EXPECT_EQ(waiting.query(QStringLiteral("select 5")).text(0, 0), QStringLiteral("5")); // opened again
     }
@@ -331,7 +317,7 @@ TEST_F(MysqlWaits, TheWaitHooksHearOfAWaitLongerThanHalfASecondAndMayGiveItUp)
     }
     EXPECT_EQ(waited.size(), 1);
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(stillRuns(thread, true));
+    EXPECT_FALSE(db().runs(thread, update, 5000));
     holder.rollback();
 }
 
