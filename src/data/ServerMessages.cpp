@@ -153,6 +153,8 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
+    case CR_CONNECTION_ERROR: // a new connection finds no server: stopped, or its host is away
+    case CR_CONN_HOST_ERROR:
         return explained(QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ "
                                         "กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"),
                          message);

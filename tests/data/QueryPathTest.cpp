@@ -216,6 +216,9 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
         {"lost during a statement", 2013, QStringLiteral("Lost connection to server during query"),
          QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"
                         " (Lost connection to server during query)")},
+        {"no server to open a new connection to", 2003, QStringLiteral("Can't connect to server on '10.0.0.9' (110)"),
+         QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"
+                        " (Can't connect to server on '10.0.0.9' (110))")},
         {"connection busy with a report's statement", 2014,
          QStringLiteral("the connection report is busy with another statement"),
          QStringLiteral("ฐานข้อมูลยังทำคำสั่งของรายงานที่กำลังรออยู่ไม่เสร็จ กรุณารอให้เสร็จหรือกด \"ยกเลิก\" แล้วลองอีกครั้ง"

@@ -116,6 +116,31 @@ QString trimmedStatement(const QString& s)
     return s.trimmed();
 }
 
+// poll's events for what the client library waits on, and back.
+short pollEvents(int libraryWaits)
+{
+    short events = 0;
+    if (libraryWaits & MYSQL_WAIT_READ)
+        events |= POLLIN;
+    if (libraryWaits & MYSQL_WAIT_WRITE)
+        events |= POLLOUT;
+    if (libraryWaits & MYSQL_WAIT_EXCEPT)
+        events |= POLLPRI;
+    return events;
+}
+
+int libraryEvents(short shown)
+{
+    int happened = 0;
+    if (shown & (POLLIN | POLLHUP | POLLERR))
+        happened |= MYSQL_WAIT_READ;
+    if (shown & (POLLOUT | POLLHUP | POLLERR))
+        happened |= MYSQL_WAIT_WRITE;
+    if (shown & POLLPRI)
+        happened |= MYSQL_WAIT_EXCEPT;
+    return happened;
+}
+
 } // namespace
 
 Timeouts& defaultTimeouts()
@@ -161,28 +186,76 @@ void Connection::open(const ConnectOptions& options)
     unsigned writeTimeout = static_cast<unsigned>(options.writeTimeoutSeconds);
     if (writeTimeout)
         mysql_optionsv(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
-    unsigned long flags = 0;
-    if (options.foundRows)
-        flags |= CLIENT_FOUND_ROWS;
-    if (options.multiStatements)
-        flags |= CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
-    const QByteArray host = options.host.toUtf8(), user = options.user.toUtf8(),
-                     password = options.password.toUtf8(), database = options.database.toUtf8(),
-                     socket = options.unixSocket.toUtf8();
-    if (!mysql_real_connect(h, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(options.port), socket.isEmpty() ? nullptr : socket.constData(),
-                            flags)) {
-        Error e(QString::fromUtf8(mysql_error(h)), mysql_errno(h), QString::fromLatin1(mysql_sqlstate(h)));
-        mysql_close(h);
-        throw e;
-    }
+    // the connect runs in steps, so that its wait is told to the wait hooks; the statements after it block as ever
+    mysql_options(h, MYSQL_OPT_NONBLOCK, nullptr);
+    connect(h);
     m_handle = h;
     m_inTransaction = false;
 }
 
+void Connection::connect(MYSQL* h)
+{
+    const ConnectOptions& o = m_options;
+    unsigned long flags = 0;
+    if (o.foundRows)
+        flags |= CLIENT_FOUND_ROWS;
+    if (o.multiStatements)
+        flags |= CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
+    const QByteArray host = o.host.toUtf8(), user = o.user.toUtf8(), password = o.password.toUtf8(),
+                     database = o.database.toUtf8(), socket = o.unixSocket.toUtf8();
+
+    m_connecting = h;
+    m_closeAsked = false;
+    m_waiting = true;
+    const auto done = qScopeGuard([this] {
+        m_connecting = nullptr;
+        m_waiting = false;
+        endWait();
+    });
+    MYSQL* connected = nullptr;
+    int waits = mysql_real_connect_start(&connected, h, host.constData(), user.constData(), password.constData(),
+                                         database.isEmpty() ? nullptr : database.constData(),
+                                         static_cast<unsigned>(o.port), socket.isEmpty() ? nullptr : socket.constData(),
+                                         flags);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 notice = kWaitNotice;
+    while (waits != 0) {
+        // the library times its own waits (the connect timeout); it says so with MYSQL_WAIT_TIMEOUT
+        const qint64 until =
+            waits & MYSQL_WAIT_TIMEOUT ? clock.elapsed() + qint64(mysql_get_timeout_value_ms(h)) : qint64(-1);
+        short shown = 0;
+        const Waited waited = waitFor(static_cast<int>(mysql_get_socket(h)), pollEvents(waits), clock, until,
+                                      notice, shown);
+        if (waited == Waited::Ready) {
+            waits = mysql_real_connect_cont(&connected, h, libraryEvents(shown));
+            continue;
+        }
+        if (waited == Waited::TimeUp) {
+            waits = mysql_real_connect_cont(&connected, h, MYSQL_WAIT_TIMEOUT);
+            continue;
+        }
+        // given up or closed: the library ends the connect as timed out, then the handle goes
+        while (waits != 0)
+            waits = mysql_real_connect_cont(&connected, h, MYSQL_WAIT_TIMEOUT);
+        mysql_close(h);
+        const QString why = QStringLiteral("given up after %1 ms while connecting").arg(clock.elapsed());
+        if (waited == Waited::GivenUp && o.stopGivenUp)
+            throw Error(QStringLiteral("Query execution was interrupted (%1)").arg(why), ER_QUERY_INTERRUPTED,
+                        QStringLiteral("70100"));
+        throw Error(QStringLiteral("Lost connection to server (%1)").arg(why), CR_SERVER_LOST, QStringLiteral("HY000"));
+    }
+    if (!connected) {
+        Error e(QString::fromUtf8(mysql_error(h)), mysql_errno(h), QString::fromLatin1(mysql_sqlstate(h)));
+        mysql_close(h);
+        throw e;
+    }
+}
+
 void Connection::close()
 {
+    if (m_connecting)
+        m_closeAsked = true; // open() ends its wait and gives up
     if (m_handle) {
         mysql_close(m_handle);
         m_handle = nullptr;
@@ -232,44 +305,63 @@ void Connection::fail(const QString& sql)
     throw e;
 }
 
+Connection::Waited Connection::waitFor(int fd, short events, const QElapsedTimer& clock, qint64 untilMs,
+                                      qint64& notice, short& shown)
+{
+    // The hooks hear of the wait on every half second, however long they took the last time: a hook that lets
+    // the windows work until its next turn leaves no gap in which they freeze.
+    for (;;) {
+        const qint64 now = clock.elapsed();
+        if (untilMs >= 0 && now >= untilMs)
+            return Waited::TimeUp;
+        const qint64 until = untilMs < 0 ? notice : std::min(notice, untilMs);
+        pollfd ready{fd, events, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<qint64>(until - now, 0)));
+        if (polled > 0 || (polled < 0 && errno != EINTR)) {
+            shown = polled > 0 ? ready.revents : short(POLLERR);
+            return Waited::Ready; // the library reads and tells what it was
+        }
+        const qint64 at = clock.elapsed();
+        if (polled < 0 || at < notice || (untilMs >= 0 && at >= untilMs))
+            continue; // interrupted, too early to tell, or the time is up (told above)
+        notice = (at / kWaitNotice + 1) * kWaitNotice;
+        m_waitTold = true;
+        const auto hook = waitHooks().waiting; // a copy: the hook may set other hooks while it runs
+        const bool goOn = !hook || hook(*this, static_cast<int>(at));
+        if (m_connecting ? m_closeAsked : !m_handle)
+            return Waited::Closed;
+        if (!goOn)
+            return Waited::GivenUp;
+    }
+}
+
 void Connection::awaitAnswer(const std::function<QString()>& sql)
 {
     // The library would wait as long, but without a word: polling the socket first lets the wait hooks show
     // that the program waits, and lets them give the statement up. Nothing is read here, so the library
     // finds the answer as the server sent it.
-    const pollfd socket{static_cast<int>(mysql_get_socket(m_handle)), POLLIN, 0};
-    if (socket.fd < 0)
+    const int socket = static_cast<int>(mysql_get_socket(m_handle));
+    if (socket < 0)
         return;
     m_waiting = true;
     const auto done = qScopeGuard([this] { m_waiting = false; });
     const qint64 limit = m_options.readTimeoutSeconds > 0 ? qint64(m_options.readTimeoutSeconds) * 1000 : -1;
     QElapsedTimer clock;
     clock.start();
-    // The hooks hear of the wait on every half second, however long they took the last time: a hook that lets
-    // the windows work until its next turn leaves no gap in which they freeze.
     qint64 notice = kWaitNotice;
-    for (;;) {
-        const qint64 now = clock.elapsed();
-        if (limit >= 0 && now >= limit)
-            giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds), false);
-        const qint64 until = limit < 0 ? notice : std::min(notice, limit);
-        pollfd ready = socket;
-        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<qint64>(until - now, 0)));
-        if (polled > 0 || (polled < 0 && errno != EINTR))
-            return; // the answer, the end of the connection or a broken socket: the library reads and tells
-        const qint64 at = clock.elapsed();
-        if (polled < 0 || at < notice || (limit >= 0 && at >= limit))
-            continue; // interrupted, too early to tell, or the time is up (given up above)
-        notice = (at / kWaitNotice + 1) * kWaitNotice;
-        m_waitTold = true;
-        const auto hook = waitHooks().waiting; // a copy: the hook may set other hooks while it runs
-        const bool goOn = !hook || hook(*this, static_cast<int>(at));
-        if (!m_handle)
-            throw Error(QStringLiteral("the connection %1 was closed while its statement waited").arg(m_name),
-                        CR_SERVER_LOST, QStringLiteral("HY000"), sql());
-        if (!goOn)
-            giveUp(sql(), QStringLiteral("given up after %1 ms").arg(clock.elapsed()), true);
+    short shown = 0;
+    switch (waitFor(socket, POLLIN, clock, limit, notice, shown)) {
+    case Waited::Ready:
+        return;
+    case Waited::TimeUp:
+        giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds), false);
+    case Waited::GivenUp:
+        giveUp(sql(), QStringLiteral("given up after %1 ms").arg(clock.elapsed()), true);
+    case Waited::Closed:
+        break;
     }
+    throw Error(QStringLiteral("the connection %1 was closed while its statement waited").arg(m_name), CR_SERVER_LOST,
+                QStringLiteral("HY000"), sql());
 }
 
 void Connection::giveUp(const QString& sql, const QString& why, bool asked)
@@ -525,7 +617,9 @@ unsigned long Connection::serverThreadId() const
 
 int Connection::socketDescriptor() const
 {
-    return m_handle ? static_cast<int>(mysql_get_socket(m_handle)) : -1;
+    if (MYSQL* h = m_handle ? m_handle : m_connecting)
+        return static_cast<int>(mysql_get_socket(h));
+    return -1;
 }
 
 QString Connection::escape(QStringView value)

@@ -5,6 +5,7 @@
 #include "mysql/Error.h"
 #include "mysql/Result.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -52,7 +53,8 @@ struct ConnectOptions {
 class Connection;
 // Told about the statements that wait for the server, on the thread that waits: waiting() once a statement has
 // waited kWaitNotice without an answer and then at each further multiple of kWaitNotice, with the time waited so
-// far; ended() once such a statement is over (answered, failed or given up). waiting() may itself take up to
+// far; ended() once such a statement is over (answered, failed or given up). Opening a connection is such a wait
+// too (the new connection of a statement whose server is away). waiting() may itself take up to
 // kWaitNotice (letting the windows work while it watches the connection's socket) without delaying its next
 // call. waiting() returning false gives the statement up: as its read timeout would (a lost connection), or, on
 // a connection that stops what it gives up, as a statement stopped on the server (ER_QUERY_INTERRUPTED, "Query
@@ -78,9 +80,11 @@ public:
 
     const QString& name() const { return m_name; }
 
-    // Opens with `options` (closing first when open); throws Error with the server's message on failure.
+    // Opens with `options` (closing first when open); throws Error with the server's message on failure. The
+    // wait for the server is told to the wait hooks, which may give it up, as a statement's is.
     void open(const ConnectOptions& options);
-    // Closing while a statement waits (from an event the wait hooks let through) makes that statement fail.
+    // Closing while a statement waits (from an event the wait hooks let through) makes that statement fail, and
+    // while open() waits for the server, that open().
     void close();
     bool isOpen() const { return m_handle != nullptr; }
     const ConnectOptions& options() const { return m_options; }
@@ -115,7 +119,8 @@ public:
 
     quint64 lastInsertId() const;
     unsigned long serverThreadId() const;
-    // The socket to the server, for a wait hook that watches it for the answer; -1 when closed.
+    // The socket to the server, for a wait hook that watches it for the answer (while open() waits, the socket
+    // being connected); -1 when closed.
     int socketDescriptor() const;
 
     // escape() of Escape.h; here for the callers that hold a connection.
@@ -136,9 +141,16 @@ private:
     MYSQL* checkedHandle();
     // Throws the refusal of a statement asked for while another waits.
     void refuseWhileWaiting() const;
+    // Connects `h` with the options, telling the wait hooks while the server is awaited.
+    void connect(MYSQL* h);
     void send(const QString& sql, const QByteArray& text);
     [[noreturn]] void fail(const QString& sql);
     void drainMoreResults(const QString& sql);
+    enum class Waited { Ready, TimeUp, GivenUp, Closed };
+    // Waits until `fd` shows one of `events` (poll's; what it showed in `shown`), or the time on `clock` reaches
+    // `untilMs` (-1: no limit), telling the wait hooks on every half second, counted by `notice`. GivenUp: a hook
+    // said so; Closed: the connection was closed meanwhile.
+    Waited waitFor(int fd, short events, const QElapsedTimer& clock, qint64 untilMs, qint64& notice, short& shown);
     // Waits for the answer to the statement just sent, telling the wait hooks; gives the statement up (closes
     // the connection, stops it on the server when the options say so, and throws) when no answer comes within
     // the read timeout or the hooks ask for it.
@@ -156,6 +168,8 @@ private:
     bool m_configured = false;
     bool m_inTransaction = false;
     MYSQL* m_handle = nullptr;
+    MYSQL* m_connecting = nullptr; // the handle open() waits on
+    bool m_closeAsked = false;     // close() was called while open() waited
     Monitor m_monitor;
     QByteArray m_started; // the statement start() sent, for finish()'s error
     bool m_waitTold = false; // the wait hooks were told that the statement under way waits

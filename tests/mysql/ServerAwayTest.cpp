@@ -1,0 +1,92 @@
+// A connection whose server goes away, on a private server that the suite suspends as a host that stops
+// answering: opening one on a host that does not answer is a wait the wait hooks hear of and may give up.
+#include "mysql/Connection.h"
+#include "support/ConnectOptionsFor.h"
+#include "support/PrivateServerSuite.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::DatabaseTest;
+using testsupport::optionsFor;
+using testsupport::PrivateServerSuite;
+
+class MysqlServerAway : public DatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        PrivateServerSuite::begin(mysql::defaultTimeouts());
+        DatabaseTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        DatabaseTest::TearDownTestSuite();
+        PrivateServerSuite::end();
+    }
+    void SetUp() override { m_savedHooks = mysql::waitHooks(); }
+    void TearDown() override
+    {
+        mysql::waitHooks() = m_savedHooks;
+        server().resume();
+    }
+
+    // Options that give up soon: 2 s to connect, 1 s for an answer.
+    static mysql::ConnectOptions shortOptions()
+    {
+        mysql::ConnectOptions o = optionsFor(db());
+        o.connectTimeoutSeconds = 2;
+        o.readTimeoutSeconds = 1;
+        o.writeTimeoutSeconds = 1;
+        return o;
+    }
+    static testsupport::PrivateServer& server() { return PrivateServerSuite::server(); }
+
+private:
+    mysql::WaitHooks m_savedHooks;
+};
+
+// Opening a connection waits as a statement does: the wait hooks hear of it on every half second (so the program
+// shows that it waits), the connect timeout ends it, and a hook may give it up sooner.
+TEST_F(MysqlServerAway, OpeningOnAHostThatDoesNotAnswerIsAWaitTheHooksHearOfAndMayGiveUp)
+{
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "given up by the hooks" : "until the connect timeout");
+        QList<int> waited;
+        int ended = 0;
+        mysql::Connection c(QStringLiteral("c"));
+        mysql::waitHooks() = {[&](const mysql::Connection& waiting, int ms) {
+                                  EXPECT_EQ(&waiting, &c);
+                                  EXPECT_TRUE(c.isWaiting());
+                                  waited << ms;
+                                  return !(giveUp && waited.size() == 2);
+                              },
+                              [&](const mysql::Connection&) { ++ended; }};
+        server().suspend();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            c.open(shortOptions());
+            ADD_FAILURE() << "connected";
+        } catch (const mysql::Error& e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.what() << " " << e.code();
+        }
+        const qint64 elapsed = clock.elapsed();
+        server().resume();
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_FALSE(c.isWaiting());
+        EXPECT_EQ(ended, 1);
+        if (giveUp) {
+            EXPECT_EQ(waited.size(), 2);
+            EXPECT_LT(elapsed, 1500);
+        } else {
+            ASSERT_EQ(waited.size(), 3);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(waited[i], (i + 1) * mysql::kWaitNotice, 50);
+            EXPECT_GE(elapsed, 2000);
+            EXPECT_LT(elapsed, 2500);
+        }
+    }
+}
