@@ -421,6 +421,10 @@ LongStatements::LongStatements()
         mysql::ConnectOptions options = main.options();
         options.readTimeoutSeconds = mysql::defaultTimeouts().longReadSeconds;
         options.stopGivenUp = true;
+        // The server's own limits: a print's temporary tables live in this session, while a person may look at a
+        // dialog of the print for minutes; and it never holds the counters' lock.
+        options.idleSeconds = 0;
+        options.lockWaitSeconds = 0;
         report.close();
         report.setOptions(options);
     }

@@ -95,7 +95,9 @@ dataset::ApplyResult SaveDataSet(dataset::ClientDataSet& ds, const QString& sele
 // instead of the main one: GetSQLDataSet and everything built on it, the statements of ReportProvider and
 // DataSetProvider1, and the queries that scripts use. That connection waits the long read timeout for an answer,
 // and a statement it gives up is stopped on the server. The temporary tables a report's statements make stay
-// visible to its query and its scripts, as they all run there. Saves and counters stay on the main connection.
+// visible to its query and its scripts, as they all run there; the server keeps its own limits for that session
+// (how long it keeps a connection that sends nothing, how long a statement waits for a lock). Saves and counters
+// stay on the main connection.
 // Scopes nest; the connection is configured from the main one when the outermost scope begins.
 class LongStatements {
 public:

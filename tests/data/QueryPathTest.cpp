@@ -240,6 +240,7 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
     prompts::ScopedPrompts scope(prompts);
     prompts::Guarded([] { GetSQLValue(QStringLiteral("select * from no_such_table")); });
     const QString id = GetSQLValue(QStringLiteral("select connection_id()")).toString();
+    module->WXDBConnection.begin(); // a connection lost inside a transaction is not opened again by itself
     db().exec(QStringLiteral("kill ") + id);
     prompts::Guarded([] { GetSQLValue(QStringLiteral("select 1")); });
     prompts::Guarded([] { throw dataset::Error(QStringLiteral("the dataset is closed")); });
@@ -325,10 +326,13 @@ TEST_F(QueryPath, ImageServerConvertsOnlyDoubleQuotesAndAlwaysFetches)
     db().exec(QStringLiteral("delete from q_list"));
 }
 
+// A connection lost inside a transaction (the server rolled it back) is not opened again behind the caller's back:
+// the statement fails to its caller, and the query lock is free again.
 TEST_F(QueryPath, LostConnectionReachesTheCallerAndFreesTheLock)
 {
     mysql::Connection killer;
     killer.open(module->WXDBConnection.options());
+    module->WXDBConnection.begin();
     killer.execute(QStringLiteral("KILL %1").arg(module->WXDBConnection.serverThreadId()));
     try {
         GetSQLValue(QStringLiteral("select 1"));
@@ -347,6 +351,28 @@ TEST_F(QueryPath, LostConnectionReachesTheCallerAndFreesTheLock)
     EXPECT_TRUE(free);
     // the next call connects again
     EXPECT_EQ(GetSQLValue(QStringLiteral("select 2")), QVariant(2));
+}
+
+// The limits the data module's connections run with, as the server sees them: the window's statements wait 30 s
+// for an answer and 10 s for a table lock, and their sessions end after a minute without a statement; a report's
+// connection waits five minutes and keeps the server's limits, as the temporary tables of a print live there.
+TEST_F(QueryPath, TheConnectionsRunWithTheProgramsLimits)
+{
+    const auto limits = [](mysql::Connection& c) {
+        const mysql::Result r = c.query(QStringLiteral("select @@session.wait_timeout = @@global.wait_timeout"
+                                                       " and @@session.lock_wait_timeout = @@global.lock_wait_timeout,"
+                                                       " @@session.wait_timeout, @@session.lock_wait_timeout"));
+        const mysql::ConnectOptions& o = c.options();
+        return QStringLiteral("%1 %2 %3, server: %4")
+            .arg(o.connectTimeoutSeconds)
+            .arg(o.readTimeoutSeconds)
+            .arg(o.writeTimeoutSeconds)
+            .arg(r.text(0, 0) == QLatin1String("1") ? QStringLiteral("its own") : r.text(0, 1) + ' ' + r.text(0, 2));
+    };
+    EXPECT_EQ(limits(module->WXDBConnection), QStringLiteral("10 30 30, server: 60 10"));
+    EXPECT_EQ(limits(module->UniConnection_hos), QStringLiteral("10 30 30, server: 60 10"));
+    const LongStatements longStatements;
+    EXPECT_EQ(limits(module->ReportConnection), QStringLiteral("10 300 30, server: its own"));
 }
 
 TEST_F(QueryPath, CheckConnectionWithWrongPasswordShowsItsMessageOnce)

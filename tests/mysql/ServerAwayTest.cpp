@@ -1,5 +1,6 @@
-// A connection whose server goes away, on a private server that the suite suspends as a host that stops
-// answering: opening one on a host that does not answer is a wait the wait hooks hear of and may give up.
+// A connection whose server goes away, on a private server that the suite restarts and suspends as a host that
+// stops answering: after a restart the next statement opens a new connection by itself; opening one on a host
+// that does not answer is a wait the wait hooks hear of and may give up.
 #include "mysql/Connection.h"
 #include "support/ConnectOptionsFor.h"
 #include "support/PrivateServerSuite.h"
@@ -47,6 +48,18 @@ protected:
 private:
     mysql::WaitHooks m_savedHooks;
 };
+
+TEST_F(MysqlServerAway, AfterTheServerRestartedTheNextStatementRunsOnANewConnection)
+{
+    mysql::Connection c(QStringLiteral("c"));
+    c.open(optionsFor(db()));
+    c.execute(QStringLiteral("create table if not exists m_restart (id int primary key)"));
+    const unsigned long before = c.serverThreadId();
+    server().restart();
+    EXPECT_NO_THROW(c.execute(QStringLiteral("insert into m_restart values (1)")));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from m_restart")), QStringLiteral("1"));
+    EXPECT_NE(c.serverThreadId(), before);
+}
 
 // Opening a connection waits as a statement does: the wait hooks hear of it on every half second (so the program
 // shows that it waits), the connect timeout ends it, and a hook may give it up sooner.

@@ -141,6 +141,15 @@ int libraryEvents(short shown)
     return happened;
 }
 
+// Whether a statement text begins with `word` (letter case and leading blanks aside).
+bool beginsWith(const QString& sql, QLatin1String word)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    return QStringView(sql).mid(i).startsWith(word, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 Timeouts& defaultTimeouts()
@@ -191,6 +200,9 @@ void Connection::open(const ConnectOptions& options)
     connect(h);
     m_handle = h;
     m_inTransaction = false;
+    m_tablesLocked = false;
+    m_sinceAnswer.start();
+    limitSession();
 }
 
 void Connection::connect(MYSQL* h)
@@ -252,6 +264,36 @@ void Connection::connect(MYSQL* h)
     }
 }
 
+void Connection::limitSession()
+{
+    m_sessionIdleSeconds = 0;
+    QStringList limits;
+    if (m_options.idleSeconds > 0)
+        limits << QStringLiteral("wait_timeout = %1").arg(m_options.idleSeconds);
+    if (m_options.lockWaitSeconds > 0)
+        limits << QStringLiteral("lock_wait_timeout = %1").arg(m_options.lockWaitSeconds);
+    // Not statements of the caller's: the monitor does not hear of them. A server that lacks a variable (an old
+    // MySQL has no lock_wait_timeout) keeps its own limit for it.
+    const auto set = [this](const QStringList& some) {
+        const QByteArray text = (QStringLiteral("SET SESSION ") + some.join(QStringLiteral(", "))).toUtf8();
+        const auto ended = qScopeGuard([this] { endWait(); });
+        if (mysql_send_query(m_handle, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            fail(QString::fromUtf8(text));
+        awaitAnswer([&] { return QString::fromUtf8(text); });
+        if (mysql_read_query_result(m_handle) == 0)
+            return true;
+        if (mysql_errno(m_handle) != ER_UNKNOWN_SYSTEM_VARIABLE)
+            fail(QString::fromUtf8(text));
+        return false;
+    };
+    if (limits.isEmpty() || set(limits)) {
+        m_sessionIdleSeconds = m_options.idleSeconds;
+        return;
+    }
+    if (limits.size() > 1 && m_options.idleSeconds > 0 && set({limits.first()}))
+        m_sessionIdleSeconds = m_options.idleSeconds;
+}
+
 void Connection::close()
 {
     if (m_connecting)
@@ -261,6 +303,7 @@ void Connection::close()
         m_handle = nullptr;
     }
     m_inTransaction = false;
+    m_tablesLocked = false;
 }
 
 void Connection::reopen()
@@ -280,14 +323,40 @@ void Connection::refuseWhileWaiting() const
                     CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("HY000"));
 }
 
+bool Connection::holdsSession() const
+{
+    return m_inTransaction || m_tablesLocked || (m_handle && (m_handle->server_status & SERVER_STATUS_IN_TRANS));
+}
+
+bool Connection::endedByServer() const
+{
+    // Between statements the server sends nothing: whatever there is to read is the end of the connection (or
+    // the last words before it).
+    pollfd socket{static_cast<int>(mysql_get_socket(m_handle)), POLLIN, 0};
+    if (::poll(&socket, 1, 0) != 0)
+        return true;
+    // it is about to end it: a statement sent now might arrive just after
+    return m_sessionIdleSeconds >= 2 && m_sinceAnswer.elapsed() >= qint64(m_sessionIdleSeconds - 1) * 1000;
+}
+
 MYSQL* Connection::checkedHandle()
 {
     refuseWhileWaiting();
-    // A connection that was lost is opened again on its next use, as long as no transaction was open on it
-    // (the server rolled that back, and the caller has to know).
+    // A connection that the server ended is opened again, unless the caller's transaction or table lock went
+    // with it: then the statement fails as lost, as the caller has to know.
+    if (m_handle && m_started.isEmpty() && !holdsSession() && endedByServer())
+        close();
     if (!m_handle)
         reopen();
     return m_handle;
+}
+
+void Connection::noteTableLocks(const QString& sql, bool succeeded)
+{
+    if (beginsWith(sql, QLatin1String("LOCK TABLE")))
+        m_tablesLocked = succeeded; // a LOCK TABLES that fails has released the locks held before it
+    else if (beginsWith(sql, QLatin1String("UNLOCK TABLE")))
+        m_tablesLocked = false;
 }
 
 void Connection::fail(const QString& sql)
@@ -299,6 +368,7 @@ void Connection::fail(const QString& sql)
         mysql_close(m_handle);
         m_handle = nullptr;
         m_inTransaction = false;
+        m_tablesLocked = false;
         if (m_options.stopGivenUp)
             stopOnServer(thread); // the library gave up (its own read timeout in the middle of the rows)
     }
@@ -352,6 +422,7 @@ void Connection::awaitAnswer(const std::function<QString()>& sql)
     short shown = 0;
     switch (waitFor(socket, POLLIN, clock, limit, notice, shown)) {
     case Waited::Ready:
+        m_sinceAnswer.start();
         return;
     case Waited::TimeUp:
         giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds), false);
@@ -372,6 +443,7 @@ void Connection::giveUp(const QString& sql, const QString& why, bool asked)
     mysql_close(m_handle);
     m_handle = nullptr;
     m_inTransaction = false;
+    m_tablesLocked = false;
     if (m_options.stopGivenUp) {
         stopOnServer(thread);
         // the person waiting gave it up: a statement stopped, as the server itself says of one it was told to kill
@@ -417,7 +489,9 @@ void Connection::send(const QString& sql, const QByteArray& text)
     if (mysql_send_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
         fail(sql);
     awaitAnswer([&] { return sql; });
-    if (mysql_read_query_result(h) != 0)
+    const bool answered = mysql_read_query_result(h) == 0;
+    noteTableLocks(sql, answered);
+    if (!answered)
         fail(sql);
 }
 

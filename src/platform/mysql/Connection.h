@@ -20,11 +20,17 @@ namespace mysql {
 // seconds; 0 waits for ever. The read timeout bounds the wait for each answer of the server. Saves, page loads
 // and look-ups wait the interactive time at most; reports and the other statements that send nothing until they
 // are done (a report over a year of a hospital's visits) run on a connection of their own with the long time.
+// The last two are asked of the server for the connection's session (0 keeps the server's own): how long it
+// keeps a connection that sends nothing (wait_timeout), so that a computer that stops answering while it holds a
+// lock is given up soon, and how long a statement waits for a table lock (lock_wait_timeout), which stays below
+// the read timeout so that the server ends such a wait before the program gives the statement up.
 struct Timeouts {
     int connectSeconds = 10;
     int readSeconds = 30;
     int writeSeconds = 30;
     int longReadSeconds = 300;
+    int idleSeconds = 60;
+    int lockWaitSeconds = 10;
 };
 // The timeouts every ConnectOptions made from now on starts with; a test that suspends its server shortens them.
 Timeouts& defaultTimeouts();
@@ -45,6 +51,9 @@ struct ConnectOptions {
     int connectTimeoutSeconds = defaultTimeouts().connectSeconds;
     int readTimeoutSeconds = defaultTimeouts().readSeconds;
     int writeTimeoutSeconds = defaultTimeouts().writeSeconds;
+        // What the server is asked for the session (see Timeouts); 0 keeps the server's own.
+    int idleSeconds = defaultTimeouts().idleSeconds;
+    int lockWaitSeconds = defaultTimeouts().lockWaitSeconds;
     // A statement given up (its read timeout passed, or the wait hook said so) is stopped on the server with
     // KILL QUERY from a connection of its own, so that the server stops computing an answer nobody reads.
     bool stopGivenUp = false;
@@ -80,8 +89,9 @@ public:
 
     const QString& name() const { return m_name; }
 
-    // Opens with `options` (closing first when open); throws Error with the server's message on failure. The
-    // wait for the server is told to the wait hooks, which may give it up, as a statement's is.
+    // Opens with `options` (closing first when open) and asks the server for the session's limits; throws Error
+    // with the server's message on failure. The wait for the server is told to the wait hooks, which may give it
+    // up, as a statement's is.
     void open(const ConnectOptions& options);
     // Closing while a statement waits (from an event the wait hooks let through) makes that statement fail, and
     // while open() waits for the server, that open().
@@ -99,6 +109,13 @@ public:
     // event that the wait hooks let through, is refused with Error CR_COMMANDS_OUT_OF_SYNC ("the connection ...
     // is busy with another statement"); the waiting one goes on as if nothing had been asked.
     bool isWaiting() const { return m_waiting; }
+
+    // Before each statement, a connection that the server has ended (it restarted, killed the connection, or
+    // dropped it after its wait_timeout without a statement) is opened again with its options, so the statement
+    // runs; nothing that was sent is ever sent again. Not while the caller holds the session: inside a
+    // transaction or a LOCK TABLES (the server rolled the one back and released the other), the statement fails
+    // as lost, and the one after it opens a new connection.
+    bool holdsSession() const;
 
     // Runs one statement and returns the affected rows (for a SELECT: the rows read, which are discarded).
     quint64 execute(const QString& sql);
@@ -143,6 +160,14 @@ private:
     void refuseWhileWaiting() const;
     // Connects `h` with the options, telling the wait hooks while the server is awaited.
     void connect(MYSQL* h);
+    // Asks the server for the session's limits of the options.
+    void limitSession();
+    // Whether the server has ended the open connection while no statement was under way, as far as can be told
+    // without asking it: the socket has something to read (its end), or the connection sat longer than the
+    // session's wait_timeout.
+    bool endedByServer() const;
+    // Keeps track of LOCK TABLES and UNLOCK TABLES.
+    void noteTableLocks(const QString& sql, bool succeeded);
     void send(const QString& sql, const QByteArray& text);
     [[noreturn]] void fail(const QString& sql);
     void drainMoreResults(const QString& sql);
@@ -167,9 +192,12 @@ private:
     ConnectOptions m_options;
     bool m_configured = false;
     bool m_inTransaction = false;
+    bool m_tablesLocked = false;
     MYSQL* m_handle = nullptr;
     MYSQL* m_connecting = nullptr; // the handle open() waits on
     bool m_closeAsked = false;     // close() was called while open() waited
+    int m_sessionIdleSeconds = 0;  // the server's wait_timeout for this session, when it took ours
+    QElapsedTimer m_sinceAnswer;   // since the server last answered on this connection
     Monitor m_monitor;
     QByteArray m_started; // the statement start() sent, for finish()'s error
     bool m_waitTold = false; // the wait hooks were told that the statement under way waits
