@@ -173,6 +173,10 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
                              .simplified(),
                          message);
     }
+    case mysql::kGivenUpNotStopped:
+        // "ยกเลิก" while the server could not be reached: the statement may run on there until the stop reaches it
+        return QStringLiteral("หยุดรอรายงานแล้ว แต่ติดต่อเซิร์ฟเวอร์ฐานข้อมูลไม่ได้ จึงยังสั่งให้หยุดคำสั่งของรายงานนี้ไม่ได้ "
+                              "โปรแกรมจะสั่งหยุดให้เมื่อเซิร์ฟเวอร์ตอบอีกครั้ง");
     case ER_QUERY_INTERRUPTED:
         // the person waiting pressed "ยกเลิก" (or the statement was stopped on the server): no network is at fault
         return QStringLiteral("หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง");

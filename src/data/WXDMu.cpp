@@ -370,10 +370,10 @@ void TWXDM::runDataRequest(dataset::QueryProvider& provider, const QVariant& inp
     try {
         provider.execute();
     } catch (const std::exception& e) {
-        // a statement stopped before its end (its report given up in the wait window) ends the print: the
-        // statements after it would only build on what it left unfinished
+        // a statement stopped before its end (its report given up in the wait window, whether or not the stop
+        // reached the server) ends the print: the statements after it would only build on what it left unfinished
         if (const auto* stopped = dynamic_cast<const mysql::Error*>(&e);
-            stopped && stopped->code() == ER_QUERY_INTERRUPTED)
+            stopped && (stopped->code() == ER_QUERY_INTERRUPTED || stopped->code() == mysql::kGivenUpNotStopped))
             throw;
         // report printing relies on these statements never stopping it; the failure is kept, not shown
         m_lastDroppedError = QString::fromUtf8(e.what());

@@ -69,7 +69,8 @@ void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data);
 // ApplySQLDelta on the image server.
 int ApplyImageServerDelta(const dataset::Delta& delta, const QString& sql, dataset::ApplyResult* result = nullptr);
 // The data request of a provider whose statement is a query: "EXEC " + statement is executed (its failure is
-// dropped, but for a statement stopped before its end, ER_QUERY_INTERRUPTED, which is thrown), any other text
+// dropped, but for a statement given up before its end, ER_QUERY_INTERRUPTED or mysql::kGivenUpNotStopped, which
+// is thrown), any other text
 // becomes the provider's statement for the next fetch. A provider of another kind shows "Unknown dataset"; no
 // provider does nothing.
 void HandleProviderDataRequest(dataset::Provider* sender, const QVariant& input);

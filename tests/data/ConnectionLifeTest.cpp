@@ -1,17 +1,28 @@
 // The data module's connections when the server goes away and comes back, on a private server that the suite
-// restarts: the first action after a restart, or after the server dropped a connection left idle, works.
+// restarts and suspends: the first action after a restart, or after the server dropped a connection left idle,
+// works; a report's statement given up in its wait window while the host is stopped is told as not stopped yet,
+// and is stopped on the server once it answers again.
+#include "admin/ScreenCursor.h"
+#include "admin/StatementWait.h"
+#include "data/ServerMessages.h"
 #include "data/WXDMu.h"
 #include "data/WXDMuCounters.h"
 #include "support/DataModuleTest.h"
+#include "support/OnWaitWindow.h"
 #include "support/PrivateServerSuite.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using testsupport::DataModuleTest;
+using testsupport::OnWaitWindow;
 using testsupport::PrivateServerSuite;
 
 namespace {
@@ -82,4 +93,40 @@ TEST_F(ConnectionLife, TheFirstActionAfterTheServerRestartedOrDroppedAnIdleConne
         EXPECT_NO_THROW(LoadDataSet(rows, QStringLiteral("select * from patient")));
         EXPECT_EQ(rows.recordCount(), 1);
     }
+}
+
+// "ยกเลิก" in a report's wait window while the database host is stopped: the program cannot reach the server to
+// stop the statement, and says so instead of saying it was stopped; the print ends there. Once the server answers
+// again, the next statement of the program stops it there.
+TEST_F(ConnectionLife, AReportStatementGivenUpWhileTheHostIsStoppedIsToldSoAndStoppedWhenTheServerAnswers)
+{
+    ShowStatementWaits();
+    QElapsedTimer sincePressed;
+    OnWaitWindow press([&](StatementWaitWindow& w) {
+        PrivateServerSuite::server().suspend();
+        sincePressed.start();
+        QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
+    });
+    const QString sleep = QStringLiteral("select sleep(20)");
+    unsigned long thread = 0;
+    QString told;
+    try {
+        const LongStatements longStatements;
+        GetSQLValue(QStringLiteral("select 1")); // the report's connection is open
+        thread = module().ReportConnection.serverThreadId();
+        module().ReportProviderDataRequest(QStringLiteral("EXEC ") + sleep);
+        ADD_FAILURE() << "not given up";
+    } catch (const std::exception& e) {
+        told = ServerErrorText(e);
+    }
+    EXPECT_LT(sincePressed.elapsed(), kTimeouts.connectSeconds * 1000 + 1000);
+    EXPECT_EQ(told, QStringLiteral("หยุดรอรายงานแล้ว แต่ติดต่อเซิร์ฟเวอร์ฐานข้อมูลไม่ได้ จึงยังสั่งให้หยุดคำสั่งของรายงานนี้ไม่ได้ "
+                                   "โปรแกรมจะสั่งหยุดให้เมื่อเซิร์ฟเวอร์ตอบอีกครั้ง"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ShownStatementWaitWindow(), nullptr);
+
+    PrivateServerSuite::server().resume();
+    EXPECT_TRUE(db().runs(thread, sleep)); // the server went on with it
+    EXPECT_EQ(GetSQLValue(QStringLiteral("select 2")), QVariant(2));
+    EXPECT_FALSE(db().runs(thread, sleep, 5000));
 }

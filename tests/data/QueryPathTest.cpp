@@ -219,6 +219,10 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
         {"no server to open a new connection to", 2003, QStringLiteral("Can't connect to server on '10.0.0.9' (110)"),
          QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"
                         " (Can't connect to server on '10.0.0.9' (110))")},
+        {"a report's statement given up while the server was away", mysql::kGivenUpNotStopped,
+         QStringLiteral("Query execution was given up (given up after 1000 ms), but the server could not be reached"),
+         QStringLiteral("หยุดรอรายงานแล้ว แต่ติดต่อเซิร์ฟเวอร์ฐานข้อมูลไม่ได้ จึงยังสั่งให้หยุดคำสั่งของรายงานนี้ไม่ได้ "
+                        "โปรแกรมจะสั่งหยุดให้เมื่อเซิร์ฟเวอร์ตอบอีกครั้ง")},
         {"connection busy with a report's statement", 2014,
          QStringLiteral("the connection report is busy with another statement"),
          QStringLiteral("ฐานข้อมูลยังทำคำสั่งของรายงานที่กำลังรออยู่ไม่เสร็จ กรุณารอให้เสร็จหรือกด \"ยกเลิก\" แล้วลองอีกครั้ง"

@@ -1,6 +1,7 @@
 // A connection whose server goes away, on a private server that the suite restarts and suspends as a host that
 // stops answering: after a restart the next statement opens a new connection by itself; opening one on a host
-// that does not answer is a wait the wait hooks hear of and may give up.
+// that does not answer is a wait the wait hooks hear of and may give up; a statement given up while its host is
+// stopped is stopped there once the server answers again.
 #include "mysql/Connection.h"
 #include "support/ConnectOptionsFor.h"
 #include "support/PrivateServerSuite.h"
@@ -102,4 +103,50 @@ TEST_F(MysqlServerAway, OpeningOnAHostThatDoesNotAnswerIsAWaitTheHooksHearOfAndM
             EXPECT_LT(elapsed, 2500);
         }
     }
+}
+
+// "ยกเลิก" while the host is stopped: the stop cannot reach the server, so the statement is not said to be stopped,
+// and it is stopped once the server answers again, by the next statement of any connection to it.
+TEST_F(MysqlServerAway, AStatementGivenUpWhileItsHostIsStoppedIsStoppedOnceTheServerAnswersAgain)
+{
+    mysql::ConnectOptions options = shortOptions();
+    options.readTimeoutSeconds = 30;
+    options.stopGivenUp = true;
+    mysql::Connection report(QStringLiteral("report"));
+    report.open(options);
+    const unsigned long thread = report.serverThreadId();
+    QElapsedTimer sinceGivenUp;
+    mysql::waitHooks() = {[&](const mysql::Connection&, int ms) {
+                              if (ms < 1000) {
+                                  server().suspend(); // the host stops while the statement runs
+                                  return true;
+                              }
+                              sinceGivenUp.start();
+                              return false;
+                          },
+                          {}};
+    const QString sleep = QStringLiteral("select sleep(20)");
+    try {
+        report.query(sleep);
+        ADD_FAILURE() << "not given up";
+    } catch (const mysql::Error& e) {
+        EXPECT_EQ(e.code(), mysql::kGivenUpNotStopped) << e.what();
+        EXPECT_EQ(e.statement(), sleep);
+    }
+    EXPECT_LT(sinceGivenUp.elapsed(), options.connectTimeoutSeconds * 1000 + 500);
+    mysql::waitHooks() = {};
+    server().resume();
+    EXPECT_TRUE(db().runs(thread, sleep)); // the server goes on with it
+
+    mysql::Connection other(QStringLiteral("other"));
+    other.open(optionsFor(db()));
+    QStringList sent;
+    other.setMonitor([&sent](const QString&, const QString& sql) { sent << sql; });
+    EXPECT_EQ(other.query(QStringLiteral("select 1")).text(0, 0), QStringLiteral("1"));
+    EXPECT_FALSE(db().runs(thread, sleep, 5000));
+    EXPECT_TRUE(sent.contains(QStringLiteral("KILL QUERY %1").arg(thread))) << sent.join('\n').toStdString();
+    // sent once: the next statement has nothing more to stop
+    sent.clear();
+    other.query(QStringLiteral("select 2"));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("select 2")});
 }

@@ -12,8 +12,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <iterator>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace mysql {
 
@@ -139,6 +143,65 @@ int libraryEvents(short shown)
     if (shown & POLLPRI)
         happened |= MYSQL_WAIT_EXCEPT;
     return happened;
+}
+
+// How long a stop of a given-up statement may wait to connect: the server normally takes it at once, and the
+// person who pressed "ยกเลิก" waits for it.
+constexpr int kStopConnectSeconds = 2;
+
+// A statement given up while its server could not be reached: stopped by the next statement to that server.
+struct PendingStop {
+    ConnectOptions server;
+    unsigned long threadId;
+    QString statement;
+};
+
+bool sameServer(const ConnectOptions& a, const ConnectOptions& b)
+{
+    return a.host == b.host && a.port == b.port && a.user == b.user && a.unixSocket == b.unixSocket;
+}
+
+// Several threads may use connections of their own (each one on one thread at a time).
+std::mutex s_pendingMutex;
+std::vector<PendingStop> s_pendingStops;
+std::atomic<bool> s_anyPending = false;
+
+void keepPendingStop(PendingStop stop)
+{
+    const std::lock_guard lock(s_pendingMutex);
+    s_pendingStops.push_back(std::move(stop));
+    s_anyPending = true;
+}
+
+// The stops kept for `server`, taken out of the list.
+std::vector<PendingStop> takePendingStops(const ConnectOptions& server)
+{
+    std::vector<PendingStop> taken;
+    if (!s_anyPending)
+        return taken;
+    const std::lock_guard lock(s_pendingMutex);
+    const auto ours = std::stable_partition(s_pendingStops.begin(), s_pendingStops.end(),
+                                            [&](const PendingStop& p) { return !sameServer(p.server, server); });
+    std::move(ours, s_pendingStops.end(), std::back_inserter(taken));
+    s_pendingStops.erase(ours, s_pendingStops.end());
+    s_anyPending = !s_pendingStops.empty();
+    return taken;
+}
+
+// The start of a statement as the server lists it (information_schema.processlist): without the blanks before
+// it, nor the blanks and semicolons after it, cut after `n` characters (never inside a character written as two
+// UTF-16 units).
+QString listedStart(const QString& statement, qsizetype n)
+{
+    qsizetype begin = 0, end = statement.size();
+    while (begin < end && statement[begin].isSpace())
+        ++begin;
+    while (end > begin && (statement[end - 1].isSpace() || statement[end - 1] == QLatin1Char(';')))
+        --end;
+    qsizetype cut = begin;
+    for (qsizetype count = 0; cut < end && count < n; ++count)
+        cut += statement[cut].isHighSurrogate() && cut + 1 < end ? 2 : 1;
+    return statement.mid(begin, cut - begin);
 }
 
 // Whether a statement text begins with `word` (letter case and leading blanks aside).
@@ -348,7 +411,34 @@ MYSQL* Connection::checkedHandle()
         close();
     if (!m_handle)
         reopen();
+    sendPendingStops();
     return m_handle;
+}
+
+void Connection::sendPendingStops()
+{
+    std::vector<PendingStop> stops = takePendingStops(m_options);
+    for (auto it = stops.begin(); it != stops.end(); ++it) {
+        try {
+            // Only the statement given up is stopped: a server that restarted meanwhile may have given its
+            // thread number to another connection.
+            const QString start = listedStart(it->statement, 100);
+            const QString running =
+                QStringLiteral("select count(*) from information_schema.processlist where id = %1"
+                               " and left(info, char_length(%2)) = %2")
+                    .arg(it->threadId)
+                    .arg(quoted(start));
+            if (query(running).text(0, 0) != QLatin1String("0"))
+                execute(QStringLiteral("KILL QUERY %1").arg(it->threadId));
+        } catch (const Error& e) {
+            if (!e.isConnectionLost())
+                continue; // it ended meanwhile (no such thread): nothing to stop
+            // away again: the stops not sent wait for the next statement, and this one fails as it would
+            for (; it != stops.end(); ++it)
+                keepPendingStop(std::move(*it));
+            throw;
+        }
+    }
 }
 
 void Connection::noteTableLocks(const QString& sql, bool succeeded)
@@ -370,7 +460,7 @@ void Connection::fail(const QString& sql)
         m_inTransaction = false;
         m_tablesLocked = false;
         if (m_options.stopGivenUp)
-            stopOnServer(thread); // the library gave up (its own read timeout in the middle of the rows)
+            stopOnServer(thread, sql); // the library gave up (its own read timeout in the middle of the rows)
     }
     throw e;
 }
@@ -445,8 +535,14 @@ void Connection::giveUp(const QString& sql, const QString& why, bool asked)
     m_inTransaction = false;
     m_tablesLocked = false;
     if (m_options.stopGivenUp) {
-        stopOnServer(thread);
-        // the person waiting gave it up: a statement stopped, as the server itself says of one it was told to kill
+        const bool stopped = stopOnServer(thread, sql);
+        // the person waiting gave it up: a statement stopped, as the server itself says of one it was told to
+        // kill; or, with the server away, one that may still run there until the stop reaches it
+        if (asked && !stopped)
+            throw Error(QStringLiteral("Query execution was given up (%1), but the server could not be reached to stop"
+                                       " it; it is stopped once the server answers again")
+                            .arg(why),
+                        kGivenUpNotStopped, QStringLiteral("70100"), sql);
         if (asked)
             throw Error(QStringLiteral("Query execution was interrupted (%1)").arg(why), ER_QUERY_INTERRUPTED,
                         QStringLiteral("70100"), sql);
@@ -455,22 +551,36 @@ void Connection::giveUp(const QString& sql, const QString& why, bool asked)
                 QStringLiteral("HY000"), sql);
 }
 
-void Connection::stopOnServer(unsigned long threadId) const
+bool Connection::stopOnServer(unsigned long threadId, const QString& sql) const
 {
     if (threadId == 0)
-        return;
+        return true;
     ConnectOptions options = m_options;
     options.stopGivenUp = false;
     options.multiStatements = false;
-    options.readTimeoutSeconds = std::max(options.connectTimeoutSeconds, 1); // a server that is away is left soon
+    // a server that is away is left soon
+    options.connectTimeoutSeconds = std::clamp(options.connectTimeoutSeconds, 1, kStopConnectSeconds);
+    options.readTimeoutSeconds = options.connectTimeoutSeconds;
+    options.idleSeconds = 0;
+    options.lockWaitSeconds = 0;
     Connection stopper(m_name + QStringLiteral(" (stop)"));
     stopper.setMonitor(m_monitor);
     try {
         stopper.open(options);
-        stopper.execute(QStringLiteral("KILL QUERY %1").arg(threadId));
     } catch (const Error&) {
-        // the server is away, or the statement has ended already (an unknown thread): nothing runs to stop
+        keepPendingStop({m_options, threadId, sql});
+        return false;
     }
+    try {
+        stopper.execute(QStringLiteral("KILL QUERY %1").arg(threadId));
+    } catch (const Error& e) {
+        if (e.isConnectionLost()) {
+            keepPendingStop({m_options, threadId, sql});
+            return false;
+        }
+        // an unknown thread: the statement has ended already, nothing runs to stop
+    }
+    return true;
 }
 
 void Connection::endWait()

@@ -55,7 +55,9 @@ struct ConnectOptions {
     int idleSeconds = defaultTimeouts().idleSeconds;
     int lockWaitSeconds = defaultTimeouts().lockWaitSeconds;
     // A statement given up (its read timeout passed, or the wait hook said so) is stopped on the server with
-    // KILL QUERY from a connection of its own, so that the server stops computing an answer nobody reads.
+    // KILL QUERY from a connection of its own, so that the server stops computing an answer nobody reads. When
+    // the server cannot be reached for it, the stop is sent by the next statement of any connection to that
+    // server, once it answers again.
     bool stopGivenUp = false;
 };
 
@@ -166,6 +168,8 @@ private:
     // without asking it: the socket has something to read (its end), or the connection sat longer than the
     // session's wait_timeout.
     bool endedByServer() const;
+    // Sends the stops kept for statements of this connection's server given up while it was away.
+    void sendPendingStops();
     // Keeps track of LOCK TABLES and UNLOCK TABLES.
     void noteTableLocks(const QString& sql, bool succeeded);
     void send(const QString& sql, const QByteArray& text);
@@ -182,7 +186,9 @@ private:
     void awaitAnswer(const std::function<QString()>& sql);
     // `asked`: the wait hooks gave it up, not the read timeout.
     [[noreturn]] void giveUp(const QString& sql, const QString& why, bool asked);
-    void stopOnServer(unsigned long threadId) const;
+    // Stops the statement `sql` of the server's thread `threadId`; false when the server could not be reached,
+    // and the stop is kept for the next statement to that server.
+    bool stopOnServer(unsigned long threadId, const QString& sql) const;
     // Tells the wait hooks that the statement they were told of is over.
     void endWait();
     template <typename SqlText>
