@@ -157,6 +157,8 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
+    case CR_CONNECTION_ERROR: // a new connection finds no server: stopped, or its host is away
+    case CR_CONN_HOST_ERROR:
         return explained(QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ "
                                         "กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"),
                          message);
@@ -175,6 +177,10 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
                              .simplified(),
                          message);
     }
+    case mysql::kGivenUpNotStopped:
+        // "ยกเลิก" while the server could not be reached: the statement may run on there until the stop reaches it
+        return QStringLiteral("หยุดรอรายงานแล้ว แต่ติดต่อเซิร์ฟเวอร์ฐานข้อมูลไม่ได้ จึงยังสั่งให้หยุดคำสั่งของรายงานนี้ไม่ได้ "
+                              "โปรแกรมจะสั่งหยุดให้เมื่อเซิร์ฟเวอร์ตอบอีกครั้ง");
     case ER_QUERY_INTERRUPTED:
         // the person waiting pressed "ยกเลิก" (or the statement was stopped on the server): no network is at fault
         return QStringLiteral("หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง");

@@ -371,10 +371,10 @@ void TWXDM::runDataRequest(dataset::QueryProvider& provider, const QVariant& inp
     try {
         provider.execute();
     } catch (const std::exception& e) {
-        // a statement stopped before its end (its report given up in the wait window) ends the print: the
-        // statements after it would only build on what it left unfinished
+        // a statement stopped before its end (its report given up in the wait window, whether or not the stop
+        // reached the server) ends the print: the statements after it would only build on what it left unfinished
         if (const auto* stopped = dynamic_cast<const mysql::Error*>(&e);
-            stopped && stopped->code() == ER_QUERY_INTERRUPTED)
+            stopped && (stopped->code() == ER_QUERY_INTERRUPTED || stopped->code() == mysql::kGivenUpNotStopped))
             throw;
         // report printing relies on these statements never stopping it; the failure is kept, not shown
         m_lastDroppedError = QString::fromUtf8(e.what());
@@ -422,6 +422,10 @@ LongStatements::LongStatements()
         mysql::ConnectOptions options = main.options();
         options.readTimeoutSeconds = mysql::defaultTimeouts().longReadSeconds;
         options.stopGivenUp = true;
+        // The server's own limits: a print's temporary tables live in this session, while a person may look at a
+        // dialog of the print for minutes; and it never holds the counters' lock.
+        options.idleSeconds = 0;
+        options.lockWaitSeconds = 0;
         report.close();
         report.setOptions(options);
     }

@@ -71,7 +71,8 @@ void GetImageServerDataSet(const QString& sql, dataset::DataPacket& data);
 // ApplySQLDelta on the image server.
 int ApplyImageServerDelta(const dataset::Delta& delta, const QString& sql, dataset::ApplyResult* result = nullptr);
 // The data request of a provider whose statement is a query: "EXEC " + statement is executed (its failure is
-// dropped, but for a statement stopped before its end, ER_QUERY_INTERRUPTED, which is thrown), any other text
+// dropped, but for a statement given up before its end, ER_QUERY_INTERRUPTED or mysql::kGivenUpNotStopped, which
+// is thrown), any other text
 // becomes the provider's statement for the next fetch. A provider of another kind shows "Unknown dataset"; no
 // provider does nothing.
 void HandleProviderDataRequest(dataset::Provider* sender, const QVariant& input);
@@ -97,7 +98,9 @@ dataset::ApplyResult SaveDataSet(dataset::ClientDataSet& ds, const QString& sele
 // instead of the main one: GetSQLDataSet and everything built on it, the statements of ReportProvider and
 // DataSetProvider1, and the queries that scripts use. That connection waits the long read timeout for an answer,
 // and a statement it gives up is stopped on the server. The temporary tables a report's statements make stay
-// visible to its query and its scripts, as they all run there. Saves and counters stay on the main connection.
+// visible to its query and its scripts, as they all run there; the server keeps its own limits for that session
+// (how long it keeps a connection that sends nothing, how long a statement waits for a lock). Saves and counters
+// stay on the main connection.
 // Scopes nest; the connection is configured from the main one when the outermost scope begins.
 class LongStatements {
 public:

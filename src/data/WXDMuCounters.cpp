@@ -9,6 +9,8 @@
 #include "mysql/Escape.h"
 #include "ui/UserPrompts.h"
 
+#include <mysqld_error.h>
+
 #include <stdexcept>
 
 QString LastCheckedRight;
@@ -21,6 +23,24 @@ void save(dataset::ClientDataSet& ds, const QString& selectSql, const QString& w
     const dataset::ApplyResult result = SaveDataSet(ds, selectSql);
     if (result.errorCount > 0)
         throw std::runtime_error((what + QStringLiteral(": ") + result.errorText()).toStdString());
+}
+
+// Runs a statement that waits for the counters' table while another computer holds its lock: a wait that the
+// server ends (its lock_wait_timeout, shorter than the time the program waits for an answer) means that computer
+// holds it far longer than drawing a number takes, most likely because it stopped answering in the middle.
+template <typename Statement>
+auto lockingCounters(Statement statement)
+{
+    try {
+        return statement();
+    } catch (const mysql::Error& e) {
+        if (e.code() != ER_LOCK_WAIT_TIMEOUT)
+            throw;
+        throw CounterBusy(QStringLiteral("เครื่องอื่นกำลังออกเลขลำดับค้างอยู่ (เครื่องนั้นอาจค้าง หลับ หรือหลุดจากเครือข่าย) "
+                                         "จึงยังออกเลขให้รายการนี้ไม่ได้ กรุณารอสักครู่แล้วลองอีกครั้ง (%1)")
+                              .arg(QString::fromUtf8(e.what()))
+                              .toStdString());
+    }
 }
 
 QString sysVarSelect(const QString& name)
@@ -54,7 +74,7 @@ int GetSerialNumber(mysql::Connection& connection, const QString& name)
     const QString where = QStringLiteral(" where name=") + mysql::quoted(name);
     const QString increment = QStringLiteral("update serial set serial_no=serial_no+1") + where
                               + QStringLiteral(" and serial_no is not null");
-    connection.execute(QStringLiteral("LOCK TABLES serial WRITE"));
+    lockingCounters([&] { connection.execute(QStringLiteral("LOCK TABLES serial WRITE")); });
     int number = 0;
     try {
         if (connection.execute(increment) == 0) {
@@ -191,9 +211,11 @@ int GetSerialNumberAboveLargest(const QString& counter, const QString& table, co
                                 .arg(mysql::quotedName(keyColumn), mysql::quotedName(table));
     // One statement, so that it cannot lower a number another computer has just raised; affected rows count
     // the rows found, so 0 means the counter has no row yet.
-    if (connection.execute(QStringLiteral("update serial set serial_no=greatest(coalesce(serial_no,0),(%1))"
-                                          " where name=%2")
-                               .arg(largest, name))
+    if (lockingCounters([&] {
+            return connection.execute(
+                QStringLiteral("update serial set serial_no=greatest(coalesce(serial_no,0),(%1)) where name=%2")
+                    .arg(largest, name));
+        })
         == 0)
         connection.execute(QStringLiteral("insert ignore into serial (name, serial_no) select %1, (%2)")
                                .arg(name, largest));

@@ -5,9 +5,20 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 namespace mysql {
 class Connection;
 }
+
+// A counter's number could not be drawn because another computer holds the counters' table lock longer than the
+// server lets a statement wait for it (a computer that stopped answering in the middle of drawing one). what() is
+// the message for the user, in Thai, with the server's words after it. The numbering goes on once the server has
+// given that computer up; trying again later succeeds.
+class CounterBusy : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The right name of the last CheckAccess call; ShowAccessDenied names it.
 extern QString LastCheckedRight;
@@ -15,14 +26,16 @@ extern QString LastCheckedRight;
 // The next number of the counter `name` on WXDBConnection: 1 for a counter that has no row yet or whose
 // number is NULL. Everything happens under LOCK TABLES serial WRITE, the creation of a missing row included,
 // so two computers never receive the same number; the lock is released on every path, errors included.
-// Throws mysql::Error.
+// Throws CounterBusy when the server ends the wait for the lock (another computer holds it), mysql::Error
+// otherwise.
 int GetSerialNumber(const QString& name);
 // The same on another connection (the routine above passes WXDBConnection).
 int GetSerialNumber(mysql::Connection& connection, const QString& name);
 
 // The next number of the counter `counter`, above the largest `keyColumn` of `table`. The HIS adds rows to
 // these tables by itself, so its counter may lag behind them or be missing: it is first raised to the largest
-// stored key (never lowered, since another computer may have taken numbers meanwhile). Throws mysql::Error.
+// stored key (never lowered, since another computer may have taken numbers meanwhile). Throws as
+// GetSerialNumber does.
 int GetSerialNumberAboveLargest(const QString& counter, const QString& table, const QString& keyColumn);
 
 // sys_value of the row `name` (empty for NULL). A missing row is created with only sys_name filled, and the

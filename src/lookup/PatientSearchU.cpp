@@ -346,13 +346,21 @@ bool TPatientSearchForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->SimpleSearChEdit) {
         if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            m_keysDown.insert(key);
             bool consumed = false;
-            prompts::Guarded([&] { consumed = SimpleSearChEditKeyDown(static_cast<QKeyEvent*>(event)->key()); });
+            prompts::Guarded([&] { consumed = SimpleSearChEditKeyDown(key); });
             return consumed;
         }
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            prompts::Guarded([&] { SimpleSearChEditKeyUp(key); });
+            // The release of a key pressed elsewhere is not an answer to this window: Enter or Escape that closed
+            // a message box (a search that failed while the server was away) must not close the search as well.
+            const bool pressedHere = m_keysDown.remove(key);
+            const bool confirmsOrCloses =
+                key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+            if (pressedHere || !confirmsOrCloses)
+                prompts::Guarded([&] { SimpleSearChEditKeyUp(key); });
             return false;
         }
     }

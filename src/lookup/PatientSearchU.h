@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -106,6 +107,8 @@ private:
 
     std::unique_ptr<Ui::TPatientSearchForm> ui;
     QTimer* m_closeTimer;
+    // Enter or Escape pressed in the name box and not yet released: only their release confirms or closes.
+    QSet<int> m_keysDown;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

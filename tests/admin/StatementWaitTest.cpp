@@ -6,6 +6,7 @@
 #include "admin/StatementWait.h"
 #include "data/ServerMessages.h"
 #include "mysql/Connection.h"
+#include "support/OnWaitWindow.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -22,36 +23,11 @@
 #include <functional>
 
 using testsupport::DatabaseTest;
+using testsupport::OnWaitWindow;
 
 namespace {
 
 const QString kStopped = QStringLiteral("หยุดรายงานแล้ว ฐานข้อมูลเลิกทำคำสั่งของรายงานนี้ก่อนเสร็จ จึงไม่มีรายงานให้แสดง");
-
-// Runs `act` on the wait window as soon as it shows, from the window system's queue, as a click would arrive.
-class OnWaitWindow : public QObject {
-public:
-    explicit OnWaitWindow(std::function<void(StatementWaitWindow&)> act)
-        : m_act(std::move(act))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~OnWaitWindow() override { qApp->removeEventFilter(this); }
-    bool shown = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && !shown)
-            if (auto* window = qobject_cast<StatementWaitWindow*>(watched)) {
-                shown = true;
-                QMetaObject::invokeMethod(window, [this, window] { m_act(*window); }, Qt::QueuedConnection);
-            }
-        return false;
-    }
-
-private:
-    std::function<void(StatementWaitWindow&)> m_act;
-};
 
 } // namespace
 

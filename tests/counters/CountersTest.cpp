@@ -7,6 +7,8 @@
 #include "support/DataModuleTest.h"
 #include "ui/ScriptedPrompts.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +132,63 @@ TEST_F(Counters, ParallelConnectionsNeverReceiveTheSameKey)
         EXPECT_EQ(database->rows("select serial_no from serial where name = 'parallel_id'"),
                   QStringList{QString::number(connections * keysEach)});
     }
+}
+
+// A computer that stops answering (put to sleep, cable pulled) while it holds the counters' table lock: the
+// others are refused by the server after its lock wait, told in Thai that another computer holds the numbering,
+// leave nothing waiting on the server, and take numbers again once the server has given the silent computer up
+// (its session's wait_timeout). That computer, woken, does not go on without the lock.
+TEST_F(Counters, AComputerFrozenHoldingTheCountersLockHoldsUpNumberingOnlyUntilTheServerGivesItUp)
+{
+    db().exec("delete from serial; insert into serial values ('frozen_id', 41)");
+    mysql::ConnectOptions options = optionsFor(db());
+    options.idleSeconds = 3;
+    options.lockWaitSeconds = 1;
+    options.readTimeoutSeconds = 5;
+    mysql::Connection& main = module().WXDBConnection;
+    const mysql::ConnectOptions saved = main.options();
+    main.open(options);
+    mysql::Connection frozen(QStringLiteral("the frozen computer"));
+    frozen.open(options);
+    frozen.execute(QStringLiteral("LOCK TABLES serial WRITE"));
+    QElapsedTimer sinceFrozen;
+    sinceFrozen.start();
+
+    QStringList refusals;
+    int number = 0;
+    while (number == 0 && sinceFrozen.elapsed() < 15000) {
+        QElapsedTimer attempt;
+        attempt.start();
+        try {
+            number = GetSerialNumber(QStringLiteral("frozen_id"));
+        } catch (const CounterBusy& e) {
+            refusals << QString::fromUtf8(e.what());
+            EXPECT_LT(attempt.elapsed(), options.lockWaitSeconds * 1000 + 500);
+            // the server ended the wait itself: nothing of this computer waits on there to pile up
+            EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from information_schema.processlist where"
+                                                 " db = database() and info like 'LOCK TABLES serial%'")),
+                      QStringLiteral("0"));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            break;
+        }
+    }
+    const qint64 held = sinceFrozen.elapsed();
+    EXPECT_EQ(number, 42);
+    EXPECT_LT(held, (options.idleSeconds + options.lockWaitSeconds + 1) * 1000);
+    ASSERT_FALSE(refusals.isEmpty());
+    for (const QString& refusal : refusals)
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("เครื่องอื่นกำลังออกเลขลำดับค้างอยู่"))) << refusal.toStdString();
+
+    // woken, the frozen computer finds its connection ended: it draws no number without the lock
+    try {
+        frozen.execute(QStringLiteral("update serial set serial_no=serial_no+1 where name='frozen_id'"));
+        ADD_FAILURE() << "went on without the lock";
+    } catch (const mysql::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+    }
+    EXPECT_EQ(db().scalar("select serial_no from serial where name = 'frozen_id'"), "42");
+    main.open(saved);
 }
 
 TEST_F(Counters, SysVarCreatesAMissingRowAndReadsAnExistingOne)

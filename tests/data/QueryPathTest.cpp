@@ -222,6 +222,13 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
         {"lost during a statement", 2013, QStringLiteral("Lost connection to server during query"),
          QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"
                         " (Lost connection to server during query)")},
+        {"no server to open a new connection to", 2003, QStringLiteral("Can't connect to server on '10.0.0.9' (110)"),
+         QStringLiteral("การเชื่อมต่อกับฐานข้อมูลขาดหาย งานนี้ไม่สำเร็จ กรุณาตรวจสอบเครือข่ายแล้วลองอีกครั้ง"
+                        " (Can't connect to server on '10.0.0.9' (110))")},
+        {"a report's statement given up while the server was away", mysql::kGivenUpNotStopped,
+         QStringLiteral("Query execution was given up (given up after 1000 ms), but the server could not be reached"),
+         QStringLiteral("หยุดรอรายงานแล้ว แต่ติดต่อเซิร์ฟเวอร์ฐานข้อมูลไม่ได้ จึงยังสั่งให้หยุดคำสั่งของรายงานนี้ไม่ได้ "
+                        "โปรแกรมจะสั่งหยุดให้เมื่อเซิร์ฟเวอร์ตอบอีกครั้ง")},
         {"connection busy with a report's statement", 2014,
          QStringLiteral("the connection report is busy with another statement"),
          QStringLiteral("ฐานข้อมูลยังทำคำสั่งของรายงานที่กำลังรออยู่ไม่เสร็จ กรุณารอให้เสร็จหรือกด \"ยกเลิก\" แล้วลองอีกครั้ง"
@@ -246,6 +253,7 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
     prompts::ScopedPrompts scope(prompts);
     prompts::Guarded([] { GetSQLValue(QStringLiteral("select * from no_such_table")); });
     const QString id = GetSQLValue(QStringLiteral("select connection_id()")).toString();
+    module->WXDBConnection.begin(); // a connection lost inside a transaction is not opened again by itself
     db().exec(QStringLiteral("kill ") + id);
     prompts::Guarded([] { GetSQLValue(QStringLiteral("select 1")); });
     prompts::Guarded([] { throw dataset::Error(QStringLiteral("the dataset is closed")); });
@@ -363,10 +371,13 @@ TEST_F(QueryPath, ImageServerConvertsOnlyDoubleQuotesAndAlwaysFetches)
     db().exec(QStringLiteral("delete from q_list"));
 }
 
+// A connection lost inside a transaction (the server rolled it back) is not opened again behind the caller's back:
+// the statement fails to its caller, and the query lock is free again.
 TEST_F(QueryPath, LostConnectionReachesTheCallerAndFreesTheLock)
 {
     mysql::Connection killer;
     killer.open(module->WXDBConnection.options());
+    module->WXDBConnection.begin();
     killer.execute(QStringLiteral("KILL %1").arg(module->WXDBConnection.serverThreadId()));
     try {
         GetSQLValue(QStringLiteral("select 1"));
@@ -385,6 +396,28 @@ TEST_F(QueryPath, LostConnectionReachesTheCallerAndFreesTheLock)
     EXPECT_TRUE(free);
     // the next call connects again
     EXPECT_EQ(GetSQLValue(QStringLiteral("select 2")), QVariant(2));
+}
+
+// The limits the data module's connections run with, as the server sees them: the window's statements wait 30 s
+// for an answer and 10 s for a table lock, and their sessions end after a minute without a statement; a report's
+// connection waits five minutes and keeps the server's limits, as the temporary tables of a print live there.
+TEST_F(QueryPath, TheConnectionsRunWithTheProgramsLimits)
+{
+    const auto limits = [](mysql::Connection& c) {
+        const mysql::Result r = c.query(QStringLiteral("select @@session.wait_timeout = @@global.wait_timeout"
+                                                       " and @@session.lock_wait_timeout = @@global.lock_wait_timeout,"
+                                                       " @@session.wait_timeout, @@session.lock_wait_timeout"));
+        const mysql::ConnectOptions& o = c.options();
+        return QStringLiteral("%1 %2 %3, server: %4")
+            .arg(o.connectTimeoutSeconds)
+            .arg(o.readTimeoutSeconds)
+            .arg(o.writeTimeoutSeconds)
+            .arg(r.text(0, 0) == QLatin1String("1") ? QStringLiteral("its own") : r.text(0, 1) + ' ' + r.text(0, 2));
+    };
+    EXPECT_EQ(limits(module->WXDBConnection), QStringLiteral("10 30 30, server: 60 10"));
+    EXPECT_EQ(limits(module->UniConnection_hos), QStringLiteral("10 30 30, server: 60 10"));
+    const LongStatements longStatements;
+    EXPECT_EQ(limits(module->ReportConnection), QStringLiteral("10 300 30, server: its own"));
 }
 
 TEST_F(QueryPath, CheckConnectionWithWrongPasswordShowsItsMessageOnce)

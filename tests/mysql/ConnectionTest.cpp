@@ -13,10 +13,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include <poll.h>
 
 using testsupport::DatabaseTest;
 using testsupport::optionsFor;
+
+namespace {
+
+// Returns once the server has ended its thread `thread` (bounded: a test that waits longer fails by itself).
+void awaitGone(mysql::Connection& asker, unsigned long thread)
+{
+    const QString sql = QStringLiteral("select count(*) from information_schema.processlist where id = %1").arg(thread);
+    const QDeadlineTimer deadline(10000);
+    while (asker.query(sql).text(0, 0) != QStringLiteral("0") && !deadline.hasExpired()) {
+    }
+}
+
+} // namespace
 
 class MysqlConnection : public DatabaseTest {
 protected:
@@ -30,6 +46,16 @@ protected:
     }
 
     void SetUp() override { connection.open(optionsFor(db())); }
+
+    // Ends the connection whose server thread is `thread` on the server's side and returns once the server has
+    // closed it.
+    static void endOnServer(unsigned long thread)
+    {
+        mysql::Connection killer;
+        killer.open(optionsFor(db()));
+        killer.execute(QStringLiteral("KILL %1").arg(thread));
+        awaitGone(killer, thread);
+    }
 
     mysql::Connection connection{QStringLiteral("test")};
 };
@@ -136,19 +162,91 @@ TEST_F(MysqlConnection, WrongPasswordThrowsAndLeavesItClosed)
     EXPECT_FALSE(c.isOpen());
 }
 
-TEST_F(MysqlConnection, LostConnectionThrowsThenReconnectsOnNextUse)
+// A connection that the server ended while nothing was under way on it (killed, or idle longer than its
+// wait_timeout) is opened again before its next statement, with the session it was opened with: the program's
+// character set, counting of found rows and session limits. Nothing is ever sent twice.
+TEST_F(MysqlConnection, AConnectionTheServerEndedWhileIdleIsOpenedAgainBeforeItsNextStatement)
 {
-    mysql::Connection killer;
-    killer.open(optionsFor(db()));
-    killer.execute(QStringLiteral("KILL %1").arg(connection.serverThreadId()));
-    try {
-        connection.query(QStringLiteral("select 1"));
-        FAIL() << "no error";
-    } catch (const mysql::Error& e) {
-        EXPECT_TRUE(e.isConnectionLost()) << e.what() << " " << e.code();
+    connection.execute(QStringLiteral("replace into m_kinds (id, code) values (5, 'abc')"));
+    struct Case {
+        const char* name;
+        std::function<void(unsigned long thread)> end;
+    } const cases[] = {
+        {"killed", [](unsigned long thread) { endOnServer(thread); }},
+        {"idle past its wait_timeout",
+         [this](unsigned long thread) {
+             connection.execute(QStringLiteral("SET SESSION wait_timeout = 1"));
+             mysql::Connection watcher;
+             watcher.open(optionsFor(db()));
+             awaitGone(watcher, thread);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned long before = connection.serverThreadId();
+        c.end(before);
+        QStringList sent;
+        connection.setMonitor([&sent](const QString&, const QString& sql) { sent << sql; });
+        const QString session = QStringLiteral("select @@character_set_connection, @@session.wait_timeout,"
+                                               " @@session.lock_wait_timeout");
+        mysql::Result result;
+        EXPECT_NO_THROW(result = connection.query(session));
+        EXPECT_EQ(result.rowCount() ? result.text(0, 0) + '|' + result.text(0, 1) + '|' + result.text(0, 2) : QString(),
+                  QStringLiteral("utf8mb4|%1|%2").arg(mysql::defaultTimeouts().idleSeconds).arg(mysql::defaultTimeouts().lockWaitSeconds));
+        EXPECT_NE(connection.serverThreadId(), before);
+        EXPECT_EQ(connection.execute(QStringLiteral("update m_kinds set code = 'abc' where id = 5")), 1u);
+        EXPECT_EQ(sent, (QStringList{session, QStringLiteral("update m_kinds set code = 'abc' where id = 5")}));
+        connection.setMonitor({});
     }
-    EXPECT_FALSE(connection.isOpen());
-    EXPECT_EQ(connection.query(QStringLiteral("select 7")).text(0, 0), QStringLiteral("7"));
+}
+
+// Inside a transaction, or while it holds a table lock, the session is part of what the caller does: a connection
+// that the server ended then is not opened again behind the caller's back. Its next statement fails as lost (the
+// server rolled the transaction back, released the lock) and is not written anywhere; the one after it opens a
+// new connection.
+TEST_F(MysqlConnection, AConnectionEndedInsideATransactionOrATableLockFailsItsNextStatement)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+    } const cases[] = {
+        {"a transaction begun", [this] { connection.begin(); }},
+        {"a transaction begun by a statement of its own", [this] { connection.execute(QStringLiteral("start transaction")); }},
+        {"a table lock", [this] { connection.execute(QStringLiteral("LOCK TABLES m_kinds WRITE")); }},
+    };
+    const QString insert = QStringLiteral("insert into m_kinds (id) values (77)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        endOnServer(connection.serverThreadId());
+        try {
+            connection.execute(insert);
+            ADD_FAILURE() << "no error";
+        } catch (const mysql::Error& e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.what() << " " << e.code();
+        }
+        EXPECT_FALSE(connection.isOpen());
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from m_kinds where id = 77")), QStringLiteral("0"));
+        EXPECT_EQ(connection.query(QStringLiteral("select 7")).text(0, 0), QStringLiteral("7"));
+    }
+}
+
+// The timeouts the program runs with; a test that needs others sets them for itself.
+TEST(MysqlTimeouts, TheProgramWaitsTenSecondsToConnectThirtyForAnAnswerAndFiveMinutesForAReport)
+{
+    const mysql::Timeouts t = mysql::defaultTimeouts();
+    EXPECT_EQ(t.connectSeconds, 10);
+    EXPECT_EQ(t.readSeconds, 30);
+    EXPECT_EQ(t.writeSeconds, 30);
+    EXPECT_EQ(t.longReadSeconds, 300);
+    EXPECT_EQ(t.idleSeconds, 60);
+    EXPECT_EQ(t.lockWaitSeconds, 10);
+    // the server ends a wait for a table lock before the program gives up the statement that waits
+    EXPECT_LT(t.lockWaitSeconds, t.readSeconds);
+    const mysql::ConnectOptions o;
+    EXPECT_EQ(std::tuple(o.connectTimeoutSeconds, o.readTimeoutSeconds, o.writeTimeoutSeconds, o.idleSeconds,
+                         o.lockWaitSeconds),
+              std::tuple(10, 30, 30, 60, 10));
 }
 
 TEST_F(MysqlConnection, TransactionRollsBackUnlessCommitted)
@@ -232,20 +330,6 @@ protected:
         holder.begin();
         holder.query(QStringLiteral("select n from m_held where id = 1 for update"));
     }
-    // Whether the server still runs a statement of the thread `id`; a statement stopped there ends within
-    // moments, so a stopped one is looked for until it has gone or five seconds have passed.
-    bool stillRuns(unsigned long id, bool untilGone)
-    {
-        const QString sql = QStringLiteral("select count(*) from information_schema.processlist where id = %1"
-                                           " and info like 'update m_held%'").arg(id);
-        QDeadlineTimer deadline(untilGone ? 5000 : 0);
-        for (;;) {
-            const bool runs = holder.query(sql).text(0, 0) != QStringLiteral("0");
-            if (!runs || deadline.hasExpired())
-                return runs;
-        }
-    }
-
     mysql::Connection holder{QStringLiteral("holder")};
     mysql::WaitHooks saved;
     const QString update = QStringLiteral("update m_held set n = n + 1 where id = 1");
@@ -277,7 +361,7 @@ TEST_F(MysqlWaits, AStatementWithoutAnswerIsGivenUpAtTheReadTimeoutAndStoppedOnT
         EXPECT_LT(clock.elapsed(), 3000);
         EXPECT_FALSE(waiting.isOpen());
         EXPECT_EQ(sent.size(), stop ? 2 : 1) << sent.join('\n').toStdString();
-        EXPECT_EQ(stillRuns(thread, stop), !stop);
+        EXPECT_EQ(db().runs(thread, update, stop ? 5000 : 0), !stop);
         holder.rollback();
         EXPECT_EQ(waiting.query(QStringLiteral("select 5")).text(0, 0), QStringLiteral("5")); // opened again
     }
@@ -331,7 +415,7 @@ TEST_F(MysqlWaits, TheWaitHooksHearOfAWaitLongerThanHalfASecondAndMayGiveItUp)
     }
     EXPECT_EQ(waited.size(), 1);
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(stillRuns(thread, true));
+    EXPECT_FALSE(db().runs(thread, update, 5000));
     holder.rollback();
 }
 

@@ -1001,9 +1001,17 @@ TEST_F(RecordPages, ASaveWhoseConnectionWasLostIsToldInThaiAndKeepsItsRows)
     SpecialPPPage& pp = *w->specialPPPage();
     pp.cxLookupComboBox3()->setEditValue(3);
     pp.cxButton5Click();
-    db().exec("kill " + GetSQLValue("select connection_id()").toString());
+    // lost as the save begins (a connection the server ended while idle is opened again before the save)
+    const QString id = GetSQLValue("select connection_id()").toString();
+    module().setMonitor([this, id, killed = false](const QString&, const QString& sql) mutable {
+        if (!killed && sql == "START TRANSACTION") {
+            killed = true;
+            db().exec("kill " + id);
+        }
+    });
 
     QTest::mouseClick(w->ui->cxButton16, Qt::LeftButton);
+    module().setMonitor({});
     ASSERT_EQ(prompts.errors().size(), 1);
     // a save tells what became of its rows, which the general lost-connection sentence cannot
     EXPECT_TRUE(prompts.errors()[0].startsWith("เซิร์ฟเวอร์ฐานข้อมูลไม่ตอบ ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย "))

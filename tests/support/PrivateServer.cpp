@@ -47,28 +47,44 @@ PrivateServer::PrivateServer()
     QTcpServer probe; // a port nobody listens on
     if (!probe.listen(QHostAddress::LocalHost))
         throw std::runtime_error("no free port for a private server");
-    const quint16 port = probe.serverPort();
+    m_port = probe.serverPort();
     probe.close();
+    start();
+    m_address = {QStringLiteral("127.0.0.1"), m_port, QStringLiteral("quill"), QStringLiteral("quill-sandbox")};
+}
+
+void PrivateServer::start()
+{
     try {
-        sandbox({QStringLiteral("start"), m_folder.path(), QString::number(port)});
+        sandbox({QStringLiteral("start"), m_folder.path(), QString::number(m_port)});
     } catch (const std::runtime_error& e) {
         QFile install(m_folder.filePath(QStringLiteral("install.log")));
         install.open(QIODevice::ReadOnly);
         throw std::runtime_error(e.what() + install.readAll().left(3000).toStdString());
     }
-
     QFile pid(m_folder.filePath(QStringLiteral("mysqld.pid")));
     if (!pid.open(QIODevice::ReadOnly))
         throw std::runtime_error("the private server left no pid file");
     m_pid = static_cast<pid_t>(pid.readAll().trimmed().toLongLong());
-    m_address = {QStringLiteral("127.0.0.1"), port, QStringLiteral("quill"), QStringLiteral("quill-sandbox")};
+}
+
+void PrivateServer::stop()
+{
+    resume();
+    sandbox({QStringLiteral("stop"), m_folder.path()});
+    m_pid = 0;
+}
+
+void PrivateServer::restart()
+{
+    stop();
+    start();
 }
 
 PrivateServer::~PrivateServer()
 {
     try {
-        resume();
-        sandbox({QStringLiteral("stop"), m_folder.path()});
+        stop();
     } catch (const std::exception&) {
         // the folder goes with the test, and the server with it at the latest when the machine is cleaned
     }
@@ -76,7 +92,7 @@ PrivateServer::~PrivateServer()
 
 void PrivateServer::suspend()
 {
-    if (::kill(m_pid, SIGSTOP) != 0)
+    if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0)
         throw std::runtime_error("the private server cannot be suspended");
     m_suspended = true;
     const QDeadlineTimer deadline(5000);

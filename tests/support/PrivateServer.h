@@ -28,6 +28,11 @@ public:
     void suspend();
     void resume();
     bool suspended() const { return m_suspended; }
+    // Stops the server (its connections end, as a server shut down ends them) and starts it again on the same
+    // port with the same data; stop() alone leaves the port closed until start().
+    void stop();
+    void start();
+    void restart();
 
     // Points the QUILL_DB_* variables at this server, so that the TestDatabase of a suite is made on it, until
     // the returned guard's destruction.
@@ -42,6 +47,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    quint16 m_port = 0;
     ServerAddress m_address;
     pid_t m_pid = 0;
     std::atomic<bool> m_suspended = false; // a watchdog thread may resume the server

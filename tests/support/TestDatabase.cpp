@@ -1,10 +1,12 @@
 #include "TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <stdexcept>
@@ -48,6 +50,20 @@ struct TestDatabase::Handle {
         if (mysql)
             mysql_close(mysql);
     }
+    // Connects to `server`, into `database` when given.
+    void connect(const ServerAddress& server, const QString& database)
+    {
+        if (mysql)
+            mysql_close(mysql);
+        mysql = mysql_init(nullptr);
+        mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(mysql, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
+                                server.password.toUtf8().constData(),
+                                database.isEmpty() ? nullptr : database.toUtf8().constData(),
+                                static_cast<unsigned>(server.port), nullptr,
+                                CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS))
+            fail(mysql, QStringLiteral("cannot connect to the test server"));
+    }
 };
 
 ServerAddress ServerAddress::fromEnvironment()
@@ -72,13 +88,7 @@ TestDatabase::TestDatabase(const QString& baseName, bool loadSchema)
     , m_name(QStringLiteral("t_%1_%2").arg(sanitized(baseName)).arg(::getpid()))
     , m_handle(std::make_unique<Handle>())
 {
-    m_handle->mysql = mysql_init(nullptr);
-    mysql_optionsv(m_handle->mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(m_handle->mysql, m_server.host.toUtf8().constData(),
-                            m_server.user.toUtf8().constData(), m_server.password.toUtf8().constData(),
-                            nullptr, static_cast<unsigned>(m_server.port), nullptr,
-                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS))
-        fail(m_handle->mysql, QStringLiteral("cannot connect to the test server"));
+    m_handle->connect(m_server, {});
     exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4; USE `%1`")
              .arg(m_name));
     if (loadSchema)
@@ -94,12 +104,24 @@ TestDatabase::~TestDatabase()
     }
 }
 
+bool TestDatabase::send(const QString& sql) const
+{
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(m_handle->mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
+        return true;
+    const unsigned code = mysql_errno(m_handle->mysql);
+    if (code != CR_SERVER_GONE_ERROR && code != CR_SERVER_LOST)
+        return false;
+    // the test restarted the server (or suspended it past the timeouts): its checks go on, on a new connection
+    m_handle->connect(m_server, m_name);
+    return mysql_real_query(m_handle->mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0;
+}
+
 void TestDatabase::exec(const QString& sql) const
 {
+    if (!send(sql))
+        fail(m_handle->mysql, QStringLiteral("statement failed: %1").arg(sql.left(200)));
     MYSQL* h = m_handle->mysql;
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(h, QStringLiteral("statement failed: %1").arg(sql.left(200)));
     for (;;) {
         if (MYSQL_RES* r = mysql_store_result(h))
             mysql_free_result(r);
@@ -121,10 +143,9 @@ void TestDatabase::execFile(const QString& path) const
 
 QStringList TestDatabase::rows(const QString& sql) const
 {
+    if (!send(sql))
+        fail(m_handle->mysql, QStringLiteral("query failed: %1").arg(sql));
     MYSQL* h = m_handle->mysql;
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(h, QStringLiteral("query failed: %1").arg(sql));
     MYSQL_RES* r = mysql_store_result(h);
     QStringList out;
     if (!r)
@@ -148,10 +169,9 @@ QStringList TestDatabase::rows(const QString& sql) const
 
 std::optional<QString> TestDatabase::scalar(const QString& sql) const
 {
+    if (!send(sql))
+        fail(m_handle->mysql, QStringLiteral("query failed: %1").arg(sql));
     MYSQL* h = m_handle->mysql;
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(h, QStringLiteral("query failed: %1").arg(sql));
     MYSQL_RES* r = mysql_store_result(h);
     std::optional<QString> value;
     if (r) {
@@ -160,6 +180,21 @@ std::optional<QString> TestDatabase::scalar(const QString& sql) const
         mysql_free_result(r);
     }
     return value;
+}
+
+bool TestDatabase::runs(unsigned long thread, const QString& statementStart, int withinMs) const
+{
+    const QString sql = QStringLiteral("select count(*) from information_schema.processlist where id = %1"
+                                       " and left(info, %2) = '%3'")
+                            .arg(thread)
+                            .arg(statementStart.size())
+                            .arg(QString(statementStart).replace(QLatin1Char('\''), QLatin1String("''")));
+    const QDeadlineTimer deadline(withinMs);
+    for (;;) {
+        const bool found = scalar(sql) != QStringLiteral("0");
+        if (!found || deadline.hasExpired())
+            return found;
+    }
 }
 
 namespace {

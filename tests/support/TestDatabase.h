@@ -34,7 +34,8 @@ public:
     const QString& name() const { return m_name; }
     const ServerAddress& server() const { return m_server; }
 
-    // Runs one or more statements; throws std::runtime_error with the server's message on failure.
+    // Runs one or more statements; throws std::runtime_error with the server's message on failure. The checks
+    // of a test that restarts its server go on: a connection the server ended is opened again.
     void exec(const QString& sql) const;
     // Runs a file of statements (path relative to the source tree when not absolute).
     void execFile(const QString& path) const;
@@ -42,8 +43,15 @@ public:
     std::optional<QString> scalar(const QString& sql) const;
     // Every row, each as its columns' texts joined by '|' (NULL shown as "NULL").
     QStringList rows(const QString& sql) const;
+    // Whether the server runs, on its thread `thread`, a statement that begins with `statementStart`; one that
+    // does is looked for again until it has gone or `withinMs` has passed (a statement being stopped ends within
+    // moments).
+    bool runs(unsigned long thread, const QString& statementStart, int withinMs = 0) const;
 
 private:
+    // Sends `sql`; a connection the server ended (a test restarted it) is opened again once. False on failure.
+    bool send(const QString& sql) const;
+
     struct Handle;
     ServerAddress m_server;
     QString m_name;

@@ -12,8 +12,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <iterator>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace mysql {
 
@@ -116,6 +120,99 @@ QString trimmedStatement(const QString& s)
     return s.trimmed();
 }
 
+// poll's events for what the client library waits on, and back.
+short pollEvents(int libraryWaits)
+{
+    short events = 0;
+    if (libraryWaits & MYSQL_WAIT_READ)
+        events |= POLLIN;
+    if (libraryWaits & MYSQL_WAIT_WRITE)
+        events |= POLLOUT;
+    if (libraryWaits & MYSQL_WAIT_EXCEPT)
+        events |= POLLPRI;
+    return events;
+}
+
+int libraryEvents(short shown)
+{
+    int happened = 0;
+    if (shown & (POLLIN | POLLHUP | POLLERR))
+        happened |= MYSQL_WAIT_READ;
+    if (shown & (POLLOUT | POLLHUP | POLLERR))
+        happened |= MYSQL_WAIT_WRITE;
+    if (shown & POLLPRI)
+        happened |= MYSQL_WAIT_EXCEPT;
+    return happened;
+}
+
+// How long a stop of a given-up statement may wait to connect: the server normally takes it at once, and the
+// person who pressed "ยกเลิก" waits for it.
+constexpr int kStopConnectSeconds = 2;
+
+// A statement given up while its server could not be reached: stopped by the next statement to that server.
+struct PendingStop {
+    ConnectOptions server;
+    unsigned long threadId;
+    QString statement;
+};
+
+bool sameServer(const ConnectOptions& a, const ConnectOptions& b)
+{
+    return a.host == b.host && a.port == b.port && a.user == b.user && a.unixSocket == b.unixSocket;
+}
+
+// Several threads may use connections of their own (each one on one thread at a time).
+std::mutex s_pendingMutex;
+std::vector<PendingStop> s_pendingStops;
+std::atomic<bool> s_anyPending = false;
+
+void keepPendingStop(PendingStop stop)
+{
+    const std::lock_guard lock(s_pendingMutex);
+    s_pendingStops.push_back(std::move(stop));
+    s_anyPending = true;
+}
+
+// The stops kept for `server`, taken out of the list.
+std::vector<PendingStop> takePendingStops(const ConnectOptions& server)
+{
+    std::vector<PendingStop> taken;
+    if (!s_anyPending)
+        return taken;
+    const std::lock_guard lock(s_pendingMutex);
+    const auto ours = std::stable_partition(s_pendingStops.begin(), s_pendingStops.end(),
+                                            [&](const PendingStop& p) { return !sameServer(p.server, server); });
+    std::move(ours, s_pendingStops.end(), std::back_inserter(taken));
+    s_pendingStops.erase(ours, s_pendingStops.end());
+    s_anyPending = !s_pendingStops.empty();
+    return taken;
+}
+
+// The start of a statement as the server lists it (information_schema.processlist): without the blanks before
+// it, nor the blanks and semicolons after it, cut after `n` characters (never inside a character written as two
+// UTF-16 units).
+QString listedStart(const QString& statement, qsizetype n)
+{
+    qsizetype begin = 0, end = statement.size();
+    while (begin < end && statement[begin].isSpace())
+        ++begin;
+    while (end > begin && (statement[end - 1].isSpace() || statement[end - 1] == QLatin1Char(';')))
+        --end;
+    qsizetype cut = begin;
+    for (qsizetype count = 0; cut < end && count < n; ++count)
+        cut += statement[cut].isHighSurrogate() && cut + 1 < end ? 2 : 1;
+    return statement.mid(begin, cut - begin);
+}
+
+// Whether a statement text begins with `word` (letter case and leading blanks aside).
+bool beginsWith(const QString& sql, QLatin1String word)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    return QStringView(sql).mid(i).startsWith(word, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 Timeouts& defaultTimeouts()
@@ -161,33 +258,115 @@ void Connection::open(const ConnectOptions& options)
     unsigned writeTimeout = static_cast<unsigned>(options.writeTimeoutSeconds);
     if (writeTimeout)
         mysql_optionsv(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    // the connect runs in steps, so that its wait is told to the wait hooks; the statements after it block as ever
+    mysql_options(h, MYSQL_OPT_NONBLOCK, nullptr);
+    connect(h);
+    m_handle = h;
+    m_inTransaction = false;
+    m_tablesLocked = false;
+    m_sinceAnswer.start();
+    limitSession();
+}
+
+void Connection::connect(MYSQL* h)
+{
+    const ConnectOptions& o = m_options;
     unsigned long flags = 0;
-    if (options.foundRows)
+    if (o.foundRows)
         flags |= CLIENT_FOUND_ROWS;
-    if (options.multiStatements)
+    if (o.multiStatements)
         flags |= CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
-    const QByteArray host = options.host.toUtf8(), user = options.user.toUtf8(),
-                     password = options.password.toUtf8(), database = options.database.toUtf8(),
-                     socket = options.unixSocket.toUtf8();
-    if (!mysql_real_connect(h, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(options.port), socket.isEmpty() ? nullptr : socket.constData(),
-                            flags)) {
+    const QByteArray host = o.host.toUtf8(), user = o.user.toUtf8(), password = o.password.toUtf8(),
+                     database = o.database.toUtf8(), socket = o.unixSocket.toUtf8();
+
+    m_connecting = h;
+    m_closeAsked = false;
+    m_waiting = true;
+    const auto done = qScopeGuard([this] {
+        m_connecting = nullptr;
+        m_waiting = false;
+        endWait();
+    });
+    MYSQL* connected = nullptr;
+    int waits = mysql_real_connect_start(&connected, h, host.constData(), user.constData(), password.constData(),
+                                         database.isEmpty() ? nullptr : database.constData(),
+                                         static_cast<unsigned>(o.port), socket.isEmpty() ? nullptr : socket.constData(),
+                                         flags);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 notice = kWaitNotice;
+    while (waits != 0) {
+        // the library times its own waits (the connect timeout); it says so with MYSQL_WAIT_TIMEOUT
+        const qint64 until =
+            waits & MYSQL_WAIT_TIMEOUT ? clock.elapsed() + qint64(mysql_get_timeout_value_ms(h)) : qint64(-1);
+        short shown = 0;
+        const Waited waited = waitFor(static_cast<int>(mysql_get_socket(h)), pollEvents(waits), clock, until,
+                                      notice, shown);
+        if (waited == Waited::Ready) {
+            waits = mysql_real_connect_cont(&connected, h, libraryEvents(shown));
+            continue;
+        }
+        if (waited == Waited::TimeUp) {
+            waits = mysql_real_connect_cont(&connected, h, MYSQL_WAIT_TIMEOUT);
+            continue;
+        }
+        // given up or closed: the library ends the connect as timed out, then the handle goes
+        while (waits != 0)
+            waits = mysql_real_connect_cont(&connected, h, MYSQL_WAIT_TIMEOUT);
+        mysql_close(h);
+        const QString why = QStringLiteral("given up after %1 ms while connecting").arg(clock.elapsed());
+        if (waited == Waited::GivenUp && o.stopGivenUp)
+            throw Error(QStringLiteral("Query execution was interrupted (%1)").arg(why), ER_QUERY_INTERRUPTED,
+                        QStringLiteral("70100"));
+        throw Error(QStringLiteral("Lost connection to server (%1)").arg(why), CR_SERVER_LOST, QStringLiteral("HY000"));
+    }
+    if (!connected) {
         Error e(QString::fromUtf8(mysql_error(h)), mysql_errno(h), QString::fromLatin1(mysql_sqlstate(h)));
         mysql_close(h);
         throw e;
     }
-    m_handle = h;
-    m_inTransaction = false;
+}
+
+void Connection::limitSession()
+{
+    m_sessionIdleSeconds = 0;
+    QStringList limits;
+    if (m_options.idleSeconds > 0)
+        limits << QStringLiteral("wait_timeout = %1").arg(m_options.idleSeconds);
+    if (m_options.lockWaitSeconds > 0)
+        limits << QStringLiteral("lock_wait_timeout = %1").arg(m_options.lockWaitSeconds);
+    // Not statements of the caller's: the monitor does not hear of them. A server that lacks a variable (an old
+    // MySQL has no lock_wait_timeout) keeps its own limit for it.
+    const auto set = [this](const QStringList& some) {
+        const QByteArray text = (QStringLiteral("SET SESSION ") + some.join(QStringLiteral(", "))).toUtf8();
+        const auto ended = qScopeGuard([this] { endWait(); });
+        if (mysql_send_query(m_handle, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            fail(QString::fromUtf8(text));
+        awaitAnswer([&] { return QString::fromUtf8(text); });
+        if (mysql_read_query_result(m_handle) == 0)
+            return true;
+        if (mysql_errno(m_handle) != ER_UNKNOWN_SYSTEM_VARIABLE)
+            fail(QString::fromUtf8(text));
+        return false;
+    };
+    if (limits.isEmpty() || set(limits)) {
+        m_sessionIdleSeconds = m_options.idleSeconds;
+        return;
+    }
+    if (limits.size() > 1 && m_options.idleSeconds > 0 && set({limits.first()}))
+        m_sessionIdleSeconds = m_options.idleSeconds;
 }
 
 void Connection::close()
 {
+    if (m_connecting)
+        m_closeAsked = true; // open() ends its wait and gives up
     if (m_handle) {
         mysql_close(m_handle);
         m_handle = nullptr;
     }
     m_inTransaction = false;
+    m_tablesLocked = false;
 }
 
 void Connection::reopen()
@@ -207,14 +386,67 @@ void Connection::refuseWhileWaiting() const
                     CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("HY000"));
 }
 
+bool Connection::holdsSession() const
+{
+    return m_inTransaction || m_tablesLocked || (m_handle && (m_handle->server_status & SERVER_STATUS_IN_TRANS));
+}
+
+bool Connection::endedByServer() const
+{
+    // Between statements the server sends nothing: whatever there is to read is the end of the connection (or
+    // the last words before it).
+    pollfd socket{static_cast<int>(mysql_get_socket(m_handle)), POLLIN, 0};
+    if (::poll(&socket, 1, 0) != 0)
+        return true;
+    // it is about to end it: a statement sent now might arrive just after
+    return m_sessionIdleSeconds >= 2 && m_sinceAnswer.elapsed() >= qint64(m_sessionIdleSeconds - 1) * 1000;
+}
+
 MYSQL* Connection::checkedHandle()
 {
     refuseWhileWaiting();
-    // A connection that was lost is opened again on its next use, as long as no transaction was open on it
-    // (the server rolled that back, and the caller has to know).
+    // A connection that the server ended is opened again, unless the caller's transaction or table lock went
+    // with it: then the statement fails as lost, as the caller has to know.
+    if (m_handle && m_started.isEmpty() && !holdsSession() && endedByServer())
+        close();
     if (!m_handle)
         reopen();
+    sendPendingStops();
     return m_handle;
+}
+
+void Connection::sendPendingStops()
+{
+    std::vector<PendingStop> stops = takePendingStops(m_options);
+    for (auto it = stops.begin(); it != stops.end(); ++it) {
+        try {
+            // Only the statement given up is stopped: a server that restarted meanwhile may have given its
+            // thread number to another connection.
+            const QString start = listedStart(it->statement, 100);
+            const QString running =
+                QStringLiteral("select count(*) from information_schema.processlist where id = %1"
+                               " and left(info, char_length(%2)) = %2")
+                    .arg(it->threadId)
+                    .arg(quoted(start));
+            if (query(running).text(0, 0) != QLatin1String("0"))
+                execute(QStringLiteral("KILL QUERY %1").arg(it->threadId));
+        } catch (const Error& e) {
+            if (!e.isConnectionLost())
+                continue; // it ended meanwhile (no such thread): nothing to stop
+            // away again: the stops not sent wait for the next statement, and this one fails as it would
+            for (; it != stops.end(); ++it)
+                keepPendingStop(std::move(*it));
+            throw;
+        }
+    }
+}
+
+void Connection::noteTableLocks(const QString& sql, bool succeeded)
+{
+    if (beginsWith(sql, QLatin1String("LOCK TABLE")))
+        m_tablesLocked = succeeded; // a LOCK TABLES that fails has released the locks held before it
+    else if (beginsWith(sql, QLatin1String("UNLOCK TABLE")))
+        m_tablesLocked = false;
 }
 
 void Connection::fail(const QString& sql)
@@ -226,10 +458,41 @@ void Connection::fail(const QString& sql)
         mysql_close(m_handle);
         m_handle = nullptr;
         m_inTransaction = false;
+        m_tablesLocked = false;
         if (m_options.stopGivenUp)
-            stopOnServer(thread); // the library gave up (its own read timeout in the middle of the rows)
+            stopOnServer(thread, sql); // the library gave up (its own read timeout in the middle of the rows)
     }
     throw e;
+}
+
+Connection::Waited Connection::waitFor(int fd, short events, const QElapsedTimer& clock, qint64 untilMs,
+                                      qint64& notice, short& shown)
+{
+    // The hooks hear of the wait on every half second, however long they took the last time: a hook that lets
+    // the windows work until its next turn leaves no gap in which they freeze.
+    for (;;) {
+        const qint64 now = clock.elapsed();
+        if (untilMs >= 0 && now >= untilMs)
+            return Waited::TimeUp;
+        const qint64 until = untilMs < 0 ? notice : std::min(notice, untilMs);
+        pollfd ready{fd, events, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<qint64>(until - now, 0)));
+        if (polled > 0 || (polled < 0 && errno != EINTR)) {
+            shown = polled > 0 ? ready.revents : short(POLLERR);
+            return Waited::Ready; // the library reads and tells what it was
+        }
+        const qint64 at = clock.elapsed();
+        if (polled < 0 || at < notice || (untilMs >= 0 && at >= untilMs))
+            continue; // interrupted, too early to tell, or the time is up (told above)
+        notice = (at / kWaitNotice + 1) * kWaitNotice;
+        m_waitTold = true;
+        const auto hook = waitHooks().waiting; // a copy: the hook may set other hooks while it runs
+        const bool goOn = !hook || hook(*this, static_cast<int>(at));
+        if (m_connecting ? m_closeAsked : !m_handle)
+            return Waited::Closed;
+        if (!goOn)
+            return Waited::GivenUp;
+    }
 }
 
 void Connection::awaitAnswer(const std::function<QString()>& sql)
@@ -237,39 +500,29 @@ void Connection::awaitAnswer(const std::function<QString()>& sql)
     // The library would wait as long, but without a word: polling the socket first lets the wait hooks show
     // that the program waits, and lets them give the statement up. Nothing is read here, so the library
     // finds the answer as the server sent it.
-    const pollfd socket{static_cast<int>(mysql_get_socket(m_handle)), POLLIN, 0};
-    if (socket.fd < 0)
+    const int socket = static_cast<int>(mysql_get_socket(m_handle));
+    if (socket < 0)
         return;
     m_waiting = true;
     const auto done = qScopeGuard([this] { m_waiting = false; });
     const qint64 limit = m_options.readTimeoutSeconds > 0 ? qint64(m_options.readTimeoutSeconds) * 1000 : -1;
     QElapsedTimer clock;
     clock.start();
-    // The hooks hear of the wait on every half second, however long they took the last time: a hook that lets
-    // the windows work until its next turn leaves no gap in which they freeze.
     qint64 notice = kWaitNotice;
-    for (;;) {
-        const qint64 now = clock.elapsed();
-        if (limit >= 0 && now >= limit)
-            giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds), false);
-        const qint64 until = limit < 0 ? notice : std::min(notice, limit);
-        pollfd ready = socket;
-        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<qint64>(until - now, 0)));
-        if (polled > 0 || (polled < 0 && errno != EINTR))
-            return; // the answer, the end of the connection or a broken socket: the library reads and tells
-        const qint64 at = clock.elapsed();
-        if (polled < 0 || at < notice || (limit >= 0 && at >= limit))
-            continue; // interrupted, too early to tell, or the time is up (given up above)
-        notice = (at / kWaitNotice + 1) * kWaitNotice;
-        m_waitTold = true;
-        const auto hook = waitHooks().waiting; // a copy: the hook may set other hooks while it runs
-        const bool goOn = !hook || hook(*this, static_cast<int>(at));
-        if (!m_handle)
-            throw Error(QStringLiteral("the connection %1 was closed while its statement waited").arg(m_name),
-                        CR_SERVER_LOST, QStringLiteral("HY000"), sql());
-        if (!goOn)
-            giveUp(sql(), QStringLiteral("given up after %1 ms").arg(clock.elapsed()), true);
+    short shown = 0;
+    switch (waitFor(socket, POLLIN, clock, limit, notice, shown)) {
+    case Waited::Ready:
+        m_sinceAnswer.start();
+        return;
+    case Waited::TimeUp:
+        giveUp(sql(), QStringLiteral("no answer within %1 s").arg(m_options.readTimeoutSeconds), false);
+    case Waited::GivenUp:
+        giveUp(sql(), QStringLiteral("given up after %1 ms").arg(clock.elapsed()), true);
+    case Waited::Closed:
+        break;
     }
+    throw Error(QStringLiteral("the connection %1 was closed while its statement waited").arg(m_name), CR_SERVER_LOST,
+                QStringLiteral("HY000"), sql());
 }
 
 void Connection::giveUp(const QString& sql, const QString& why, bool asked)
@@ -280,9 +533,16 @@ void Connection::giveUp(const QString& sql, const QString& why, bool asked)
     mysql_close(m_handle);
     m_handle = nullptr;
     m_inTransaction = false;
+    m_tablesLocked = false;
     if (m_options.stopGivenUp) {
-        stopOnServer(thread);
-        // the person waiting gave it up: a statement stopped, as the server itself says of one it was told to kill
+        const bool stopped = stopOnServer(thread, sql);
+        // the person waiting gave it up: a statement stopped, as the server itself says of one it was told to
+        // kill; or, with the server away, one that may still run there until the stop reaches it
+        if (asked && !stopped)
+            throw Error(QStringLiteral("Query execution was given up (%1), but the server could not be reached to stop"
+                                       " it; it is stopped once the server answers again")
+                            .arg(why),
+                        kGivenUpNotStopped, QStringLiteral("70100"), sql);
         if (asked)
             throw Error(QStringLiteral("Query execution was interrupted (%1)").arg(why), ER_QUERY_INTERRUPTED,
                         QStringLiteral("70100"), sql);
@@ -291,22 +551,36 @@ void Connection::giveUp(const QString& sql, const QString& why, bool asked)
                 QStringLiteral("HY000"), sql);
 }
 
-void Connection::stopOnServer(unsigned long threadId) const
+bool Connection::stopOnServer(unsigned long threadId, const QString& sql) const
 {
     if (threadId == 0)
-        return;
+        return true;
     ConnectOptions options = m_options;
     options.stopGivenUp = false;
     options.multiStatements = false;
-    options.readTimeoutSeconds = std::max(options.connectTimeoutSeconds, 1); // a server that is away is left soon
+    // a server that is away is left soon
+    options.connectTimeoutSeconds = std::clamp(options.connectTimeoutSeconds, 1, kStopConnectSeconds);
+    options.readTimeoutSeconds = options.connectTimeoutSeconds;
+    options.idleSeconds = 0;
+    options.lockWaitSeconds = 0;
     Connection stopper(m_name + QStringLiteral(" (stop)"));
     stopper.setMonitor(m_monitor);
     try {
         stopper.open(options);
-        stopper.execute(QStringLiteral("KILL QUERY %1").arg(threadId));
     } catch (const Error&) {
-        // the server is away, or the statement has ended already (an unknown thread): nothing runs to stop
+        keepPendingStop({m_options, threadId, sql});
+        return false;
     }
+    try {
+        stopper.execute(QStringLiteral("KILL QUERY %1").arg(threadId));
+    } catch (const Error& e) {
+        if (e.isConnectionLost()) {
+            keepPendingStop({m_options, threadId, sql});
+            return false;
+        }
+        // an unknown thread: the statement has ended already, nothing runs to stop
+    }
+    return true;
 }
 
 void Connection::endWait()
@@ -325,7 +599,9 @@ void Connection::send(const QString& sql, const QByteArray& text)
     if (mysql_send_query(h, text.constData(), static_cast<unsigned long>(text.size())) != 0)
         fail(sql);
     awaitAnswer([&] { return sql; });
-    if (mysql_read_query_result(h) != 0)
+    const bool answered = mysql_read_query_result(h) == 0;
+    noteTableLocks(sql, answered);
+    if (!answered)
         fail(sql);
 }
 
@@ -525,7 +801,9 @@ unsigned long Connection::serverThreadId() const
 
 int Connection::socketDescriptor() const
 {
-    return m_handle ? static_cast<int>(mysql_get_socket(m_handle)) : -1;
+    if (MYSQL* h = m_handle ? m_handle : m_connecting)
+        return static_cast<int>(mysql_get_socket(h));
+    return -1;
 }
 
 QString Connection::escape(QStringView value)

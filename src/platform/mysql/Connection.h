@@ -5,6 +5,7 @@
 #include "mysql/Error.h"
 #include "mysql/Result.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +20,17 @@ namespace mysql {
 // seconds; 0 waits for ever. The read timeout bounds the wait for each answer of the server. Saves, page loads
 // and look-ups wait the interactive time at most; reports and the other statements that send nothing until they
 // are done (a report over a year of a hospital's visits) run on a connection of their own with the long time.
+// The last two are asked of the server for the connection's session (0 keeps the server's own): how long it
+// keeps a connection that sends nothing (wait_timeout), so that a computer that stops answering while it holds a
+// lock is given up soon, and how long a statement waits for a table lock (lock_wait_timeout), which stays below
+// the read timeout so that the server ends such a wait before the program gives the statement up.
 struct Timeouts {
     int connectSeconds = 10;
     int readSeconds = 30;
     int writeSeconds = 30;
     int longReadSeconds = 300;
+    int idleSeconds = 60;
+    int lockWaitSeconds = 10;
 };
 // The timeouts every ConnectOptions made from now on starts with; a test that suspends its server shortens them.
 Timeouts& defaultTimeouts();
@@ -44,15 +51,21 @@ struct ConnectOptions {
     int connectTimeoutSeconds = defaultTimeouts().connectSeconds;
     int readTimeoutSeconds = defaultTimeouts().readSeconds;
     int writeTimeoutSeconds = defaultTimeouts().writeSeconds;
+        // What the server is asked for the session (see Timeouts); 0 keeps the server's own.
+    int idleSeconds = defaultTimeouts().idleSeconds;
+    int lockWaitSeconds = defaultTimeouts().lockWaitSeconds;
     // A statement given up (its read timeout passed, or the wait hook said so) is stopped on the server with
-    // KILL QUERY from a connection of its own, so that the server stops computing an answer nobody reads.
+    // KILL QUERY from a connection of its own, so that the server stops computing an answer nobody reads. When
+    // the server cannot be reached for it, the stop is sent by the next statement of any connection to that
+    // server, once it answers again.
     bool stopGivenUp = false;
 };
 
 class Connection;
 // Told about the statements that wait for the server, on the thread that waits: waiting() once a statement has
 // waited kWaitNotice without an answer and then at each further multiple of kWaitNotice, with the time waited so
-// far; ended() once such a statement is over (answered, failed or given up). waiting() may itself take up to
+// far; ended() once such a statement is over (answered, failed or given up). Opening a connection is such a wait
+// too (the new connection of a statement whose server is away). waiting() may itself take up to
 // kWaitNotice (letting the windows work while it watches the connection's socket) without delaying its next
 // call. waiting() returning false gives the statement up: as its read timeout would (a lost connection), or, on
 // a connection that stops what it gives up, as a statement stopped on the server (ER_QUERY_INTERRUPTED, "Query
@@ -78,9 +91,12 @@ public:
 
     const QString& name() const { return m_name; }
 
-    // Opens with `options` (closing first when open); throws Error with the server's message on failure.
+    // Opens with `options` (closing first when open) and asks the server for the session's limits; throws Error
+    // with the server's message on failure. The wait for the server is told to the wait hooks, which may give it
+    // up, as a statement's is.
     void open(const ConnectOptions& options);
-    // Closing while a statement waits (from an event the wait hooks let through) makes that statement fail.
+    // Closing while a statement waits (from an event the wait hooks let through) makes that statement fail, and
+    // while open() waits for the server, that open().
     void close();
     bool isOpen() const { return m_handle != nullptr; }
     const ConnectOptions& options() const { return m_options; }
@@ -95,6 +111,13 @@ public:
     // event that the wait hooks let through, is refused with Error CR_COMMANDS_OUT_OF_SYNC ("the connection ...
     // is busy with another statement"); the waiting one goes on as if nothing had been asked.
     bool isWaiting() const { return m_waiting; }
+
+    // Before each statement, a connection that the server has ended (it restarted, killed the connection, or
+    // dropped it after its wait_timeout without a statement) is opened again with its options, so the statement
+    // runs; nothing that was sent is ever sent again. Not while the caller holds the session: inside a
+    // transaction or a LOCK TABLES (the server rolled the one back and released the other), the statement fails
+    // as lost, and the one after it opens a new connection.
+    bool holdsSession() const;
 
     // Runs one statement and returns the affected rows (for a SELECT: the rows read, which are discarded).
     quint64 execute(const QString& sql);
@@ -115,7 +138,8 @@ public:
 
     quint64 lastInsertId() const;
     unsigned long serverThreadId() const;
-    // The socket to the server, for a wait hook that watches it for the answer; -1 when closed.
+    // The socket to the server, for a wait hook that watches it for the answer (while open() waits, the socket
+    // being connected); -1 when closed.
     int socketDescriptor() const;
 
     // escape() of Escape.h; here for the callers that hold a connection.
@@ -136,16 +160,35 @@ private:
     MYSQL* checkedHandle();
     // Throws the refusal of a statement asked for while another waits.
     void refuseWhileWaiting() const;
+    // Connects `h` with the options, telling the wait hooks while the server is awaited.
+    void connect(MYSQL* h);
+    // Asks the server for the session's limits of the options.
+    void limitSession();
+    // Whether the server has ended the open connection while no statement was under way, as far as can be told
+    // without asking it: the socket has something to read (its end), or the connection sat longer than the
+    // session's wait_timeout.
+    bool endedByServer() const;
+    // Sends the stops kept for statements of this connection's server given up while it was away.
+    void sendPendingStops();
+    // Keeps track of LOCK TABLES and UNLOCK TABLES.
+    void noteTableLocks(const QString& sql, bool succeeded);
     void send(const QString& sql, const QByteArray& text);
     [[noreturn]] void fail(const QString& sql);
     void drainMoreResults(const QString& sql);
+    enum class Waited { Ready, TimeUp, GivenUp, Closed };
+    // Waits until `fd` shows one of `events` (poll's; what it showed in `shown`), or the time on `clock` reaches
+    // `untilMs` (-1: no limit), telling the wait hooks on every half second, counted by `notice`. GivenUp: a hook
+    // said so; Closed: the connection was closed meanwhile.
+    Waited waitFor(int fd, short events, const QElapsedTimer& clock, qint64 untilMs, qint64& notice, short& shown);
     // Waits for the answer to the statement just sent, telling the wait hooks; gives the statement up (closes
     // the connection, stops it on the server when the options say so, and throws) when no answer comes within
     // the read timeout or the hooks ask for it.
     void awaitAnswer(const std::function<QString()>& sql);
     // `asked`: the wait hooks gave it up, not the read timeout.
     [[noreturn]] void giveUp(const QString& sql, const QString& why, bool asked);
-    void stopOnServer(unsigned long threadId) const;
+    // Stops the statement `sql` of the server's thread `threadId`; false when the server could not be reached,
+    // and the stop is kept for the next statement to that server.
+    bool stopOnServer(unsigned long threadId, const QString& sql) const;
     // Tells the wait hooks that the statement they were told of is over.
     void endWait();
     template <typename SqlText>
@@ -155,7 +198,12 @@ private:
     ConnectOptions m_options;
     bool m_configured = false;
     bool m_inTransaction = false;
+    bool m_tablesLocked = false;
     MYSQL* m_handle = nullptr;
+    MYSQL* m_connecting = nullptr; // the handle open() waits on
+    bool m_closeAsked = false;     // close() was called while open() waited
+    int m_sessionIdleSeconds = 0;  // the server's wait_timeout for this session, when it took ours
+    QElapsedTimer m_sinceAnswer;   // since the server last answered on this connection
     Monitor m_monitor;
     QByteArray m_started; // the statement start() sent, for finish()'s error
     bool m_waitTold = false; // the wait hooks were told that the statement under way waits

@@ -8,6 +8,11 @@
 
 namespace mysql {
 
+// The code of a statement that the person gave up (see WaitHooks) whose stop could not reach the server, which is
+// away: the statement may still run there once the server goes on, and it is stopped as soon as the server
+// answers again. A number of this layer's own, outside the server's and the client library's.
+inline constexpr unsigned kGivenUpNotStopped = 9001;
+
 class Error : public std::runtime_error {
 public:
     // `message` is what what() returns; the statement is kept apart so that messages stay readable.
