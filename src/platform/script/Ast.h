@@ -176,7 +176,7 @@ enum class ExprKind : std::uint8_t {
     As,            // a as class
     ClassRef,      // a script class used as a value
     MethodPointer, // routine bound to Self (or to `a`): an event handler
-    Inherited,     // inherited call of `routine` (null: nothing to call)
+    Inherited,     // inherited call of `name` on a host class (a script class's method is a CallRoutine)
 };
 
 // A with-object the Dynamic node tries, and where it sits.
@@ -194,6 +194,7 @@ struct Expr {
     bool inPlace = false;     // Index: one index, over a variable, that reads variables only: the item is read
                               // where it lies, without holding the array
     bool openArray = false;   // Index: over an open-array parameter, whose first index counts from 0
+    bool noDispatch = false;  // CallRoutine: an inherited call, which runs `routine` even when it is virtual
     int line = 0;
     int column = 0;
     int slot = 0;

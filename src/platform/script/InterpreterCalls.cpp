@@ -183,8 +183,6 @@ Value Machine::evalInherited(const Expr& e, Frame& f)
 {
     const Value self = frameAt(f, e.depth).vars[e.slot];
     Arguments args = hostArguments(e.args, f);
-    if (e.routine)
-        return methodCall(self, *e.routine, args);
     // The base is a class of the host: its method of that name, when it has one (inherited Create does nothing).
     if (Instance* inst = self.instance(); inst && inst->base && e.hasParens && !isBuiltinMember(e.name, "Create")
         && !isBuiltinMember(e.name, "Destroy")) {
@@ -462,7 +460,7 @@ Value Machine::callRoutine(const Expr& call, Frame& f)
         } else if (!self.instance()) {
             fail(QStringLiteral("Access violation: method '%1' called on %2").arg(r->name, self.typeName()),
                   "EAccessViolation");
-        } else if (r->isVirtual) {
+        } else if (r->isVirtual && !call.noDispatch) {
             r = self.instance()->decl->findMethod(r->name);
         }
         if (r->builtin != Builtin::None) {

@@ -632,6 +632,8 @@ ExprPtr Parser::setConstructor()
 }
 
 // inherited -> INHERITED [ name [ '(' arguments ')' ] ]
+// A method of a script class is called as it is declared in the ancestor, never through the object's class, so
+// that an override may call what it overrides. A host class's method (TForm's) is looked up when it runs.
 ExprPtr Parser::inheritedCall()
 {
     const Token at = m_token;
@@ -639,18 +641,20 @@ ExprPtr Parser::inheritedCall()
     if (m_routines.empty() || !context().routine->owner)
         failAt(at.line, at.column, QStringLiteral("'inherited' outside a method"));
     const Routine* current = context().routine;
-    auto e = std::make_unique<Expr>(ExprKind::Inherited, at.line, at.column);
     QString methodName = current->name;
     const bool named = check(Tok::Identifier);
     if (named)
         methodName = identifier().text;
     const ClassDecl* base = current->owner->base;
-    e->routine = base ? base->findMethod(methodName) : nullptr;
+    const Routine* ancestor = base ? base->findMethod(methodName) : nullptr;
+    auto e = std::make_unique<Expr>(ancestor ? ExprKind::CallRoutine : ExprKind::Inherited, at.line, at.column);
+    e->routine = ancestor;
+    e->noDispatch = true;
     e->depth = currentLevel() - context().selfLevel;
     e->slot = context().selfSlot;
     e->name = methodName;
     if (named && check(Tok::LParen)) {
-        e->args = arguments(e->routine, nullptr);
+        e->args = arguments(ancestor, nullptr);
         e->hasParens = true;
     } else if (!named) {
         // `inherited;` passes the method's own parameters on
@@ -663,8 +667,12 @@ ExprPtr Parser::inheritedCall()
         }
         e->hasParens = true;
     }
-    if (e->routine)
-        e->type = e->routine->result;
+    if (ancestor) {
+        e->type = ancestor->result;
+        if (ancestor->builtin == Builtin::None)
+            checkArgumentCount(e->args, ancestor->minArgs(), int(ancestor->params.size()),
+                               base->name + QLatin1Char('.') + ancestor->name, at.line, at.column);
+    }
     return postfix(std::move(e));
 }
 
