@@ -59,8 +59,9 @@ Value defaultComposite(const TypeDesc* t)
 {
     switch (t->kind) {
     case TypeKind::String:
-    case TypeKind::Char:
         return QString();
+    case TypeKind::Char:
+        return QString(QChar(0)); // #0, whose Ord is 0
     case TypeKind::DateTime:
         return Value::dateTime(0);
     case TypeKind::StaticArray: {
@@ -93,6 +94,31 @@ Value defaultComposite(const TypeDesc* t)
         break;
     }
     return {};
+}
+
+qint64 defaultHeapBytes(const TypeDesc* t)
+{
+    constexpr qint64 kPart = 64; // a shared part's bookkeeping and the allocator's
+    if (!t)
+        return 0;
+    switch (t->kind) {
+    case TypeKind::StaticArray:
+        // the parser keeps a static array's cells below 2^24, nested arrays and records counted in: no overflow
+        return kPart + qint64(sizeof(ArrayData))
+            + (t->high - t->low + 1) * (qint64(sizeof(Value)) + defaultHeapBytes(t->element));
+    case TypeKind::Record: {
+        qint64 bytes = kPart + qint64(sizeof(RecordData));
+        for (const FieldDecl& field : t->fields)
+            bytes += qint64(sizeof(Value)) + defaultHeapBytes(field.type);
+        return bytes;
+    }
+    case TypeKind::DynArray:
+        return kPart + qint64(sizeof(ArrayData));
+    case TypeKind::Set:
+        return kPart + qint64(sizeof(SetData));
+    default:
+        return 0;
+    }
 }
 
 std::vector<Value> defaultFieldsOf(const std::vector<FieldDecl>& fields)

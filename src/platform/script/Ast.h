@@ -63,10 +63,13 @@ struct TypeDesc {
     bool isOrdinalScalar() const;
 };
 
-// The value a variable of type `t` starts with: 0, '', False, an empty set, nil, a record of such fields, a static
+// The value a variable of type `t` starts with: 0, '', #0, False, an empty set, nil, a record of such fields, a static
 // array of such items, an empty dynamic array; Unassigned for a Variant or an unknown type (null). The numbers are
 // answered inline, as every call fills its locals with them.
 Value defaultComposite(const TypeDesc* t);
+// The heap memory a new variable of type `t` takes besides its Value (a record's fields, a static array's items):
+// what SetLength measures before it makes items.
+qint64 defaultHeapBytes(const TypeDesc* t);
 // The fields of a new record or object: each the value a variable of its type starts with.
 std::vector<Value> defaultFieldsOf(const std::vector<FieldDecl>& fields);
 inline Value defaultValueOf(const TypeDesc* t)

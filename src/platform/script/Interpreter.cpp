@@ -204,6 +204,10 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         }
     } catch (const ScriptError& e) {
         positionAt(e, s, f);
+    } catch (const std::bad_alloc&) {
+        positionAt(outOfMemoryError(), s, f);
+    } catch (const std::length_error&) {
+        positionAt(outOfMemoryError(), s, f);
     }
     return Flow::Normal;
 }
@@ -230,8 +234,13 @@ Flow Machine::execAppend(const Stmt& s, Frame& f)
     Value& slot = f.vars[s.slot];
     size_t k = 0;
     if (slot.isString()) {
-        for (; k < s.parts.size() && values[k].isString(); ++k)
-            slot.rawString().append(values[k].rawString());
+        for (; k < s.parts.size() && values[k].isString(); ++k) {
+            QString& text = slot.rawString();
+            const qsizetype length = text.size() + values[k].rawString().size();
+            if (length > text.capacity())
+                ensureRoomForItems(length, sizeof(QChar));
+            text.append(values[k].rawString());
+        }
     }
     if (k < s.parts.size()) {
         Value sum = slot;
@@ -363,6 +372,10 @@ Flow Machine::execTryExcept(const Stmt& s, Frame& f)
         caught = e.hasPosition() ? e : e.at(sourceOf(f), s.line, s.column);
     } catch (const std::runtime_error& e) {
         caught = ScriptError(QString::fromUtf8(e.what())).at(sourceOf(f), s.line, s.column);
+    } catch (const std::bad_alloc&) { // from a statement run without exec() (an integer assignment)
+        caught = outOfMemoryError().at(sourceOf(f), s.line, s.column);
+    } catch (const std::length_error&) {
+        caught = outOfMemoryError().at(sourceOf(f), s.line, s.column);
     }
     const ScriptError& error = *caught;
     const ClassDecl* errorClass = error.object() && error.object()->instance()
@@ -892,7 +905,7 @@ Host* Interpreter::host() const
 
 void Interpreter::run()
 {
-    m_machine->run();
+    outOfMemoryAsError([&] { m_machine->run(); });
 }
 
 Value Interpreter::call(const QString& routine, ValueList& args)
@@ -901,8 +914,10 @@ Value Interpreter::call(const QString& routine, ValueList& args)
     if (!r)
         throw ScriptError(QStringLiteral("the script has no routine '%1'").arg(routine),
                           QStringLiteral("EScriptError"));
-    m_machine->initializeUnits(true);
-    return m_machine->call(*r, args, {});
+    return outOfMemoryAsError([&] {
+        m_machine->initializeUnits(true);
+        return m_machine->call(*r, args, {});
+    });
 }
 
 Value Interpreter::call(const QString& routine, ValueList&& args)
@@ -928,17 +943,17 @@ bool Interpreter::setGlobal(const QString& name, const Value& value)
 
 Value Interpreter::createFormObject(std::shared_ptr<HostObject> form, const QString& className)
 {
-    return m_machine->createFormObject(std::move(form), className);
+    return outOfMemoryAsError([&] { return m_machine->createFormObject(std::move(form), className); });
 }
 
 Value Interpreter::callMethod(const Value& object, const QString& method, ValueList args)
 {
-    return m_machine->callMethod(object, method, args);
+    return outOfMemoryAsError([&] { return m_machine->callMethod(object, method, args); });
 }
 
 Value Interpreter::callEvent(const Value& object, const QString& method, ValueList& args)
 {
-    return m_machine->callMethod(object, method, args);
+    return outOfMemoryAsError([&] { return m_machine->callMethod(object, method, args); });
 }
 
 Value Interpreter::invoke(const Value& method, ValueList args)
@@ -953,7 +968,7 @@ Value Interpreter::invoke(const Value& method, ValueList args)
                           QStringLiteral("EScriptError"));
     if (args.size() > m->routine->params.size())
         args.resize(m->routine->params.size());
-    return machine->call(*m->routine, args, m->self);
+    return outOfMemoryAsError([&] { return machine->call(*m->routine, args, m->self); });
 }
 
 std::mt19937_64& Interpreter::random()

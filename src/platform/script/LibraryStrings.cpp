@@ -3,6 +3,7 @@
 
 #include "script/Ast.h"
 #include "script/Format.h"
+#include "script/MemoryRoom.h"
 #include "script/Operators.h"
 #include "script/ScriptError.h"
 
@@ -12,10 +13,6 @@
 namespace script {
 
 namespace {
-
-// The most items (or characters) SetLength gives. More is refused as an allocation that fails, before the
-// program asks the system for memory it would be ended for touching (two gigabytes of array items).
-constexpr qint64 kMostItems = qint64(1) << 27;
 
 [[noreturn]] void convertError(const QString& message)
 {
@@ -58,6 +55,14 @@ QString trimRight(const QString& s)
     return s.left(n);
 }
 
+// A count of characters as a string's size: a count that no string could hold is an error, never a smaller count.
+qsizetype textLength(qint64 count)
+{
+    const qint64 n = std::max<qint64>(0, count);
+    ensureRoomForItems(n, sizeof(QChar));
+    return qsizetype(n);
+}
+
 // Values from an ordinal step: characters stay characters.
 Value stepOrdinal(const Value& v, qint64 delta)
 {
@@ -92,8 +97,8 @@ const LibraryEntry kStrings[] = {
      }},
     {"IntToHex", 1, 2, 0,
      +[](CallArgs& a) -> Value {
-         return QString::number(quint64(a.integer(0)), 16).toUpper().rightJustified(int(a.has(1) ? a.integer(1) : 0),
-                                                                                     QLatin1Char('0'));
+         return QString::number(quint64(a.integer(0)), 16).toUpper().rightJustified(
+             textLength(a.has(1) ? a.integer(1) : 0), QLatin1Char('0'));
      }},
     {"FloatToStr", 1, 1, 0, +[](CallArgs& a) -> Value { return floatToStr(a.real(0)); }},
     {"CurrToStr", 1, 1, 0, +[](CallArgs& a) -> Value { return floatToStr(a.real(0)); }},
@@ -164,18 +169,18 @@ const LibraryEntry kStrings[] = {
     {"Pos", 2, 3, 0,
      +[](CallArgs& a) -> Value {
          const qint64 from = a.has(2) ? std::max<qint64>(1, a.integer(2)) : 1;
-         const QString sub = a.string(0);
-         if (sub.isEmpty())
+         const QString sub = a.string(0), s = a.string(1);
+         if (sub.isEmpty() || from > s.size())
              return 0;
-         return qint64(a.string(1).indexOf(sub, int(from - 1)) + 1);
+         return qint64(s.indexOf(sub, qsizetype(from - 1)) + 1);
      }},
     {"PosEx", 2, 3, 0,
      +[](CallArgs& a) -> Value {
          const qint64 from = a.has(2) ? a.integer(2) : 1;
-         const QString sub = a.string(0);
-         if (sub.isEmpty() || from < 1)
+         const QString sub = a.string(0), s = a.string(1);
+         if (sub.isEmpty() || from < 1 || from > s.size())
              return 0;
-         return qint64(a.string(1).indexOf(sub, int(from - 1)) + 1);
+         return qint64(s.indexOf(sub, qsizetype(from - 1)) + 1);
      }},
     {"AnsiPos", 2, 2, 0,
      +[](CallArgs& a) -> Value {
@@ -188,7 +193,7 @@ const LibraryEntry kStrings[] = {
          Value& target = a.out(0);
          const qint64 n = std::max<qint64>(0, a.integer(1));
          if (n > kMostItems)
-             throw ScriptError(QStringLiteral("Out of memory"), QStringLiteral("EOutOfMemory"));
+             throwOutOfMemory();
          if (ArrayData* arr = target.arrayData()) {
              if (arr->isStatic)
                  throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));
@@ -197,6 +202,7 @@ const LibraryEntry kStrings[] = {
                  return {};
              }
              // new items start as a variable of their type does: a record has its fields, a number is 0
+             ensureRoomForItems(n, qint64(sizeof(Value)) + defaultHeapBytes(arr->element));
              arr->items.reserve(size_t(n));
              const Value item = defaultValueOf(arr->element);
              const bool own = item.kind() == Kind::Array || item.kind() == Kind::Record; // not shared between items
@@ -205,14 +211,15 @@ const LibraryEntry kStrings[] = {
              return {};
          }
          if (target.isUnassigned()) {
+             ensureRoomForItems(n, sizeof(Value));
              target = Value::array(std::vector<Value>(size_t(n)));
              return {};
          }
          QString s = target.toString();
          if (n < s.size())
-             s.truncate(int(n));
+             s.truncate(qsizetype(n));
          else
-             s += QString(int(n - s.size()), QLatin1Char(' '));
+             s += QString(textLength(n) - s.size(), QLatin1Char(' '));
          target = s;
          return {};
      }},
@@ -317,13 +324,28 @@ const LibraryEntry kStrings[] = {
     {"StringOfChar", 2, 2, 0,
      +[](CallArgs& a) -> Value {
          const QString c = a.string(0);
-         return c.isEmpty() ? QString() : QString(int(std::max<qint64>(0, a.integer(1))), c[0]);
+         const qsizetype n = textLength(a.integer(1));
+         return c.isEmpty() ? QString() : QString(n, c[0]);
      }},
     {"DupeString", 2, 2, 0,
-     +[](CallArgs& a) -> Value { return a.string(0).repeated(int(std::max<qint64>(0, a.integer(1)))); }},
-    {"LeftStr", 2, 2, 0, +[](CallArgs& a) -> Value { return a.string(0).left(int(std::max<qint64>(0, a.integer(1)))); }},
+     +[](CallArgs& a) -> Value {
+         const QString s = a.string(0);
+         const qint64 times = std::max<qint64>(0, a.integer(1));
+         if (s.isEmpty() || times == 0)
+             return QString();
+         textLength(times > kMostItems ? times : times * s.size()); // both at most 2^27: no overflow
+         return s.repeated(qsizetype(times));
+     }},
+    {"LeftStr", 2, 2, 0,
+     +[](CallArgs& a) -> Value {
+         const QString s = a.string(0);
+         return s.left(qsizetype(std::clamp<qint64>(a.integer(1), 0, s.size())));
+     }},
     {"RightStr", 2, 2, 0,
-     +[](CallArgs& a) -> Value { return a.string(0).right(int(std::max<qint64>(0, a.integer(1)))); }},
+     +[](CallArgs& a) -> Value {
+         const QString s = a.string(0);
+         return s.right(qsizetype(std::clamp<qint64>(a.integer(1), 0, s.size())));
+     }},
     {"MidStr", 3, 3, 0, +[](CallArgs& a) -> Value { return copyOf(a.string(0), a.integer(1), a.integer(2)); }},
     {"ReverseString", 1, 1, 0,
      +[](CallArgs& a) -> Value {

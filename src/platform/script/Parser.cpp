@@ -76,7 +76,7 @@ constexpr std::array kSimpleTypes{
 };
 
 // The exception classes every program knows, each with its base.
-constexpr std::array<std::pair<const char*, const char*>, 17> kExceptionClasses{{
+constexpr std::array<std::pair<const char*, const char*>, 22> kExceptionClasses{{
     {"Exception", nullptr},
     {"EAbort", "Exception"},
     {"EConvertError", "Exception"},
@@ -94,6 +94,11 @@ constexpr std::array<std::pair<const char*, const char*>, 17> kExceptionClasses{
     {"EDatabaseError", "Exception"},
     {"EAccessViolation", "Exception"},
     {"EScriptError", "Exception"},
+    {"EOutOfMemory", "Exception"},
+    {"EStackOverflow", "Exception"},
+    {"EParserError", "Exception"},
+    {"EFOpenError", "Exception"},
+    {"EFCreateError", "Exception"},
 }};
 
 } // namespace

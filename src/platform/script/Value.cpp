@@ -176,10 +176,26 @@ void Value::moveFrom(Value& other) noexcept
 
 namespace {
 
-// The heap parts whose last reference went while another was being freed. A script can build a chain of
-// objects as long as it likes (a linked list of 300,000 nodes): freeing each inside the one before would take a
-// native frame a link and run out of stack. The outermost release frees the queued parts one after another.
-thread_local std::vector<std::shared_ptr<void>>* t_freeing = nullptr;
+// The parts waiting to be freed (see HeapPart), and whether a release is freeing them.
+struct FreeList {
+    std::shared_ptr<HeapPart> head;
+    bool freeing = false;
+};
+
+thread_local FreeList t_freeList;
+
+// The heap part of a value whose last reference this is, if it is one that may hold a long chain of others.
+HeapPart* lastHeapPart(Kind kind, const std::shared_ptr<void>& p)
+{
+    if (p.use_count() != 1)
+        return nullptr;
+    switch (kind) {
+    case Kind::Array: return static_cast<ArrayData*>(p.get());
+    case Kind::Record: return static_cast<RecordData*>(p.get());
+    case Kind::Object: return static_cast<Instance*>(p.get());
+    default: return nullptr; // a bound method holds one object, which queues itself; host parts hold no chains
+    }
+}
 
 } // namespace
 
@@ -189,21 +205,27 @@ void Value::release()
         m_s.~QString();
         return;
     }
-    if (t_freeing) {
-        if (m_p.use_count() == 1)
-            t_freeing->push_back(std::move(m_p));
+    HeapPart* part = lastHeapPart(m_kind, m_p);
+    if (!part) {
         m_p.~shared_ptr<void>();
         return;
     }
-    std::vector<std::shared_ptr<void>> queue;
-    t_freeing = &queue;
+    std::shared_ptr<HeapPart> last(std::move(m_p), part); // the same ownership, seen as its HeapPart
     m_p.~shared_ptr<void>();
-    while (!queue.empty()) {
-        std::shared_ptr<void> next = std::move(queue.back());
-        queue.pop_back();
+    FreeList& list = t_freeList;
+    if (list.freeing) {
+        last->nextToFree = std::move(list.head);
+        list.head = std::move(last);
+        return;
+    }
+    list.freeing = true;
+    last.reset();
+    while (list.head) {
+        std::shared_ptr<HeapPart> next = std::move(list.head);
+        list.head = std::move(next->nextToFree);
         next.reset();
     }
-    t_freeing = nullptr;
+    list.freeing = false;
 }
 
 Value& Value::assignSlow(const Value& other)

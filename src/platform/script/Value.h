@@ -193,15 +193,23 @@ private:
 
 using ValueList = std::vector<Value>;
 
+// The heap parts that hold values of their own (arrays, records, objects). One whose last reference goes while
+// another part is being freed waits in a list threaded through `nextToFree`, instead of being freed inside the
+// other: a chain of parts as long as a script likes is freed one part after another, in constant stack, and
+// nothing is allocated while values are freed.
+struct HeapPart {
+    std::shared_ptr<HeapPart> nextToFree;
+};
+
 // Arrays: static ones keep their lower bound; dynamic ones start at 0. `element` gives new items their default.
-struct ArrayData {
+struct ArrayData : HeapPart {
     std::vector<Value> items;
     qint64 low = 0;
     const TypeDesc* element = nullptr;
     bool isStatic = false;
 };
 
-struct RecordData {
+struct RecordData : HeapPart {
     const TypeDesc* type = nullptr;
     std::vector<Value> fields;
 };
@@ -235,7 +243,7 @@ struct SetData {
 
 // An object of a class declared in a script. A form class sits on top of the host's form object (`base`), which
 // answers every member the script class does not declare.
-struct Instance {
+struct Instance : HeapPart {
     const ClassDecl* decl = nullptr;
     std::vector<Value> fields;
     std::shared_ptr<HostObject> base;
