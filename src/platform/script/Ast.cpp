@@ -5,6 +5,68 @@
 
 namespace script {
 
+// A tree is freed one node at a time: the nodes still to free wait in a list threaded through one of their own
+// child pointers (`a` of an expression, `first` of a statement), and each node hands its other children to the
+// list before it goes. No destructor runs inside another, so any depth takes constant stack, and nothing is
+// allocated.
+namespace {
+
+template <typename Node>
+void addToFree(std::unique_ptr<Node>& list, std::unique_ptr<Node> node, std::unique_ptr<Node> Node::*link)
+{
+    while (node) {
+        std::unique_ptr<Node> inner = std::move((*node).*link);
+        (*node).*link = std::move(list);
+        list = std::move(node);
+        node = std::move(inner);
+    }
+}
+
+void handOver(ExprPtr& list, Expr& e)
+{
+    addToFree(list, std::move(e.a), &Expr::a);
+    addToFree(list, std::move(e.b), &Expr::a);
+    for (ExprPtr& arg : e.args)
+        addToFree(list, std::move(arg), &Expr::a);
+}
+
+void handOver(StmtPtr& list, Stmt& s)
+{
+    addToFree(list, std::move(s.first), &Stmt::first);
+    addToFree(list, std::move(s.second), &Stmt::first);
+    for (StmtPtr& statement : s.body)
+        addToFree(list, std::move(statement), &Stmt::first);
+    for (CaseBranch& branch : s.branches)
+        addToFree(list, std::move(branch.body), &Stmt::first);
+    for (ExceptHandler& handler : s.handlers)
+        addToFree(list, std::move(handler.body), &Stmt::first);
+}
+
+template <typename Node>
+void freeChildren(Node& root, std::unique_ptr<Node> Node::*link)
+{
+    std::unique_ptr<Node> list;
+    handOver(list, root);
+    while (list) {
+        std::unique_ptr<Node> node = std::move(list);
+        list = std::move((*node).*link);
+        handOver(list, *node);
+        node.reset(); // childless now: its own destructor finds nothing to free
+    }
+}
+
+} // namespace
+
+Expr::~Expr()
+{
+    freeChildren(*this, &Expr::a);
+}
+
+Stmt::~Stmt()
+{
+    freeChildren(*this, &Stmt::first);
+}
+
 bool isVariable(const Expr& e)
 {
     switch (e.kind) {

@@ -167,6 +167,8 @@ enum class ExprKind : std::uint8_t {
     Member,        // a.name or a.name(args), looked up when it runs (host objects, objects of unknown type)
     Unary,         // op a
     Binary,        // a op b
+    Chain,         // a long row of binary operators, computed left to right without nesting: args[0] is the first
+                   // operand, each further arg a Binary node with its operator and right operand (`a` null)
     SetCtor,       // [args]; a Range arg stands for a..b
     Range,         // a..b
     CallRoutine,   // routine(args); for a method, `a` is the object (null: Self of the current frame)
@@ -215,6 +217,8 @@ struct Expr {
     std::vector<WithRef> withRefs;   // Dynamic, innermost first
 
     Expr(ExprKind k, int l, int c) : kind(k), line(l), column(c) {}
+    // Frees the subtree in constant stack, however deep it nests.
+    ~Expr();
 };
 
 // True for expressions that name a variable (a var parameter may be passed, a for-loop may count): variables,
@@ -280,6 +284,8 @@ struct Stmt {
     const TypeDesc* type = nullptr;
 
     Stmt(StmtKind k, int l, int c) : kind(k), line(l), column(c) {}
+    // Frees the statements below in constant stack, however deep they nest.
+    ~Stmt();
 };
 
 // ----------------------------------------------------------------------------------------- units and programs

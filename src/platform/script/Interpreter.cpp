@@ -471,6 +471,8 @@ Value Machine::evalOther(const Expr& e, Frame& f)
         }
         case ExprKind::Binary:
             return evalBinary(e, f);
+        case ExprKind::Chain:
+            return evalChain(e, f);
         case ExprKind::SetCtor:
             return evalSet(e, f);
         case ExprKind::Range:
@@ -677,6 +679,32 @@ Value Machine::evalBinaryValues(const Expr& e, Frame& f)
         if (Value v; integerOp(e.op, a->rawInt(), b->rawInt(), v))
             return v;
     return binarySlow(e, f, *a, *b);
+}
+
+// A row of binary operators, left to right, as the nested Binary nodes it stands for would compute it.
+Value Machine::evalChain(const Expr& e, Frame& f)
+{
+    Value v = eval(*e.args[0], f);
+    for (size_t k = 1; k < e.args.size(); ++k) {
+        const Expr& link = *e.args[k];
+        if (v.kind() == Kind::Boolean // and/or on Booleans stop as soon as the result is known
+            && ((link.op == Op::And && !v.rawBool()) || (link.op == Op::Or && v.rawBool())))
+            continue;
+        const Value b = eval(*link.b, f);
+        if (link.op == Op::Add && v.isString() && b.isString()) { // appended in place: linear in the row's length
+            QString& text = v.rawString();
+            const qsizetype length = text.size() + b.rawString().size();
+            if (length > text.capacity())
+                ensureRoomForItems(length, sizeof(QChar));
+            text.append(b.rawString());
+        } else if (Value r; v.kind() == Kind::Integer && b.kind() == Kind::Integer
+                            && integerOp(link.op, v.rawInt(), b.rawInt(), r)) {
+            v = r;
+        } else {
+            v = binarySlow(link, f, v, b);
+        }
+    }
+    return v;
 }
 
 qint64 Machine::binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y)

@@ -282,6 +282,7 @@ private:
     }
     Value evalOther(const Expr& e, Frame& f);
     Value evalBinary(const Expr& e, Frame& f);
+    Value evalChain(const Expr& e, Frame& f);
     [[gnu::noinline]] Value evalBinaryValues(const Expr& e, Frame& f);
     bool condition(const Expr& e, Frame& f);
     [[gnu::noinline]] bool conditionOther(const Expr& e, Frame& f);

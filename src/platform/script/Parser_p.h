@@ -47,6 +47,9 @@ struct WithEntry {
     const TypeDesc* type = nullptr; // a record or script class; null: looked up when it runs
 };
 
+// Binary operators in a row beyond this many make a Chain (see Parser::expression).
+constexpr int kLongRow = 16;
+
 // State shared by the parsers of one program and the units it uses.
 struct CompileState {
     Program& program;
@@ -168,6 +171,8 @@ private:
 
     // expressions
     ExprPtr expression(int minPower = 1);
+    void typeBinary(Expr& e, const TypeDesc* ta, const TypeDesc* tb, int power);
+    ExprPtr chainOf(ExprPtr top, int length);
     ExprPtr unary();
     ExprPtr primary();
     ExprPtr postfix(ExprPtr base);
