@@ -56,6 +56,8 @@ struct TypeDesc {
     std::vector<FieldDecl> fields;     // records
     bool openArray = false;            // DynArray: a parameter `array of T`, which takes any array of T and
                                        // counts its items from 0
+    bool copiedIn = false;             // openArray: a value parameter its routine writes, which so gets an
+                                       // array of its own (one only read shares the caller's)
     const ClassDecl* classDecl = nullptr;
     QStringList enumNames;
 

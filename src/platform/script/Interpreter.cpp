@@ -852,25 +852,6 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
 
 // ---------------------------------------------------------------------------------------------------- values
 
-// A copy of a record or a static array, item by item (they are values, not references).
-static Value deepCopy(const Value& v)
-{
-    if (const RecordData* r = v.recordData()) {
-        auto copy = std::make_shared<RecordData>();
-        copy->type = r->type;
-        for (const Value& field : r->fields)
-            copy->fields.push_back(deepCopy(field));
-        return Value::ofKind(Kind::Record, std::move(copy));
-    }
-    if (const ArrayData* a = v.arrayData(); a && a->isStatic) {
-        auto copy = std::make_shared<ArrayData>(*a);
-        for (Value& item : copy->items)
-            item = deepCopy(item);
-        return Value::ofKind(Kind::Array, std::move(copy));
-    }
-    return v;
-}
-
 void Machine::coerceSlow(Value& v, const TypeDesc* t)
 {
     if (v.isReference())
@@ -905,7 +886,13 @@ void Machine::coerceSlow(Value& v, const TypeDesc* t)
         return;
     case TypeKind::Record:
     case TypeKind::StaticArray:
-        v = deepCopy(v);
+        v = ownCopy(v);
+        return;
+    case TypeKind::DynArray:
+        if (v.kind() == Kind::Nil) // `a := nil` empties the array
+            v = defaultValueOf(t);
+        else if (t->copiedIn)
+            v.ownArray();
         return;
     default:
         return;

@@ -157,12 +157,16 @@ const LibraryEntry kStrings[] = {
     {"Copy", 2, 3, 0,
      +[](CallArgs& a) -> Value {
          if (const ArrayData* arr = a[0].arrayData()) {
-             const qint64 from = std::max<qint64>(0, a.integer(1));
-             const qint64 count = a.has(2) ? a.integer(2) : qint64(arr->items.size());
+             const qint64 size = qint64(arr->items.size());
+             const qint64 from = std::clamp<qint64>(a.integer(1), 0, size);
+             const qint64 end = from + std::clamp<qint64>(a.has(2) ? a.integer(2) : size, 0, size - from);
              std::vector<Value> items;
-             for (qint64 i = from; i < qint64(arr->items.size()) && i < from + count; ++i)
-                 items.push_back(arr->items[size_t(i)]);
-             return Value::array(std::move(items));
+             items.reserve(size_t(end - from));
+             for (qint64 i = from; i < end; ++i)
+                 items.push_back(ownCopy(arr->items[size_t(i)])); // records are copied, not shared
+             Value copy = Value::array(std::move(items));
+             copy.arrayData()->element = arr->element;
+             return copy;
          }
          return copyOf(a.string(0), a.integer(1), a.has(2) ? a.integer(2) : std::numeric_limits<int>::max());
      }},
@@ -197,6 +201,7 @@ const LibraryEntry kStrings[] = {
          if (ArrayData* arr = target.arrayData()) {
              if (arr->isStatic)
                  throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));
+             arr = target.ownArray(); // `b := a; SetLength(b, ...)` leaves a alone: the usual way to copy an array
              if (size_t(n) <= arr->items.size()) {
                  arr->items.resize(size_t(n));
                  return {};

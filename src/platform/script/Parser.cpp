@@ -904,6 +904,32 @@ ExprPtr Parser::variable(const Symbol& s, int line, int column)
     return e;
 }
 
+// `designator` is written to (assigned, passed by reference, a with-object), or with `handedOn` it is a value
+// handed on where it may be written through (assigned to another variable, passed to a parameter that shares it).
+// When it is a value open-array parameter (or, written to, a part of one), that parameter gets its own copy of
+// the array passed: a routine that only reads one shares the caller's array.
+void Parser::noteWrite(const Expr& designator, bool handedOn)
+{
+    const Expr* root = &designator;
+    while (!handedOn
+           && (root->kind == ExprKind::Index || root->kind == ExprKind::Field || root->kind == ExprKind::Typecast))
+        root = root->a.get();
+    if (root->kind != ExprKind::Local && root->kind != ExprKind::Outer)
+        return;
+    const int level = currentLevel() - root->depth;
+    for (size_t i = m_routines.size(); i-- > 0;) {
+        Routine* routine = m_routines[i].routine;
+        if (routine->level != level)
+            continue;
+        if (size_t(root->slot) < routine->params.size()) {
+            const Param& p = routine->params[size_t(root->slot)];
+            if (p.mode == ParamMode::Value && p.type && p.type->openArray)
+                const_cast<TypeDesc*>(p.type)->copiedIn = true; // the parser's own type
+        }
+        return;
+    }
+}
+
 int Parser::newSlot(const TypeDesc* t)
 {
     Routine* r = context().routine;

@@ -217,6 +217,7 @@ StmtPtr Parser::withStatement()
             fail(QStringLiteral("nesting too deep (more than %1 levels)").arg(kMaxNesting));
         auto s = std::make_unique<Stmt>(StmtKind::With, line, column);
         s->value = expression();
+        noteWrite(*s->value, false);
         const TypeDesc* t = s->value->type;
         s->slot = newSlot(t);
         WithEntry entry;
@@ -403,6 +404,8 @@ StmtPtr Parser::assignment(ExprPtr target, int line, int column)
     if (value->kind == ExprKind::CallRoutine && !value->hasParens && value->routine
         && !value->routine->isFunction)
         value->kind = ExprKind::MethodPointer; // Button1.OnClick := Button1Click
+    noteWrite(*target, false);
+    noteWrite(*value, true);
     const TypeDesc* t = target->type;
     if (target->kind == ExprKind::Local) {
         // s := s + a + b ... appends to s in place, so that building a string in a loop stays linear.
@@ -745,6 +748,11 @@ std::vector<ExprPtr> Parser::arguments(const Routine* routine, const LibraryEntr
                 byRef = (entry->varMask >> i) & 1;
             if (byRef && !isVariable(*arg))
                 failAt(argLine, argColumn, QStringLiteral("variable required"));
+            // a parameter by reference may be written; a value one that is no open array shares the array
+            const bool sharing = routine && i < routine->params.size()
+                && !(routine->params[i].type && routine->params[i].type->openArray);
+            if (byRef || sharing)
+                noteWrite(*arg, !byRef);
             if (arg->kind == ExprKind::SetCtor)
                 arg->hasParens = true; // [a, b] as an argument is an open array unless it is a constant set
             args.push_back(std::move(arg));

@@ -194,6 +194,7 @@ private:
     const Symbol* lookup(const QString& name, int* scopeIndex = nullptr) const;
     void declare(const QString& name, Symbol symbol, int line, int column);
     ExprPtr variable(const Symbol& s, int line, int column);
+    void noteWrite(const Expr& designator, bool handedOn);
     int newSlot(const TypeDesc* type);
     RoutineContext& context() { return m_routines.back(); }
     int currentLevel() const { return m_routines.empty() ? 0 : m_routines.back().routine->level; }

@@ -3,6 +3,7 @@
 #include "script/Ast.h"
 #include "script/Format.h"
 #include "script/HostBridge.h"
+#include "script/MemoryRoom.h"
 #include "script/ScriptError.h"
 
 #include <QDateTime>
@@ -267,11 +268,52 @@ bool Value::isNil() const
         return true;
     case Kind::Object:
     case Kind::Host:
-    case Kind::Array:
         return !m_p;
+    case Kind::Array: // an empty dynamic array is nil, as in the language
+        return !m_p || (!arrayData()->isStatic && arrayData()->items.empty());
     default:
         return false;
     }
+}
+
+ArrayData* Value::ownArray()
+{
+    ArrayData* arr = arrayData();
+    if (!arr || m_p.use_count() <= 1)
+        return arr;
+    ensureRoomForItems(qint64(arr->items.size()), qint64(sizeof(Value)) + defaultHeapBytes(arr->element));
+    auto copy = std::make_shared<ArrayData>();
+    copy->low = arr->low;
+    copy->element = arr->element;
+    copy->isStatic = arr->isStatic;
+    copy->items.reserve(arr->items.size());
+    for (const Value& item : arr->items)
+        copy->items.push_back(ownCopy(item));
+    m_p = std::move(copy); // not the last reference to the old array: nothing is freed here
+    return static_cast<ArrayData*>(m_p.get());
+}
+
+Value ownCopy(const Value& v)
+{
+    if (const RecordData* r = v.recordData()) {
+        auto copy = std::make_shared<RecordData>();
+        copy->type = r->type;
+        copy->fields.reserve(r->fields.size());
+        for (const Value& field : r->fields)
+            copy->fields.push_back(ownCopy(field));
+        return Value::ofKind(Kind::Record, std::move(copy));
+    }
+    if (const ArrayData* a = v.arrayData(); a && a->isStatic) {
+        auto copy = std::make_shared<ArrayData>();
+        copy->low = a->low;
+        copy->element = a->element;
+        copy->isStatic = true;
+        copy->items.reserve(a->items.size());
+        for (const Value& item : a->items)
+            copy->items.push_back(ownCopy(item));
+        return Value::ofKind(Kind::Array, std::move(copy));
+    }
+    return v;
 }
 
 RecordData* Value::recordData() const

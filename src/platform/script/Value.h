@@ -151,6 +151,9 @@ public:
     std::shared_ptr<HostClass> sharedHostClass() const;
     const ClassDecl* classDecl() const;
     MethodData* methodData() const;
+    // The array this value holds, first made its own when another variable (or a value parameter) holds it too,
+    // as SetLength does in the language; null for any other value. Throws EOutOfMemory when the copy would not fit.
+    ArrayData* ownArray();
 
     // Conversions; each throws ScriptError (EVariantTypeCastError or EConvertError) when the value has none.
     qint64 toInt() const;
@@ -192,6 +195,10 @@ private:
 };
 
 using ValueList = std::vector<Value>;
+
+// A copy of `v` that shares no record or static array with it: those are values, copied item by item. Anything
+// else is copied as a value of it always is (dynamic arrays and objects are shared, strings copy on write).
+Value ownCopy(const Value& v);
 
 // The heap parts that hold values of their own (arrays, records, objects). One whose last reference goes while
 // another part is being freed waits in a list threaded through `nextToFree`, instead of being freed inside the
