@@ -330,6 +330,9 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
     // Read once: the stores into the variable below could otherwise be taken to change the statement.
     const bool downto = s.downto;
     const bool relocate = s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global;
+    const ItemPath* path = s.target->kind == ExprKind::VarParam // a var parameter that may be a character
+        ? frameAt(f, s.target->depth).vars[s.target->slot].itemPath()
+        : nullptr;
     const Stmt& body = *s.first;
     const qint64 step = downto ? -1 : 1;
     for (; downto ? i >= end : i <= end; i += step) {
@@ -337,6 +340,8 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
             *var = QString(QChar(char16_t(i)));
         else
             *var = i;
+        if (path)
+            path->commit();
         const Flow flow = execBody(body, f);
         if (flow == Flow::Break)
             break;

@@ -260,12 +260,12 @@ Value Machine::itemReference(const Expr& e, Frame& f)
 {
     ItemPath& path = m_paths.push();
     placeOf(e, f, path);
-    path.follow(); // an item that is not there is an error of the call, not of the routine called
     if (path.steps.empty()) { // a typecast of a variable
         Value* root = path.root;
         m_paths.pop();
         return Value::reference(root);
     }
+    path.bind(); // an item that is not there is an error of the call, not of the routine called
     return Value::itemReference(&path);
 }
 
@@ -280,11 +280,17 @@ void Machine::store(const Expr& target, Value value, Frame& f)
     case ExprKind::Local:
     case ExprKind::Outer:
     case ExprKind::Global:
-    case ExprKind::VarParam:
     case ExprKind::SelfField:
     case ExprKind::Field:
         *locate(target, f) = std::move(value);
         return;
+    case ExprKind::VarParam: {
+        const Value& reference = frameAt(f, target.depth).vars[target.slot];
+        *reference.referent() = std::move(value);
+        if (const ItemPath* path = reference.itemPath())
+            path->commit();
+        return;
+    }
     case ExprKind::Index: {
         const Expr& base = *target.a;
         if (base.kind == ExprKind::Dynamic && !base.hasParens) { // Prop[i] := v inside a with-statement
@@ -552,7 +558,11 @@ Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>
         }
     }
     CallArgs callArgs(m_facade, entry, args, n);
-    return guarded([&] { return entry.fn(callArgs); });
+    Value result = guarded([&] { return entry.fn(callArgs); });
+    for (int i = 0; entry.varMask && i < n && i < 32; ++i) // what it wrote into a character of a string
+        if (const ItemPath* path = args[i].itemPath())
+            path->commit();
+    return result;
 }
 
 Arguments Machine::hostArguments(const std::vector<ExprPtr>& argExprs, Frame& f)

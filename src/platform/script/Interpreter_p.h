@@ -103,11 +103,11 @@ public:
         path.steps.clear();
         return path;
     }
-    void pop() { --m_size; }
+    void pop() { m_paths[--m_size].unbind(); }
     void dropTo(size_t keep)
     {
-        if (m_size > keep)
-            m_size = keep;
+        while (m_size > keep)
+            pop();
     }
 
 private:

@@ -279,7 +279,7 @@ bool Value::isNil() const
 ArrayData* Value::ownArray()
 {
     ArrayData* arr = arrayData();
-    if (!arr || m_p.use_count() <= 1)
+    if (!arr || m_p.use_count() - arr->anchors <= 1)
         return arr;
     ensureRoomForItems(qint64(arr->items.size()), qint64(sizeof(Value)) + defaultHeapBytes(arr->element));
     auto copy = std::make_shared<ArrayData>();
@@ -360,31 +360,105 @@ std::vector<Value>* Value::fields() const
     return nullptr;
 }
 
+namespace {
+
+// The part one step below `v`.
+Value* stepFrom(Value* v, const PathStep& step, ArrayData** array)
+{
+    if (step.kind == StepKind::Field) {
+        std::vector<Value>* fields = v->fields();
+        if (!fields || step.index >= qint64(fields->size())) // a record of another type, got through a Variant
+            throw ScriptError(QStringLiteral("Access violation: a field of %1").arg(v->typeName()),
+                              QStringLiteral("EAccessViolation"));
+        return &(*fields)[size_t(step.index)];
+    }
+    ArrayData* arr = v->arrayData();
+    if (!arr)
+        throw ScriptError(QStringLiteral("%1 cannot be indexed here").arg(v->typeName()), QStringLiteral("EScriptError"));
+    const qint64 i = step.kind == StepKind::OpenItem ? step.index : qint64(quint64(step.index) - quint64(arr->low));
+    if (i < 0 || i >= qint64(arr->items.size()))
+        throw ScriptError(QStringLiteral("Range check error: index %1").arg(step.index), QStringLiteral("ERangeError"));
+    if (array)
+        *array = arr;
+    return &arr->items[size_t(i)];
+}
+
+// The character `index` (from 1) of the string `text`.
+QChar& characterOf(Value& text, qint64 index)
+{
+    if (!text.isString())
+        throw ScriptError(QStringLiteral("%1 cannot be indexed here").arg(text.typeName()),
+                          QStringLiteral("EScriptError"));
+    QString& chars = text.rawString();
+    if (index < 1 || index > chars.size())
+        throw ScriptError(QStringLiteral("Range check error: index %1 of a string of %2 characters")
+                              .arg(index)
+                              .arg(chars.size()),
+                          QStringLiteral("ERangeError"));
+    return chars[qsizetype(index - 1)];
+}
+
+} // namespace
+
 Value* ItemPath::follow(ArrayData** array) const
 {
     Value* v = root;
-    for (const PathStep& step : steps) {
-        if (step.kind == StepKind::Field) {
-            std::vector<Value>* fields = v->fields();
-            if (!fields || step.index >= qint64(fields->size())) // a record of another type, got through a Variant
-                throw ScriptError(QStringLiteral("Access violation: a field of %1").arg(v->typeName()),
-                                  QStringLiteral("EAccessViolation"));
-            v = &(*fields)[size_t(step.index)];
-            continue;
+    const qsizetype parts = steps.size() - (endsInCharacter ? 1 : 0);
+    for (qsizetype k = 0; k < parts; ++k)
+        v = stepFrom(v, steps[k], array);
+    if (!endsInCharacter)
+        return v;
+    character = QString(characterOf(*v, steps.back().index));
+    return &character;
+}
+
+void ItemPath::bind()
+{
+    Value* v = root;
+    Value* container = nullptr;
+    qsizetype from = 0;
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        const PathStep& step = steps[k];
+        if (v->isString() && step.kind == StepKind::Item && k == steps.size() - 1) {
+            characterOf(*v, step.index);
+            endsInCharacter = true;
+            break;
         }
-        ArrayData* arr = v->arrayData();
-        if (!arr)
-            throw ScriptError(QStringLiteral("%1 cannot be indexed here").arg(v->typeName()),
-                              QStringLiteral("EScriptError"));
-        const qint64 i = step.kind == StepKind::OpenItem ? step.index : qint64(quint64(step.index) - quint64(arr->low));
-        if (i < 0 || i >= qint64(arr->items.size()))
-            throw ScriptError(QStringLiteral("Range check error: index %1").arg(step.index),
-                              QStringLiteral("ERangeError"));
-        if (array)
-            *array = arr;
-        v = &arr->items[size_t(i)];
+        const ArrayData* arr = v->arrayData();
+        if (step.kind == StepKind::Field ? v->instance() != nullptr : arr && !arr->isStatic) {
+            container = v;
+            from = k;
+        }
+        v = stepFrom(v, step, nullptr);
     }
-    return v;
+    if (!container)
+        return; // items of static arrays and records in the variable itself: the variable stays for the call
+    anchor = *container;
+    if (ArrayData* arr = anchor.arrayData())
+        ++arr->anchors;
+    root = &anchor;
+    steps.remove(0, from);
+}
+
+void ItemPath::commit() const
+{
+    if (!endsInCharacter)
+        return;
+    Value* v = root;
+    for (qsizetype k = 0; k + 1 < steps.size(); ++k)
+        v = stepFrom(v, steps[k], nullptr);
+    QChar& c = characterOf(*v, steps.back().index);
+    const QString text = character.isString() ? character.rawString() : character.toString();
+    c = text.isEmpty() ? QChar(0) : text[0];
+}
+
+void ItemPath::unbind()
+{
+    if (ArrayData* arr = anchor.arrayData())
+        --arr->anchors;
+    anchor = Value();
+    character = Value();
+    endsInCharacter = false;
 }
 
 // ---------------------------------------------------------------------------------------------- conversions

@@ -214,6 +214,8 @@ struct ArrayData : HeapPart {
     qint64 low = 0;
     const TypeDesc* element = nullptr;
     bool isStatic = false;
+    int anchors = 0; // the var arguments bound to an item of this array (ItemPath), which hold it but are no
+                     // variables holding it: they do not make it shared
 };
 
 struct RecordData : HeapPart {
@@ -230,17 +232,29 @@ struct PathStep {
     qint64 index;
 };
 
-// An array item passed as a var parameter, or a field inside one: the variable it starts from (a slot of a frame
-// or a global, which stays where it is while the call runs) and the steps from there. It is followed at each
-// access, so that the access reaches the item of the array the variable holds at that moment, however the array
-// was resized or replaced since, and never memory an array has left.
+// An array item passed as a var parameter, or a field inside one, or a character of a string: where it starts and
+// the steps from there. It is followed at each access, so that the access reaches the item of the array as that
+// array is at that moment, however it was resized since, and never memory an array has left. A path made for a
+// var argument is bound to the innermost dynamic array or object on its way (bind()), which it holds for the
+// call: a routine that assigns the variable another array or object leaves its writes in the first, as a
+// reference into the first would in the language.
 struct ItemPath {
-    Value* root = nullptr;
+    Value* root = nullptr;                // a variable (a slot of a frame or a global), or `anchor`
     QVarLengthArray<PathStep, 4> steps;
+    Value anchor;                         // the array or object a bound path holds
+    bool endsInCharacter = false;         // a bound path to a character of a string: `character` stands for it
+    mutable Value character;
 
-    // The part the path leads to now; `array` (if given) receives the array of the last item step. Throws
-    // ScriptError (ERangeError, EAccessViolation) when the path no longer leads anywhere.
+    // The part the path leads to now (for a character, `character` loaded with it); `array` (if given) receives
+    // the array of the last item step. Throws ScriptError (ERangeError, EAccessViolation) when the path no longer
+    // leads anywhere.
     Value* follow(ArrayData** array = nullptr) const;
+    // Binds the path (see above); throws as follow() does when it leads nowhere.
+    void bind();
+    // Writes `character` back into its string after a write through the path; nothing for other paths.
+    void commit() const;
+    // Lets go of what bind() holds.
+    void unbind();
 };
 
 // A set of ordinals (characters by their code), sorted and without repeats.
