@@ -310,7 +310,8 @@ void Machine::store(const Expr& target, Value value, Frame& f)
                     return;
             }
         }
-        // the variable's path first, then the indexes, then the item: an index may resize or replace the array
+        // the variable's path first, then the indexes, then the item: an index may resize or replace the arrays
+        // on the way, so nothing is looked up before the last index is known
         Value container; // the value indexed when it is no variable (a function's result)
         ItemPath path;
         if (isVariable(base)) {
@@ -319,11 +320,13 @@ void Machine::store(const Expr& target, Value value, Frame& f)
             container = eval(base, f);
             path.root = &container;
         }
-        const Value* slot = path.follow();
+        QVarLengthArray<Value, 4> indexes;
+        for (const ExprPtr& arg : target.args)
+            indexes.push_back(eval(*arg, f));
+        Value* slot = path.follow();
         if (slot->hostObject() || (slot->instance() && slot->instance()->base)) {
-            const Value object = *slot; // the code of the indexes may replace the variable that holds it
-            HostObject* host = object.hostObject() ? object.hostObject() : object.instance()->base.get();
-            Arguments index = hostArguments(target.args, f);
+            HostObject* host = slot->hostObject() ? slot->hostObject() : slot->instance()->base.get();
+            const Arguments index(ValueList(indexes.begin(), indexes.end()));
             if (!setIndexed(*host, QString(), index, value))
                 fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
             return;
@@ -331,11 +334,8 @@ void Machine::store(const Expr& target, Value value, Frame& f)
         if (slot->isString() && target.args.size() == 1) { // s[i] := c
             if (!isVariable(base))
                 fail(QStringLiteral("variable required"), "EScriptError");
-            const qint64 i = eval(*target.args[0], f).toInt();
-            Value* text = path.follow();
-            if (!text->isString())
-                fail(QStringLiteral("%1 cannot be indexed here").arg(text->typeName()), "EScriptError");
-            QString& chars = text->rawString();
+            const qint64 i = indexes[0].toInt();
+            QString& chars = slot->rawString();
             if (i < 1 || i > chars.size())
                 fail(QStringLiteral("Range check error: index %1 of a string of %2 characters").arg(i).arg(chars.size()),
                      "ERangeError");
@@ -345,7 +345,9 @@ void Machine::store(const Expr& target, Value value, Frame& f)
             chars[i - 1] = c[0];
             return;
         }
-        addIndexes(target, f, path);
+        for (size_t k = 0; k < target.args.size(); ++k)
+            path.steps.push_back({k == 0 && target.openArray ? StepKind::OpenItem : StepKind::Item,
+                                  indexOf(indexes[qsizetype(k)], *target.args[k])});
         ArrayData* arr = nullptr;
         Value* item = path.follow(&arr);
         if (arr && arr->element)
