@@ -206,6 +206,17 @@ bool TypeDesc::isOrdinalScalar() const
         || kind == TypeKind::Enum;
 }
 
+std::optional<std::pair<qint64, qint64>> TypeDesc::indexRange() const
+{
+    if (kind == TypeKind::Boolean)
+        return std::pair<qint64, qint64>{0, 1};
+    if (kind == TypeKind::Enum && !enumNames.isEmpty())
+        return std::pair<qint64, qint64>{0, enumNames.size() - 1};
+    if (bounded)
+        return std::pair{low, high};
+    return std::nullopt;
+}
+
 int Routine::minArgs() const
 {
     int n = 0;

@@ -12,6 +12,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace script {
@@ -29,6 +31,7 @@ enum class TypeKind : std::uint8_t {
     Variant,
     Integer,
     Real,
+    Currency, // a Real of four decimals at most
     String,
     Char,
     Boolean,
@@ -51,8 +54,10 @@ struct TypeDesc {
     TypeKind kind = TypeKind::Variant;
     QString name;
     const TypeDesc* element = nullptr; // arrays and sets
-    qint64 low = 0;                    // static arrays
+    qint64 low = 0;                    // static arrays, and ordinal types when `bounded`
     qint64 high = -1;
+    bool bounded = false;              // an ordinal type with a range of its own (a subrange, Byte, Char): one
+                                       // that may index a static array
     std::vector<FieldDecl> fields;     // records
     bool openArray = false;            // DynArray: a parameter `array of T`, which takes any array of T and
                                        // counts its items from 0
@@ -63,6 +68,9 @@ struct TypeDesc {
 
     int fieldIndex(const QString& name) const;
     bool isOrdinalScalar() const;
+    // The values of an ordinal type that indexes a static array (array[Boolean], array[TColor], array[Byte]);
+    // nullopt for a type without such a range (Integer, String).
+    std::optional<std::pair<qint64, qint64>> indexRange() const;
 };
 
 // The value a variable of type `t` starts with: 0, '', #0, False, an empty set, nil, a record of such fields, a static
@@ -83,6 +91,7 @@ inline Value defaultValueOf(const TypeDesc* t)
     case TypeKind::Enum:
         return 0;
     case TypeKind::Real:
+    case TypeKind::Currency:
         return 0.0;
     case TypeKind::Boolean:
         return false;

@@ -1,5 +1,7 @@
 #include "script/Interpreter_p.h"
 
+#include "text/NumberFormat.h"
+
 #include <cmath>
 
 namespace script {
@@ -725,6 +727,8 @@ bool Machine::binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y)
 Value Machine::binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b)
 {
     try {
+        if (e.type && e.type->kind == TypeKind::Currency)
+            return currencyOf(binaryOp(e.op, a, b));
         return binaryOp(e.op, a, b);
     } catch (const ScriptError& error) {
         throw error.at(sourceOf(f), e.line, e.column);
@@ -761,6 +765,13 @@ Value Machine::evalSet(const Expr& e, Frame& f)
         }
     }
     return makeSet(std::move(items));
+}
+
+Value detail::currencyOf(const Value& v)
+{
+    if (std::optional<double> money = text::toCurrency(v.toReal()))
+        return *money;
+    fail(QStringLiteral("Invalid floating point operation"), "EInvalidOp");
 }
 
 qint64 detail::indexOf(const Value& index, const Expr& indexExpr)
@@ -872,6 +883,9 @@ void Machine::coerceSlow(Value& v, const TypeDesc* t)
     case TypeKind::Real:
         if (v.kind() != Kind::Real)
             v = v.toReal();
+        return;
+    case TypeKind::Currency:
+        v = currencyOf(v);
         return;
     case TypeKind::String:
         if (!v.isString())

@@ -161,6 +161,8 @@ Value Machine::evalCast(const Expr& e, Frame& f)
         return v.toString();
     case TypeKind::Real:
         return v.toReal();
+    case TypeKind::Currency:
+        return currencyOf(v);
     case TypeKind::Boolean:
         return v.kind() == Kind::Integer ? v.rawInt() != 0 : v.toBool();
     case TypeKind::DateTime:

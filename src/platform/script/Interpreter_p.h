@@ -181,6 +181,9 @@ auto guarded(F&& f) -> decltype(f())
     }
 }
 
+// `v` as a Currency: rounded to four decimals; EInvalidOp past Currency's range.
+Value currencyOf(const Value& v);
+
 // The ordinal an index stands for. An index of Variant or unknown type converts as a variant converts to an
 // integer: '2' is 2 and 2.0 is 2 (a text that is no number keeps its character code); an index of a known type
 // gives its ordinal, a character its code.
@@ -199,6 +202,7 @@ using detail::PathStack;
 using detail::SlotStack;
 using detail::fail;
 using detail::guarded;
+using detail::currencyOf;
 using detail::indexOf;
 using detail::integerOp;
 using detail::isBuiltinMember;

@@ -63,6 +63,50 @@ qsizetype textLength(qint64 count)
     return qsizetype(n);
 }
 
+// SetLength(target, lengths[0], lengths[1], ...): the array (or string) gets lengths[0] items, and each item, an
+// array itself, gets lengths[1] and so on.
+void setLength(Value& target, const qint64* lengths, qsizetype dimensions)
+{
+    const qint64 n = lengths[0];
+    if (n > kMostItems)
+        throwOutOfMemory();
+    if (ArrayData* arr = target.arrayData()) {
+        if (arr->isStatic)
+            throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));
+        arr = target.ownArray(); // `b := a; SetLength(b, ...)` leaves a alone: the usual way to copy an array
+        if (size_t(n) <= arr->items.size()) {
+            arr->items.resize(size_t(n));
+        } else {
+            // new items start as a variable of their type does: a record has its fields, a number is 0
+            ensureRoomForItems(n, qint64(sizeof(Value)) + defaultHeapBytes(arr->element));
+            arr->items.reserve(size_t(n));
+            const Value item = defaultValueOf(arr->element);
+            const bool own = item.kind() == Kind::Array || item.kind() == Kind::Record; // not shared between items
+            while (arr->items.size() < size_t(n))
+                arr->items.push_back(own ? defaultValueOf(arr->element) : item);
+        }
+        for (qsizetype i = 0; dimensions > 1 && i < qsizetype(arr->items.size()); ++i)
+            setLength(arr->items[size_t(i)], lengths + 1, dimensions - 1);
+        return;
+    }
+    if (target.isUnassigned()) {
+        ensureRoomForItems(n, sizeof(Value));
+        target = Value::array(std::vector<Value>(size_t(n)));
+        for (qsizetype i = 0; dimensions > 1 && i < n; ++i)
+            setLength(target.arrayData()->items[size_t(i)], lengths + 1, dimensions - 1);
+        return;
+    }
+    if (dimensions > 1)
+        throw ScriptError(QStringLiteral("SetLength with %1 lengths needs an array of arrays").arg(dimensions),
+                          QStringLiteral("EScriptError"));
+    QString s = target.toString();
+    if (n < s.size())
+        s.truncate(qsizetype(n));
+    else
+        s += QString(textLength(n) - s.size(), QLatin1Char(' '));
+    target = s;
+}
+
 // Values from an ordinal step: characters stay characters.
 Value stepOrdinal(const Value& v, qint64 delta)
 {
@@ -192,40 +236,22 @@ const LibraryEntry kStrings[] = {
          return sub.isEmpty() ? qint64(0) : qint64(a.string(1).indexOf(sub) + 1);
      }},
     {"Length", 1, 1, 0, +[](CallArgs& a) -> Value { return lengthOf(a[0]); }},
-    {"SetLength", 2, 2, 1,
+    {"SetLength", 2, -1, 1,
      +[](CallArgs& a) -> Value {
-         Value& target = a.out(0);
-         const qint64 n = std::max<qint64>(0, a.integer(1));
-         if (n > kMostItems)
-             throwOutOfMemory();
-         if (ArrayData* arr = target.arrayData()) {
-             if (arr->isStatic)
-                 throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));
-             arr = target.ownArray(); // `b := a; SetLength(b, ...)` leaves a alone: the usual way to copy an array
-             if (size_t(n) <= arr->items.size()) {
-                 arr->items.resize(size_t(n));
-                 return {};
-             }
-             // new items start as a variable of their type does: a record has its fields, a number is 0
-             ensureRoomForItems(n, qint64(sizeof(Value)) + defaultHeapBytes(arr->element));
-             arr->items.reserve(size_t(n));
-             const Value item = defaultValueOf(arr->element);
-             const bool own = item.kind() == Kind::Array || item.kind() == Kind::Record; // not shared between items
-             while (arr->items.size() < size_t(n))
-                 arr->items.push_back(own ? defaultValueOf(arr->element) : item);
-             return {};
+         QVarLengthArray<qint64, 4> lengths; // one per dimension
+         qint64 cells = 0, count = 1;
+         for (int i = 1; i < a.size(); ++i) {
+             lengths.push_back(std::max<qint64>(0, a.integer(i)));
+             if (lengths.back() > kMostItems)
+                 throwOutOfMemory();
+             count *= lengths.back(); // at most 2^27 * 2^27: no overflow
+             if (count > kMostItems)
+                 throwOutOfMemory();
+             cells += count;
          }
-         if (target.isUnassigned()) {
-             ensureRoomForItems(n, sizeof(Value));
-             target = Value::array(std::vector<Value>(size_t(n)));
-             return {};
-         }
-         QString s = target.toString();
-         if (n < s.size())
-             s.truncate(qsizetype(n));
-         else
-             s += QString(textLength(n) - s.size(), QLatin1Char(' '));
-         target = s;
+         if (lengths.size() > 1) // the rows below are measured one by one, each too small to weigh their sum
+             ensureRoomForItems(cells, sizeof(Value));
+         setLength(a.out(0), lengths.data(), lengths.size());
          return {};
      }},
     {"High", 1, 1, 0,

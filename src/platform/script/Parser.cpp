@@ -54,6 +54,19 @@ struct SimpleTypeName {
     TypeKind kind;
 };
 
+// The simple types whose range is small enough to index a static array with.
+struct TypeRange {
+    const char* name;
+    qint64 low;
+    qint64 high;
+};
+
+constexpr std::array kTypeRanges{
+    TypeRange{"byte", 0, 255},           TypeRange{"shortint", -128, 127}, TypeRange{"smallint", -32768, 32767},
+    TypeRange{"word", 0, 65535},         TypeRange{"char", 0, 65535},      TypeRange{"widechar", 0, 65535},
+    TypeRange{"ansichar", 0, 255},
+};
+
 constexpr std::array kSimpleTypes{
     SimpleTypeName{"integer", TypeKind::Integer},   SimpleTypeName{"int64", TypeKind::Integer},
     SimpleTypeName{"cardinal", TypeKind::Integer},  SimpleTypeName{"longint", TypeKind::Integer},
@@ -62,7 +75,7 @@ constexpr std::array kSimpleTypes{
     SimpleTypeName{"smallint", TypeKind::Integer},  SimpleTypeName{"nativeint", TypeKind::Integer},
     SimpleTypeName{"uint64", TypeKind::Integer},    SimpleTypeName{"double", TypeKind::Real},
     SimpleTypeName{"real", TypeKind::Real},         SimpleTypeName{"single", TypeKind::Real},
-    SimpleTypeName{"extended", TypeKind::Real},     SimpleTypeName{"currency", TypeKind::Real},
+    SimpleTypeName{"extended", TypeKind::Real},     SimpleTypeName{"currency", TypeKind::Currency},
     SimpleTypeName{"string", TypeKind::String},     SimpleTypeName{"ansistring", TypeKind::String},
     SimpleTypeName{"widestring", TypeKind::String}, SimpleTypeName{"unicodestring", TypeKind::String},
     SimpleTypeName{"shortstring", TypeKind::String}, SimpleTypeName{"tcaption", TypeKind::String},
@@ -645,7 +658,16 @@ const TypeDesc* Parser::type(const QString& nameForNew)
         if (accept(Tok::LBracket)) {
             do {
                 const int l = m_token.line, c = m_token.column;
-                const Value low = constantValue(expression(), l, c);
+                ExprPtr first = expression();
+                if (first->kind == ExprKind::CallHost && !first->hasParens && !check(Tok::DotDot)) {
+                    // array[Boolean], array[TColor], array[Byte]: the values of an ordinal type
+                    const Symbol* s = lookup(first->name);
+                    if (s && s->kind == Symbol::Kind::Type && s->type->indexRange()) {
+                        ranges.push_back(*s->type->indexRange());
+                        continue;
+                    }
+                }
+                const Value low = constantValue(std::move(first), l, c);
                 expect(Tok::DotDot);
                 const Value high = constantValue(expression(), l, c);
                 ranges.emplace_back(ordinalOf(low), ordinalOf(high));
@@ -738,8 +760,16 @@ const TypeDesc* Parser::type(const QString& nameForNew)
     // A subrange of constants: lo..hi
     const Value low = constantValue(expression(), line, column);
     expect(Tok::DotDot);
-    constantValue(expression(), line, column);
-    return low.isString() ? simpleType(TypeKind::Char) : simpleType(TypeKind::Integer);
+    const Value high = constantValue(expression(), line, column);
+    TypeDesc* t = newType(low.isString() ? TypeKind::Char : TypeKind::Integer, nameForNew);
+    try {
+        t->low = ordinalOf(low);
+        t->high = ordinalOf(high);
+        t->bounded = true;
+    } catch (const ScriptError&) {
+        // bounds that are no ordinals: a type of numbers without a range, as before
+    }
+    return t;
 }
 
 // classType -> CLASS [ '(' base { ',' interface } ')' ] { field | method | visibility } END | CLASS OF name
@@ -946,6 +976,12 @@ static void addBuiltins(CompileState& state)
         TypeDesc* t = &program.types.back();
         t->kind = n.kind;
         t->name = QString::fromLatin1(n.name);
+        for (const TypeRange& range : kTypeRanges)
+            if (t->name == QLatin1String(range.name)) {
+                t->low = range.low;
+                t->high = range.high;
+                t->bounded = true;
+            }
         Symbol s;
         s.kind = Symbol::Kind::Type;
         s.type = t;

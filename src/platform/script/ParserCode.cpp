@@ -43,7 +43,16 @@ const BinaryLevel* binaryLevel(Tok t)
 
 bool isNumber(const TypeDesc* t)
 {
-    return t && (t->kind == TypeKind::Integer || t->kind == TypeKind::Real);
+    return t && (t->kind == TypeKind::Integer || t->kind == TypeKind::Real || t->kind == TypeKind::Currency);
+}
+
+// Currency with Currency or an Integer: +, - and * give Currency, which keeps four decimals.
+bool isCurrencyArithmetic(Op op, const TypeDesc* ta, const TypeDesc* tb)
+{
+    const auto money = [](const TypeDesc* t) { return t && t->kind == TypeKind::Currency; };
+    const auto moneyOrWhole = [&](const TypeDesc* t) { return money(t) || (t && t->kind == TypeKind::Integer); };
+    return (op == Op::Add || op == Op::Sub || op == Op::Mul) && (money(ta) || money(tb)) && moneyOrWhole(ta)
+        && moneyOrWhole(tb);
 }
 
 } // namespace
@@ -501,6 +510,8 @@ void Parser::typeBinary(Expr& e, const TypeDesc* ta, const TypeDesc* tb, int pow
         e.type = ta;
     else if (e.op == Op::Div && isNumber(ta) && isNumber(tb))
         e.type = simpleType(TypeKind::Real); // so that a[i / 2] stays an error, not a rounded index
+    else if (isCurrencyArithmetic(e.op, ta, tb))
+        e.type = ta && ta->kind == TypeKind::Currency ? ta : tb;
 }
 
 // The row of `length` binary operators whose last is `top`, each the left operand of the next, as a Chain.
