@@ -204,6 +204,16 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         case StmtKind::Exit:
             return execExit(s, f);
         }
+    } catch (...) { // one handler, which sorts the exception out of line: exec() stays lean
+        placeCurrentError(s, f);
+    }
+    return Flow::Normal;
+}
+
+void Machine::placeCurrentError(const Stmt& s, const Frame& f)
+{
+    try {
+        throw;
     } catch (const ScriptError& e) {
         positionAt(e, s, f);
     } catch (const std::bad_alloc&) {
@@ -211,7 +221,6 @@ Flow Machine::exec(const Stmt& s, Frame& f)
     } catch (const std::length_error&) {
         positionAt(outOfMemoryError(), s, f);
     }
-    return Flow::Normal;
 }
 
 void Machine::positionAt(const ScriptError& e, const Stmt& s, const Frame& f)
@@ -332,18 +341,19 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
     // Read once: the stores into the variable below could otherwise be taken to change the statement.
     const bool downto = s.downto;
     const bool relocate = s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global;
-    const ItemPath* path = s.target->kind == ExprKind::VarParam // a var parameter that may be a character
+    const ItemPath* path = s.target->kind == ExprKind::VarParam // a var Char that may be a character of a string
         ? frameAt(f, s.target->depth).vars[s.target->slot].itemPath()
         : nullptr;
     const Stmt& body = *s.first;
     const qint64 step = downto ? -1 : 1;
     for (; downto ? i >= end : i <= end; i += step) {
-        if (chars)
+        if (chars) {
             *var = QString(QChar(char16_t(i)));
-        else
+            if (path)
+                path->commit();
+        } else {
             *var = i;
-        if (path)
-            path->commit();
+        }
         const Flow flow = execBody(body, f);
         if (flow == Flow::Break)
             break;

@@ -106,11 +106,17 @@ public:
     void pop() { m_paths[--m_size].unbind(); }
     void dropTo(size_t keep)
     {
+        if (m_size > keep)
+            dropPaths(keep);
+    }
+
+private:
+    [[gnu::noinline]] void dropPaths(size_t keep)
+    {
         while (m_size > keep)
             pop();
     }
 
-private:
     std::deque<ItemPath> m_paths;
     size_t m_size = 0;
 };
@@ -257,6 +263,9 @@ private:
         return Flow::Normal;
     }
     [[noreturn, gnu::noinline]] void positionAt(const ScriptError& e, const Stmt& s, const Frame& f);
+    // The exception being handled with the statement's position; memory that ran out becomes EOutOfMemory, and
+    // any other exception goes on as it is.
+    [[noreturn, gnu::noinline]] void placeCurrentError(const Stmt& s, const Frame& f);
     Flow execFor(const Stmt& s, Frame& f);
     Flow execTryExcept(const Stmt& s, Frame& f);
     [[noreturn]] void execRaise(const Stmt& s, Frame& f);
