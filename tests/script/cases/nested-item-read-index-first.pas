@@ -1,11 +1,11 @@
-{ A read of a nested item computes its indexes before it looks any item up: F resizes m (its items move) and gives
-  it new rows, or replaces it with another array, and the read sees the row m holds after F. }
+{ A read of a nested item computes its indexes before it looks any item up: F resizes m (its items move) and sizes
+  its first row anew, or G replaces m with another array, and the read sees the row m holds after the index. }
 program P;
 type TR = array of Integer; TM = array of TR;
 var m, n: TM;
 function F: Integer;
 begin
-  SetLength(m, 1000); m[0] := nil; SetLength(m[0], 5); m[0][1] := 42; Result := 1;
+  SetLength(m, 1000); SetLength(m[0], 0); SetLength(m[0], 5); m[0][1] := 42; Result := 1;
 end;
 function G: Integer; begin m := n; Result := 2; end;
 begin
