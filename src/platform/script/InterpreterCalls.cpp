@@ -327,7 +327,8 @@ void Machine::store(const Expr& target, Value value, Frame& f)
             indexes.push_back(eval(*arg, f));
         Value* slot = path.follow();
         if (slot->hostObject() || (slot->instance() && slot->instance()->base)) {
-            HostObject* host = slot->hostObject() ? slot->hostObject() : slot->instance()->base.get();
+            const Value object = *slot; // the host's code may replace the variable that holds it
+            HostObject* host = object.hostObject() ? object.hostObject() : object.instance()->base.get();
             const Arguments index(ValueList(indexes.begin(), indexes.end()));
             if (!setIndexed(*host, QString(), index, value))
                 fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
