@@ -1,7 +1,8 @@
 // The script interpreter against Lua 5.4 on four programs with the same work (an integer loop with arithmetic,
 // string building, recursive calls, a quicksort of an array), timed in interleaved rounds so that a busy machine
-// slows both sides alike: prints each ratio (ours / Lua, the best round of each) against the goal, and the time to
-// parse a generated 5,000-line unit beside Lua's time to load the same routines.
+// slows both sides alike: prints each ratio (ours / Lua, the best round of each) against the goal; then what a
+// value open-array parameter that is only read costs beside a const one (it must not copy the array), and the time
+// to parse a generated 5,000-line unit beside Lua's time to load the same routines.
 #include "script/Interpreter.h"
 #include "script/Parser.h"
 #include "script/ScriptError.h"
@@ -45,10 +46,19 @@ struct Timing {
     double seconds = 0;
 };
 
-Timing timeScript(script::Interpreter& interpreter, const QString& routine, qint64 argument)
+struct Program {
+    QString name;      // the routine, and the name work.lua prints its timing under
+    qint64 argument;
+    qint64 variant = -1; // a second argument when not -1
+};
+
+Timing timeScript(script::Interpreter& interpreter, const Program& program)
 {
+    script::ValueList arguments{script::Value(program.argument)};
+    if (program.variant >= 0)
+        arguments.emplace_back(program.variant);
     const double start = cpuSeconds();
-    const script::Value v = interpreter.call(routine, {script::Value(argument)});
+    const script::Value v = interpreter.call(program.name, arguments);
     return Timing{v.displayText(), cpuSeconds() - start};
 }
 
@@ -143,17 +153,23 @@ int main(int argc, char** argv)
     try {
         const auto program = script::compile(readFile(dir + QStringLiteral("/work.pas")), QStringLiteral("work"));
         script::Interpreter interpreter(program);
-        const std::pair<QString, qint64> programs[] = {
+        const Program programs[] = {
             {QStringLiteral("IntLoop"), 5 * kSize},
             {QStringLiteral("StringBuild"), kSize},
             {QStringLiteral("Fib"), 30},
             {QStringLiteral("ArraySort"), kSize / 5},
         };
+        // an array passed n times to a routine that reads three of its items, as a value and as a const parameter
+        const Program valueOpenArray{QStringLiteral("OpenArrayRead"), kSize, 0};
+        const Program constOpenArray{QStringLiteral("OpenArrayRead"), kSize, 1};
         std::map<QString, Timing> ours, lua;
+        Timing valueRead, constRead;
         QString error;
         for (int round = 0; round < kRounds; ++round) {
-            for (const auto& [name, argument] : programs)
-                keepBest(ours[name], timeScript(interpreter, name, argument));
+            for (const Program& program : programs)
+                keepBest(ours[program.name], timeScript(interpreter, program));
+            keepBest(valueRead, timeScript(interpreter, valueOpenArray));
+            keepBest(constRead, timeScript(interpreter, constOpenArray));
             const QStringList luaArguments{dir + QStringLiteral("/work.lua"), QString::number(kSize),
                                            QStringLiteral("1")};
             const auto luaRound = runLua(luaArguments, &error);
@@ -167,7 +183,8 @@ int main(int argc, char** argv)
         std::printf("%-12s %12s %12s %8s %6s   (best of %d interleaved rounds, CPU seconds)\n", "program", "script",
                     "lua5.4", "ratio", "goal", kRounds);
         bool sameResults = true;
-        for (const auto& [name, argument] : programs) {
+        for (const Program& program : programs) {
+            const QString& name = program.name;
             const Timing& timing = ours[name];
             const auto it = lua.find(name);
             const double luaSeconds = it == lua.end() ? 0 : it->second.seconds;
@@ -179,6 +196,14 @@ int main(int argc, char** argv)
         }
         if (!sameResults)
             std::printf("warning: the two languages computed different results\n");
+        const auto luaRead = lua.find(QStringLiteral("OpenArrayRead"));
+        std::printf("open array   a value parameter only read: %.3f s, a const one %.3f s (ratio %.2f; a copy of the"
+                    " 10,000 items per call would cost many times more); lua5.4 %.3f s\n",
+                    valueRead.seconds, constRead.seconds,
+                    constRead.seconds > 0 ? valueRead.seconds / constRead.seconds : 0.0,
+                    luaRead == lua.end() ? 0.0 : luaRead->second.seconds);
+        if (valueRead.result != constRead.result || luaRead == lua.end() || luaRead->second.result != valueRead.result)
+            std::printf("warning: the open-array programs computed different results\n");
 
         // Parse speed: a generated unit of 5,000 lines, and Lua loading the same routines.
         const auto [pas, luaSource] = generatedUnit(5000 / 22);

@@ -56,6 +56,23 @@ local function arraysort(n)
   return a[1] + a[n // 2 + 1] + a[n]
 end
 
+local function readitems(a)
+  return a[1] + a[(#a - 1) // 2 + 1] + a[#a]
+end
+
+-- The same items as the script's a[0], a[High(a) div 2] and a[High(a)].
+local function openarrayread(n)
+  local a = {}
+  for i = 1, 10000 do
+    a[i] = i - 1
+  end
+  local s = 0
+  for _ = 1, n do
+    s = (s + readitems(a)) % 1000003
+  end
+  return s
+end
+
 local function timed(name, f, n)
   local best, result = math.huge, nil
   for _ = 1, tonumber(arg[2]) do
@@ -71,3 +88,4 @@ timed("IntLoop", intloop, 5 * n)
 timed("StringBuild", stringbuild, n)
 timed("Fib", fib, 30)
 timed("ArraySort", arraysort, n // 5)
+timed("OpenArrayRead", openarrayread, n)

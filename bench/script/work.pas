@@ -80,3 +80,34 @@ begin
   if Result = 0 then
     Result := a[0] + a[n div 2] + a[n - 1];
 end;
+
+function ReadItems(a: array of Integer): Integer;
+begin
+  Result := a[0] + a[High(a) div 2] + a[High(a)];
+end;
+
+function ReadItemsConst(const a: array of Integer): Integer;
+begin
+  Result := a[0] + a[High(a) div 2] + a[High(a)];
+end;
+
+{ Passes a 10,000-item array n times to a routine that reads three of its items: as a value open-array parameter
+  (with `constant` 0) or as a const one. The value parameter is only read, so it must cost what the const one
+  does: a copy per call would make it many times slower. }
+function OpenArrayRead(n, constant: Integer): Integer;
+var
+  a: TIntArray;
+  i, s: Integer;
+begin
+  SetLength(a, 10000);
+  for i := 0 to 9999 do
+    a[i] := i;
+  s := 0;
+  if constant = 0 then
+    for i := 1 to n do
+      s := (s + ReadItems(a)) mod 1000003
+  else
+    for i := 1 to n do
+      s := (s + ReadItemsConst(a)) mod 1000003;
+  Result := s;
+end;

@@ -154,6 +154,63 @@ TEST(ScriptLimits, DeepCallsRunOnAnyThreadsStack)
     }
 }
 
+// A generated expression of 100,000 terms: its row of operators is computed without nesting, and its syntax tree
+// is freed one node after another, on a thread whose stack a tree nested as deep would overflow many times over.
+TEST(ScriptLimits, AVeryLongExpressionRunsAndIsFreedInConstantStack)
+{
+    const int terms = 100000;
+    QString source = QStringLiteral("var a, x: Integer; s, t: string;\nbegin\n  a := 1;\n  s := 'ab';\n  x := a");
+    for (int i = 1; i < terms; ++i)
+        source += QStringLiteral(" + a");
+    source += QStringLiteral(";\n  t := s");
+    for (int i = 1; i < terms; ++i)
+        source += QStringLiteral(" + s");
+    source += QStringLiteral(";\n  WriteLn(x, ' ', Length(t));\nend.");
+    EXPECT_EQ(runInThread(source, 256 * 1024).toStdString(), "100000 200000\n");
+}
+
+// A syntax tree nested a million deep, through every kind of child, is freed on a thread with a small stack.
+TEST(ScriptLimits, ASyntaxTreeIsFreedInConstantStack)
+{
+    std::unique_ptr<QThread> thread(QThread::create([] {
+        auto root = std::make_unique<script::Stmt>(script::StmtKind::Compound, 1, 1);
+        script::Stmt* statement = root.get();
+        script::ExprPtr expression;
+        for (int i = 0; i < 1000000; ++i) {
+            auto e = std::make_unique<script::Expr>(script::ExprKind::Unary, 1, 1);
+            (i % 3 == 0 ? e->a : i % 3 == 1 ? e->b : e->args.emplace_back()) = std::move(expression);
+            expression = std::move(e);
+            auto s = std::make_unique<script::Stmt>(script::StmtKind::If, 1, 1);
+            script::Stmt* next = s.get();
+            (i % 2 == 0 ? statement->first : statement->body.emplace_back()) = std::move(s);
+            statement = next;
+        }
+        statement->value = std::move(expression);
+        root.reset();
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    EXPECT_TRUE(thread->wait());
+}
+
+// The rows that nest as they run stop at the parser's limit with its error: members and items one after another,
+// `as` one after another, with-objects in one statement.
+TEST(ScriptLimits, RowsThatNestStopAtTheNestingLimit)
+{
+    const QString members = QStringLiteral("var o: Variant;\nbegin\n  o := o%1;\nend.")
+                                .arg(QStringLiteral(".Next").repeated(300));
+    EXPECT_EQ(scripttest::runScript(members).toStdString(),
+              "error: test:3:1014: nesting too deep (more than 200 levels)\n");
+    const QString casts = QStringLiteral("var o: TObject;\nbegin\n  o := o%1;\nend.")
+                              .arg(QStringLiteral(" as TObject").repeated(300));
+    EXPECT_EQ(scripttest::runScript(casts).toStdString(),
+              "error: test:3:2210: nesting too deep (more than 200 levels)\n");
+    const QString withs = QStringLiteral("var o: Variant;\nbegin\n  with o%1 do o := 1;\nend.")
+                              .arg(QStringLiteral(", o").repeated(300));
+    EXPECT_EQ(scripttest::runScript(withs).toStdString(),
+              "error: test:3:608: nesting too deep (more than 200 levels)\n");
+}
+
 TEST(ScriptErrors, AUsedUnitNamesItselfInItsErrors)
 {
     scripttest::TestHost host;

@@ -5,6 +5,68 @@
 
 namespace script {
 
+// A tree is freed one node at a time: the nodes still to free wait in a list threaded through one of their own
+// child pointers (`a` of an expression, `first` of a statement), and each node hands its other children to the
+// list before it goes. No destructor runs inside another, so any depth takes constant stack, and nothing is
+// allocated.
+namespace {
+
+template <typename Node>
+void addToFree(std::unique_ptr<Node>& list, std::unique_ptr<Node> node, std::unique_ptr<Node> Node::*link)
+{
+    while (node) {
+        std::unique_ptr<Node> inner = std::move((*node).*link);
+        (*node).*link = std::move(list);
+        list = std::move(node);
+        node = std::move(inner);
+    }
+}
+
+void handOver(ExprPtr& list, Expr& e)
+{
+    addToFree(list, std::move(e.a), &Expr::a);
+    addToFree(list, std::move(e.b), &Expr::a);
+    for (ExprPtr& arg : e.args)
+        addToFree(list, std::move(arg), &Expr::a);
+}
+
+void handOver(StmtPtr& list, Stmt& s)
+{
+    addToFree(list, std::move(s.first), &Stmt::first);
+    addToFree(list, std::move(s.second), &Stmt::first);
+    for (StmtPtr& statement : s.body)
+        addToFree(list, std::move(statement), &Stmt::first);
+    for (CaseBranch& branch : s.branches)
+        addToFree(list, std::move(branch.body), &Stmt::first);
+    for (ExceptHandler& handler : s.handlers)
+        addToFree(list, std::move(handler.body), &Stmt::first);
+}
+
+template <typename Node>
+void freeChildren(Node& root, std::unique_ptr<Node> Node::*link)
+{
+    std::unique_ptr<Node> list;
+    handOver(list, root);
+    while (list) {
+        std::unique_ptr<Node> node = std::move(list);
+        list = std::move((*node).*link);
+        handOver(list, *node);
+        node.reset(); // childless now: its own destructor finds nothing to free
+    }
+}
+
+} // namespace
+
+Expr::~Expr()
+{
+    freeChildren(*this, &Expr::a);
+}
+
+Stmt::~Stmt()
+{
+    freeChildren(*this, &Stmt::first);
+}
+
 bool isVariable(const Expr& e)
 {
     switch (e.kind) {
@@ -59,8 +121,9 @@ Value defaultComposite(const TypeDesc* t)
 {
     switch (t->kind) {
     case TypeKind::String:
-    case TypeKind::Char:
         return QString();
+    case TypeKind::Char:
+        return QString(QChar(0)); // #0, whose Ord is 0
     case TypeKind::DateTime:
         return Value::dateTime(0);
     case TypeKind::StaticArray: {
@@ -95,6 +158,31 @@ Value defaultComposite(const TypeDesc* t)
     return {};
 }
 
+qint64 defaultHeapBytes(const TypeDesc* t)
+{
+    constexpr qint64 kPart = 64; // a shared part's bookkeeping and the allocator's
+    if (!t)
+        return 0;
+    switch (t->kind) {
+    case TypeKind::StaticArray:
+        // the parser keeps a static array's cells below 2^24, nested arrays and records counted in: no overflow
+        return kPart + qint64(sizeof(ArrayData))
+            + (t->high - t->low + 1) * (qint64(sizeof(Value)) + defaultHeapBytes(t->element));
+    case TypeKind::Record: {
+        qint64 bytes = kPart + qint64(sizeof(RecordData));
+        for (const FieldDecl& field : t->fields)
+            bytes += qint64(sizeof(Value)) + defaultHeapBytes(field.type);
+        return bytes;
+    }
+    case TypeKind::DynArray:
+        return kPart + qint64(sizeof(ArrayData));
+    case TypeKind::Set:
+        return kPart + qint64(sizeof(SetData));
+    default:
+        return 0;
+    }
+}
+
 std::vector<Value> defaultFieldsOf(const std::vector<FieldDecl>& fields)
 {
     std::vector<Value> values;
@@ -116,6 +204,17 @@ bool TypeDesc::isOrdinalScalar() const
 {
     return kind == TypeKind::Integer || kind == TypeKind::Char || kind == TypeKind::Boolean
         || kind == TypeKind::Enum;
+}
+
+std::optional<std::pair<qint64, qint64>> TypeDesc::indexRange() const
+{
+    if (kind == TypeKind::Boolean)
+        return std::pair<qint64, qint64>{0, 1};
+    if (kind == TypeKind::Enum && !enumNames.isEmpty())
+        return std::pair<qint64, qint64>{0, enumNames.size() - 1};
+    if (bounded)
+        return std::pair{low, high};
+    return std::nullopt;
 }
 
 int Routine::minArgs() const

@@ -12,6 +12,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace script {
@@ -29,6 +31,7 @@ enum class TypeKind : std::uint8_t {
     Variant,
     Integer,
     Real,
+    Currency, // a Real of four decimals at most
     String,
     Char,
     Boolean,
@@ -51,22 +54,32 @@ struct TypeDesc {
     TypeKind kind = TypeKind::Variant;
     QString name;
     const TypeDesc* element = nullptr; // arrays and sets
-    qint64 low = 0;                    // static arrays
+    qint64 low = 0;                    // static arrays, and ordinal types when `bounded`
     qint64 high = -1;
+    bool bounded = false;              // an ordinal type with a range of its own (a subrange, Byte, Char): one
+                                       // that may index a static array
     std::vector<FieldDecl> fields;     // records
     bool openArray = false;            // DynArray: a parameter `array of T`, which takes any array of T and
                                        // counts its items from 0
+    bool copiedIn = false;             // openArray: a value parameter its routine writes, which so gets an
+                                       // array of its own (one only read shares the caller's)
     const ClassDecl* classDecl = nullptr;
     QStringList enumNames;
 
     int fieldIndex(const QString& name) const;
     bool isOrdinalScalar() const;
+    // The values of an ordinal type that indexes a static array (array[Boolean], array[TColor], array[Byte]);
+    // nullopt for a type without such a range (Integer, String).
+    std::optional<std::pair<qint64, qint64>> indexRange() const;
 };
 
-// The value a variable of type `t` starts with: 0, '', False, an empty set, nil, a record of such fields, a static
+// The value a variable of type `t` starts with: 0, '', #0, False, an empty set, nil, a record of such fields, a static
 // array of such items, an empty dynamic array; Unassigned for a Variant or an unknown type (null). The numbers are
 // answered inline, as every call fills its locals with them.
 Value defaultComposite(const TypeDesc* t);
+// The heap memory a new variable of type `t` takes besides its Value (a record's fields, a static array's items):
+// what SetLength measures before it makes items.
+qint64 defaultHeapBytes(const TypeDesc* t);
 // The fields of a new record or object: each the value a variable of its type starts with.
 std::vector<Value> defaultFieldsOf(const std::vector<FieldDecl>& fields);
 inline Value defaultValueOf(const TypeDesc* t)
@@ -78,6 +91,7 @@ inline Value defaultValueOf(const TypeDesc* t)
     case TypeKind::Enum:
         return 0;
     case TypeKind::Real:
+    case TypeKind::Currency:
         return 0.0;
     case TypeKind::Boolean:
         return false;
@@ -164,6 +178,8 @@ enum class ExprKind : std::uint8_t {
     Member,        // a.name or a.name(args), looked up when it runs (host objects, objects of unknown type)
     Unary,         // op a
     Binary,        // a op b
+    Chain,         // a long row of binary operators, computed left to right without nesting: args[0] is the first
+                   // operand, each further arg a Binary node with its operator and right operand (`a` null)
     SetCtor,       // [args]; a Range arg stands for a..b
     Range,         // a..b
     CallRoutine,   // routine(args); for a method, `a` is the object (null: Self of the current frame)
@@ -176,7 +192,7 @@ enum class ExprKind : std::uint8_t {
     As,            // a as class
     ClassRef,      // a script class used as a value
     MethodPointer, // routine bound to Self (or to `a`): an event handler
-    Inherited,     // inherited call of `routine` (null: nothing to call)
+    Inherited,     // inherited call of `name` on a host class (a script class's method is a CallRoutine)
 };
 
 // A with-object the Dynamic node tries, and where it sits.
@@ -194,6 +210,7 @@ struct Expr {
     bool inPlace = false;     // Index: one index, over a variable, that reads variables only: the item is read
                               // where it lies, without holding the array
     bool openArray = false;   // Index: over an open-array parameter, whose first index counts from 0
+    bool noDispatch = false;  // CallRoutine: an inherited call, which runs `routine` even when it is virtual
     int line = 0;
     int column = 0;
     int slot = 0;
@@ -211,6 +228,8 @@ struct Expr {
     std::vector<WithRef> withRefs;   // Dynamic, innermost first
 
     Expr(ExprKind k, int l, int c) : kind(k), line(l), column(c) {}
+    // Frees the subtree in constant stack, however deep it nests.
+    ~Expr();
 };
 
 // True for expressions that name a variable (a var parameter may be passed, a for-loop may count): variables,
@@ -276,6 +295,8 @@ struct Stmt {
     const TypeDesc* type = nullptr;
 
     Stmt(StmtKind k, int l, int c) : kind(k), line(l), column(c) {}
+    // Frees the statements below in constant stack, however deep they nest.
+    ~Stmt();
 };
 
 // ----------------------------------------------------------------------------------------- units and programs

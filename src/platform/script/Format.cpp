@@ -3,6 +3,7 @@
 #include "text/DateFormat.h"
 #include "text/NumberFormat.h"
 
+#include "script/MemoryRoom.h"
 #include "script/ScriptError.h"
 
 #include <QDate>
@@ -190,25 +191,32 @@ QString formatText(const QString& pattern, const ValueList& args)
             out += QLatin1Char('%');
             continue;
         }
-        auto readNumber = [&](int& target) {
+        // a width or precision: one that no string could hold is memory that has run out, never a smaller one
+        auto readNumber = [&](qsizetype& target) {
+            qint64 number = 0;
             if (i < n && pattern[i] == QLatin1Char('*')) {
                 ++i;
                 if (next >= int(args.size()))
                     throw invalid(pattern.mid(start, i - start));
-                target = int(args[size_t(next++)].toInt());
-                return true;
+                number = args[size_t(next++)].toInt();
+            } else {
+                int s = i;
+                while (i < n && pattern[i].isDigit())
+                    ++i;
+                if (i == s)
+                    return false;
+                bool ok = false;
+                number = pattern.mid(s, i - s).toLongLong(&ok);
+                if (!ok)
+                    throwOutOfMemory();
             }
-            int s = i;
-            while (i < n && pattern[i].isDigit())
-                ++i;
-            if (i == s)
-                return false;
-            target = pattern.mid(s, i - s).toInt();
+            ensureRoomForItems(number, sizeof(QChar));
+            target = qsizetype(std::max<qint64>(number, -1));
             return true;
         };
         int number = -1;
         bool left = false;
-        int width = -1, precision = -1;
+        qsizetype width = -1, precision = -1;
         int digitsEnd = i; // "%1:s" picks the argument by number
         while (digitsEnd < n && pattern[digitsEnd].isDigit())
             ++digitsEnd;
@@ -267,7 +275,8 @@ QString formatText(const QString& pattern, const ValueList& args)
             const double v = arg.toReal();
             if (type == QLatin1Char('e')) {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "%.*E", std::max(0, (precision < 0 ? 15 : precision) - 1), v);
+                const int digits = int(std::clamp<qsizetype>(precision < 0 ? 15 : precision, 1, 40)); // fits `buf`
+                std::snprintf(buf, sizeof buf, "%.*E", digits - 1, v);
                 QString s = QString::fromLatin1(buf);
                 const int e = s.indexOf(QLatin1Char('E'));
                 const QString sign = s.mid(e + 1, 1);
@@ -276,7 +285,7 @@ QString formatText(const QString& pattern, const ValueList& args)
             } else if (type == QLatin1Char('g')) {
                 piece = floatToStr(v);
             } else {
-                const text::Digits parts = text::fixedDigits(std::fabs(v), precision < 0 ? 2 : precision);
+                const text::Digits parts = text::fixedDigits(std::fabs(v), precision < 0 ? 2 : int(precision));
                 QString whole = type == QLatin1Char('f') ? parts.integer
                                                          : text::groupThousands(parts.integer, fs.thousandSeparator);
                 piece = whole;

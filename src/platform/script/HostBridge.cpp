@@ -18,8 +18,11 @@ void Arguments::setOut(int i, Value value)
         return;
     m_values[size_t(i)] = value;
     // followed now: the host may have run script code since the call began, which may have moved the variable
-    if (size_t(i) < m_targets.size() && m_targets[size_t(i)].isReference())
+    if (size_t(i) < m_targets.size() && m_targets[size_t(i)].isReference()) {
         *m_targets[size_t(i)].referent() = std::move(value);
+        if (const ItemPath* path = m_targets[size_t(i)].itemPath())
+            path->commit();
+    }
 }
 
 bool HostObject::inheritsFrom(const QString& name) const

@@ -1,5 +1,7 @@
 #include "script/Interpreter_p.h"
 
+#include "text/NumberFormat.h"
+
 #include <cmath>
 
 namespace script {
@@ -202,10 +204,23 @@ Flow Machine::exec(const Stmt& s, Frame& f)
         case StmtKind::Exit:
             return execExit(s, f);
         }
-    } catch (const ScriptError& e) {
-        positionAt(e, s, f);
+    } catch (...) { // one handler, which sorts the exception out of line: exec() stays lean
+        placeCurrentError(s, f);
     }
     return Flow::Normal;
+}
+
+void Machine::placeCurrentError(const Stmt& s, const Frame& f)
+{
+    try {
+        throw;
+    } catch (const ScriptError& e) {
+        positionAt(e, s, f);
+    } catch (const std::bad_alloc&) {
+        positionAt(outOfMemoryError(), s, f);
+    } catch (const std::length_error&) {
+        positionAt(outOfMemoryError(), s, f);
+    }
 }
 
 void Machine::positionAt(const ScriptError& e, const Stmt& s, const Frame& f)
@@ -230,8 +245,13 @@ Flow Machine::execAppend(const Stmt& s, Frame& f)
     Value& slot = f.vars[s.slot];
     size_t k = 0;
     if (slot.isString()) {
-        for (; k < s.parts.size() && values[k].isString(); ++k)
-            slot.rawString().append(values[k].rawString());
+        for (; k < s.parts.size() && values[k].isString(); ++k) {
+            QString& text = slot.rawString();
+            const qsizetype length = text.size() + values[k].rawString().size();
+            if (length > text.capacity())
+                ensureRoomForItems(length, sizeof(QChar));
+            text.append(values[k].rawString());
+        }
     }
     if (k < s.parts.size()) {
         Value sum = slot;
@@ -321,13 +341,19 @@ Flow Machine::execFor(const Stmt& s, Frame& f)
     // Read once: the stores into the variable below could otherwise be taken to change the statement.
     const bool downto = s.downto;
     const bool relocate = s.target->kind != ExprKind::Local && s.target->kind != ExprKind::Global;
+    const ItemPath* path = s.target->kind == ExprKind::VarParam // a var Char that may be a character of a string
+        ? frameAt(f, s.target->depth).vars[s.target->slot].itemPath()
+        : nullptr;
     const Stmt& body = *s.first;
     const qint64 step = downto ? -1 : 1;
     for (; downto ? i >= end : i <= end; i += step) {
-        if (chars)
+        if (chars) {
             *var = QString(QChar(char16_t(i)));
-        else
+            if (path)
+                path->commit();
+        } else {
             *var = i;
+        }
         const Flow flow = execBody(body, f);
         if (flow == Flow::Break)
             break;
@@ -363,6 +389,10 @@ Flow Machine::execTryExcept(const Stmt& s, Frame& f)
         caught = e.hasPosition() ? e : e.at(sourceOf(f), s.line, s.column);
     } catch (const std::runtime_error& e) {
         caught = ScriptError(QString::fromUtf8(e.what())).at(sourceOf(f), s.line, s.column);
+    } catch (const std::bad_alloc&) { // from a statement run without exec() (an integer assignment)
+        caught = outOfMemoryError().at(sourceOf(f), s.line, s.column);
+    } catch (const std::length_error&) {
+        caught = outOfMemoryError().at(sourceOf(f), s.line, s.column);
     }
     const ScriptError& error = *caught;
     const ClassDecl* errorClass = error.object() && error.object()->instance()
@@ -458,6 +488,8 @@ Value Machine::evalOther(const Expr& e, Frame& f)
         }
         case ExprKind::Binary:
             return evalBinary(e, f);
+        case ExprKind::Chain:
+            return evalChain(e, f);
         case ExprKind::SetCtor:
             return evalSet(e, f);
         case ExprKind::Range:
@@ -666,6 +698,32 @@ Value Machine::evalBinaryValues(const Expr& e, Frame& f)
     return binarySlow(e, f, *a, *b);
 }
 
+// A row of binary operators, left to right, as the nested Binary nodes it stands for would compute it.
+Value Machine::evalChain(const Expr& e, Frame& f)
+{
+    Value v = eval(*e.args[0], f);
+    for (size_t k = 1; k < e.args.size(); ++k) {
+        const Expr& link = *e.args[k];
+        if (v.kind() == Kind::Boolean // and/or on Booleans stop as soon as the result is known
+            && ((link.op == Op::And && !v.rawBool()) || (link.op == Op::Or && v.rawBool())))
+            continue;
+        const Value b = eval(*link.b, f);
+        if (link.op == Op::Add && v.isString() && b.isString()) { // appended in place: linear in the row's length
+            QString& text = v.rawString();
+            const qsizetype length = text.size() + b.rawString().size();
+            if (length > text.capacity())
+                ensureRoomForItems(length, sizeof(QChar));
+            text.append(b.rawString());
+        } else if (Value r; v.kind() == Kind::Integer && b.kind() == Kind::Integer
+                            && integerOp(link.op, v.rawInt(), b.rawInt(), r)) {
+            v = r;
+        } else {
+            v = binarySlow(link, f, v, b);
+        }
+    }
+    return v;
+}
+
 qint64 Machine::binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y)
 {
     return binarySlow(e, f, x, y).toInt();
@@ -679,6 +737,8 @@ bool Machine::binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y)
 Value Machine::binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b)
 {
     try {
+        if (e.type && e.type->kind == TypeKind::Currency)
+            return currencyOf(binaryOp(e.op, a, b));
         return binaryOp(e.op, a, b);
     } catch (const ScriptError& error) {
         throw error.at(sourceOf(f), e.line, e.column);
@@ -715,6 +775,13 @@ Value Machine::evalSet(const Expr& e, Frame& f)
         }
     }
     return makeSet(std::move(items));
+}
+
+Value detail::currencyOf(const Value& v)
+{
+    if (std::optional<double> money = text::toCurrency(v.toReal()))
+        return *money;
+    fail(QStringLiteral("Invalid floating point operation"), "EInvalidOp");
 }
 
 qint64 detail::indexOf(const Value& index, const Expr& indexExpr)
@@ -811,25 +878,6 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
 
 // ---------------------------------------------------------------------------------------------------- values
 
-// A copy of a record or a static array, item by item (they are values, not references).
-static Value deepCopy(const Value& v)
-{
-    if (const RecordData* r = v.recordData()) {
-        auto copy = std::make_shared<RecordData>();
-        copy->type = r->type;
-        for (const Value& field : r->fields)
-            copy->fields.push_back(deepCopy(field));
-        return Value::ofKind(Kind::Record, std::move(copy));
-    }
-    if (const ArrayData* a = v.arrayData(); a && a->isStatic) {
-        auto copy = std::make_shared<ArrayData>(*a);
-        for (Value& item : copy->items)
-            item = deepCopy(item);
-        return Value::ofKind(Kind::Array, std::move(copy));
-    }
-    return v;
-}
-
 void Machine::coerceSlow(Value& v, const TypeDesc* t)
 {
     if (v.isReference())
@@ -845,6 +893,9 @@ void Machine::coerceSlow(Value& v, const TypeDesc* t)
     case TypeKind::Real:
         if (v.kind() != Kind::Real)
             v = v.toReal();
+        return;
+    case TypeKind::Currency:
+        v = currencyOf(v);
         return;
     case TypeKind::String:
         if (!v.isString())
@@ -864,7 +915,13 @@ void Machine::coerceSlow(Value& v, const TypeDesc* t)
         return;
     case TypeKind::Record:
     case TypeKind::StaticArray:
-        v = deepCopy(v);
+        v = ownCopy(v);
+        return;
+    case TypeKind::DynArray:
+        if (v.kind() == Kind::Nil) // `a := nil` empties the array
+            v = defaultValueOf(t);
+        else if (t->copiedIn)
+            v.ownArray();
         return;
     default:
         return;
@@ -892,7 +949,7 @@ Host* Interpreter::host() const
 
 void Interpreter::run()
 {
-    m_machine->run();
+    outOfMemoryAsError([&] { m_machine->run(); });
 }
 
 Value Interpreter::call(const QString& routine, ValueList& args)
@@ -901,8 +958,10 @@ Value Interpreter::call(const QString& routine, ValueList& args)
     if (!r)
         throw ScriptError(QStringLiteral("the script has no routine '%1'").arg(routine),
                           QStringLiteral("EScriptError"));
-    m_machine->initializeUnits(true);
-    return m_machine->call(*r, args, {});
+    return outOfMemoryAsError([&] {
+        m_machine->initializeUnits(true);
+        return m_machine->call(*r, args, {});
+    });
 }
 
 Value Interpreter::call(const QString& routine, ValueList&& args)
@@ -928,17 +987,17 @@ bool Interpreter::setGlobal(const QString& name, const Value& value)
 
 Value Interpreter::createFormObject(std::shared_ptr<HostObject> form, const QString& className)
 {
-    return m_machine->createFormObject(std::move(form), className);
+    return outOfMemoryAsError([&] { return m_machine->createFormObject(std::move(form), className); });
 }
 
 Value Interpreter::callMethod(const Value& object, const QString& method, ValueList args)
 {
-    return m_machine->callMethod(object, method, args);
+    return outOfMemoryAsError([&] { return m_machine->callMethod(object, method, args); });
 }
 
 Value Interpreter::callEvent(const Value& object, const QString& method, ValueList& args)
 {
-    return m_machine->callMethod(object, method, args);
+    return outOfMemoryAsError([&] { return m_machine->callMethod(object, method, args); });
 }
 
 Value Interpreter::invoke(const Value& method, ValueList args)
@@ -953,7 +1012,7 @@ Value Interpreter::invoke(const Value& method, ValueList args)
                           QStringLiteral("EScriptError"));
     if (args.size() > m->routine->params.size())
         args.resize(m->routine->params.size());
-    return machine->call(*m->routine, args, m->self);
+    return outOfMemoryAsError([&] { return machine->call(*m->routine, args, m->self); });
 }
 
 std::mt19937_64& Interpreter::random()

@@ -161,6 +161,8 @@ Value Machine::evalCast(const Expr& e, Frame& f)
         return v.toString();
     case TypeKind::Real:
         return v.toReal();
+    case TypeKind::Currency:
+        return currencyOf(v);
     case TypeKind::Boolean:
         return v.kind() == Kind::Integer ? v.rawInt() != 0 : v.toBool();
     case TypeKind::DateTime:
@@ -183,8 +185,6 @@ Value Machine::evalInherited(const Expr& e, Frame& f)
 {
     const Value self = frameAt(f, e.depth).vars[e.slot];
     Arguments args = hostArguments(e.args, f);
-    if (e.routine)
-        return methodCall(self, *e.routine, args);
     // The base is a class of the host: its method of that name, when it has one (inherited Create does nothing).
     if (Instance* inst = self.instance(); inst && inst->base && e.hasParens && !isBuiltinMember(e.name, "Create")
         && !isBuiltinMember(e.name, "Destroy")) {
@@ -262,12 +262,12 @@ Value Machine::itemReference(const Expr& e, Frame& f)
 {
     ItemPath& path = m_paths.push();
     placeOf(e, f, path);
-    path.follow(); // an item that is not there is an error of the call, not of the routine called
     if (path.steps.empty()) { // a typecast of a variable
         Value* root = path.root;
         m_paths.pop();
         return Value::reference(root);
     }
+    path.bind(); // an item that is not there is an error of the call, not of the routine called
     return Value::itemReference(&path);
 }
 
@@ -282,11 +282,17 @@ void Machine::store(const Expr& target, Value value, Frame& f)
     case ExprKind::Local:
     case ExprKind::Outer:
     case ExprKind::Global:
-    case ExprKind::VarParam:
     case ExprKind::SelfField:
     case ExprKind::Field:
         *locate(target, f) = std::move(value);
         return;
+    case ExprKind::VarParam: {
+        const Value& reference = frameAt(f, target.depth).vars[target.slot];
+        *reference.referent() = std::move(value);
+        if (const ItemPath* path = reference.itemPath())
+            path->commit();
+        return;
+    }
     case ExprKind::Index: {
         const Expr& base = *target.a;
         if (base.kind == ExprKind::Dynamic && !base.hasParens) { // Prop[i] := v inside a with-statement
@@ -306,7 +312,8 @@ void Machine::store(const Expr& target, Value value, Frame& f)
                     return;
             }
         }
-        // the variable's path first, then the indexes, then the item: an index may resize or replace the array
+        // the variable's path first, then the indexes, then the item: an index may resize or replace the arrays
+        // on the way, so nothing is looked up before the last index is known
         Value container; // the value indexed when it is no variable (a function's result)
         ItemPath path;
         if (isVariable(base)) {
@@ -315,11 +322,14 @@ void Machine::store(const Expr& target, Value value, Frame& f)
             container = eval(base, f);
             path.root = &container;
         }
-        const Value* slot = path.follow();
+        QVarLengthArray<Value, 4> indexes;
+        for (const ExprPtr& arg : target.args)
+            indexes.push_back(eval(*arg, f));
+        Value* slot = path.follow();
         if (slot->hostObject() || (slot->instance() && slot->instance()->base)) {
-            const Value object = *slot; // the code of the indexes may replace the variable that holds it
+            const Value object = *slot; // the host's code may replace the variable that holds it
             HostObject* host = object.hostObject() ? object.hostObject() : object.instance()->base.get();
-            Arguments index = hostArguments(target.args, f);
+            const Arguments index(ValueList(indexes.begin(), indexes.end()));
             if (!setIndexed(*host, QString(), index, value))
                 fail(QStringLiteral("%1 has no default indexed property").arg(host->className()), "EScriptError");
             return;
@@ -327,11 +337,8 @@ void Machine::store(const Expr& target, Value value, Frame& f)
         if (slot->isString() && target.args.size() == 1) { // s[i] := c
             if (!isVariable(base))
                 fail(QStringLiteral("variable required"), "EScriptError");
-            const qint64 i = eval(*target.args[0], f).toInt();
-            Value* text = path.follow();
-            if (!text->isString())
-                fail(QStringLiteral("%1 cannot be indexed here").arg(text->typeName()), "EScriptError");
-            QString& chars = text->rawString();
+            const qint64 i = indexes[0].toInt();
+            QString& chars = slot->rawString();
             if (i < 1 || i > chars.size())
                 fail(QStringLiteral("Range check error: index %1 of a string of %2 characters").arg(i).arg(chars.size()),
                      "ERangeError");
@@ -341,7 +348,9 @@ void Machine::store(const Expr& target, Value value, Frame& f)
             chars[i - 1] = c[0];
             return;
         }
-        addIndexes(target, f, path);
+        for (size_t k = 0; k < target.args.size(); ++k)
+            path.steps.push_back({k == 0 && target.openArray ? StepKind::OpenItem : StepKind::Item,
+                                  indexOf(indexes[qsizetype(k)], *target.args[k])});
         ArrayData* arr = nullptr;
         Value* item = path.follow(&arr);
         if (arr && arr->element)
@@ -462,7 +471,7 @@ Value Machine::callRoutine(const Expr& call, Frame& f)
         } else if (!self.instance()) {
             fail(QStringLiteral("Access violation: method '%1' called on %2").arg(r->name, self.typeName()),
                   "EAccessViolation");
-        } else if (r->isVirtual) {
+        } else if (r->isVirtual && !call.noDispatch) {
             r = self.instance()->decl->findMethod(r->name);
         }
         if (r->builtin != Builtin::None) {
@@ -554,7 +563,11 @@ Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>
         }
     }
     CallArgs callArgs(m_facade, entry, args, n);
-    return guarded([&] { return entry.fn(callArgs); });
+    Value result = guarded([&] { return entry.fn(callArgs); });
+    for (int i = 0; entry.varMask && i < n && i < 32; ++i) // what it wrote into a character of a string
+        if (const ItemPath* path = args[i].itemPath())
+            path->commit();
+    return result;
 }
 
 Arguments Machine::hostArguments(const std::vector<ExprPtr>& argExprs, Frame& f)

@@ -8,6 +8,7 @@
 #include "script/Format.h"
 #include "script/HostBridge.h"
 #include "script/Library.h"
+#include "script/MemoryRoom.h"
 #include "script/Operators.h"
 #include "script/ScriptError.h"
 #include "script/StackSegments.h"
@@ -63,14 +64,19 @@ public:
     }
 
 private:
+    // Moves to the next chunk that holds n slots, making one when there is none; a chunk too small for n is
+    // dropped. When memory runs out, the stack stays as it was.
     [[gnu::noinline]] void nextChunk(int n)
     {
-        if (!m_chunks.empty())
-            ++m_chunk;
-        while (size_t(m_chunk) < m_chunks.size() && m_chunks[size_t(m_chunk)].size < n)
-            m_chunks.erase(m_chunks.begin() + m_chunk);
-        if (size_t(m_chunk) == m_chunks.size())
-            m_chunks.push_back(Chunk{std::make_unique<Value[]>(size_t(std::max(n, kChunk))), std::max(n, kChunk)});
+        size_t next = m_chunks.empty() ? 0 : size_t(m_chunk) + 1;
+        while (next < m_chunks.size() && m_chunks[next].size < n)
+            m_chunks.erase(m_chunks.begin() + qsizetype(next));
+        if (next == m_chunks.size()) {
+            const int size = std::max(n, kChunk);
+            Chunk chunk{std::make_unique<Value[]>(size_t(size)), size};
+            m_chunks.push_back(std::move(chunk));
+        }
+        m_chunk = int(next);
         m_top = 0;
     }
 
@@ -97,14 +103,20 @@ public:
         path.steps.clear();
         return path;
     }
-    void pop() { --m_size; }
+    void pop() { m_paths[--m_size].unbind(); }
     void dropTo(size_t keep)
     {
         if (m_size > keep)
-            m_size = keep;
+            dropPaths(keep);
     }
 
 private:
+    [[gnu::noinline]] void dropPaths(size_t keep)
+    {
+        while (m_size > keep)
+            pop();
+    }
+
     std::deque<ItemPath> m_paths;
     size_t m_size = 0;
 };
@@ -117,6 +129,20 @@ inline qint64 wrapAdd(qint64 a, qint64 b)
 [[noreturn]] inline void fail(const QString& message, const char* className = "Exception")
 {
     throw ScriptError(message, QString::fromLatin1(className));
+}
+
+// Runs f, turning memory that ran out on the way (an allocation that failed, a size no container can hold) into
+// the script's EOutOfMemory.
+template <typename F>
+auto outOfMemoryAsError(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        throwOutOfMemory();
+    } catch (const std::length_error&) {
+        throwOutOfMemory();
+    }
 }
 
 // x op y on two integers into `out`, for the operators whose result needs no conversion; false for the others,
@@ -161,6 +187,9 @@ auto guarded(F&& f) -> decltype(f())
     }
 }
 
+// `v` as a Currency: rounded to four decimals; EInvalidOp past Currency's range.
+Value currencyOf(const Value& v);
+
 // The ordinal an index stands for. An index of Variant or unknown type converts as a variant converts to an
 // integer: '2' is 2 and 2.0 is 2 (a text that is no number keeps its character code); an index of a known type
 // gives its ordinal, a character its code.
@@ -179,9 +208,11 @@ using detail::PathStack;
 using detail::SlotStack;
 using detail::fail;
 using detail::guarded;
+using detail::currencyOf;
 using detail::indexOf;
 using detail::integerOp;
 using detail::isBuiltinMember;
+using detail::outOfMemoryAsError;
 using detail::wrapAdd;
 
 // -------------------------------------------------------------------------------------------------- machine
@@ -232,6 +263,9 @@ private:
         return Flow::Normal;
     }
     [[noreturn, gnu::noinline]] void positionAt(const ScriptError& e, const Stmt& s, const Frame& f);
+    // The exception being handled with the statement's position; memory that ran out becomes EOutOfMemory, and
+    // any other exception goes on as it is.
+    [[noreturn, gnu::noinline]] void placeCurrentError(const Stmt& s, const Frame& f);
     Flow execFor(const Stmt& s, Frame& f);
     Flow execTryExcept(const Stmt& s, Frame& f);
     [[noreturn]] void execRaise(const Stmt& s, Frame& f);
@@ -261,6 +295,7 @@ private:
     }
     Value evalOther(const Expr& e, Frame& f);
     Value evalBinary(const Expr& e, Frame& f);
+    Value evalChain(const Expr& e, Frame& f);
     [[gnu::noinline]] Value evalBinaryValues(const Expr& e, Frame& f);
     bool condition(const Expr& e, Frame& f);
     [[gnu::noinline]] bool conditionOther(const Expr& e, Frame& f);
@@ -417,8 +452,8 @@ private:
             if (machine.m_depth >= kMaxCallDepth)
                 fail(QStringLiteral("Stack overflow: more than %1 nested calls").arg(kMaxCallDepth),
                       "EStackOverflow");
-            ++machine.m_depth;
             base = machine.m_stack.push(slotCount, mark);
+            ++machine.m_depth;
         }
         ~FrameScope()
         {

@@ -3,6 +3,7 @@
 
 #include "script/Ast.h"
 #include "script/Format.h"
+#include "script/MemoryRoom.h"
 #include "script/Operators.h"
 #include "script/ScriptError.h"
 
@@ -12,10 +13,6 @@
 namespace script {
 
 namespace {
-
-// The most items (or characters) SetLength gives. More is refused as an allocation that fails, before the
-// program asks the system for memory it would be ended for touching (two gigabytes of array items).
-constexpr qint64 kMostItems = qint64(1) << 27;
 
 [[noreturn]] void convertError(const QString& message)
 {
@@ -58,6 +55,58 @@ QString trimRight(const QString& s)
     return s.left(n);
 }
 
+// A count of characters as a string's size: a count that no string could hold is an error, never a smaller count.
+qsizetype textLength(qint64 count)
+{
+    const qint64 n = std::max<qint64>(0, count);
+    ensureRoomForItems(n, sizeof(QChar));
+    return qsizetype(n);
+}
+
+// SetLength(target, lengths[0], lengths[1], ...): the array (or string) gets lengths[0] items, and each item, an
+// array itself, gets lengths[1] and so on.
+void setLength(Value& target, const qint64* lengths, qsizetype dimensions)
+{
+    const qint64 n = lengths[0];
+    if (n > kMostItems)
+        throwOutOfMemory();
+    if (ArrayData* arr = target.arrayData()) {
+        if (arr->isStatic)
+            throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));
+        arr = target.ownArray(); // `b := a; SetLength(b, ...)` leaves a alone: the usual way to copy an array
+        if (size_t(n) <= arr->items.size()) {
+            arr->items.resize(size_t(n));
+        } else {
+            // new items start as a variable of their type does: a record has its fields, a number is 0
+            ensureRoomForItems(n, qint64(sizeof(Value)) + defaultHeapBytes(arr->element));
+            arr->items.reserve(size_t(n));
+            const Value item = defaultValueOf(arr->element);
+            const bool own = item.kind() == Kind::Array || item.kind() == Kind::Record; // not shared between items
+            while (arr->items.size() < size_t(n))
+                arr->items.push_back(own ? defaultValueOf(arr->element) : item);
+        }
+        for (qsizetype i = 0; dimensions > 1 && i < qsizetype(arr->items.size()); ++i)
+            setLength(arr->items[size_t(i)], lengths + 1, dimensions - 1);
+        return;
+    }
+    if (target.isUnassigned()) {
+        ensureRoomForItems(n, sizeof(Value));
+        target = Value::array(std::vector<Value>(size_t(n)));
+        for (qsizetype i = 0; dimensions > 1 && i < n; ++i)
+            setLength(target.arrayData()->items[size_t(i)], lengths + 1, dimensions - 1);
+        return;
+    }
+    if (dimensions > 1)
+        throw ScriptError(QStringLiteral("SetLength with %1 lengths needs an array of arrays").arg(dimensions),
+                          QStringLiteral("EScriptError"));
+    QString s = target.toString();
+    if (n < s.size())
+        s.truncate(qsizetype(n));
+    else
+        s += QString(textLength(n) - s.size(), QLatin1Char(' '));
+    target = s;
+}
+
 // Values from an ordinal step: characters stay characters.
 Value stepOrdinal(const Value& v, qint64 delta)
 {
@@ -92,8 +141,8 @@ const LibraryEntry kStrings[] = {
      }},
     {"IntToHex", 1, 2, 0,
      +[](CallArgs& a) -> Value {
-         return QString::number(quint64(a.integer(0)), 16).toUpper().rightJustified(int(a.has(1) ? a.integer(1) : 0),
-                                                                                     QLatin1Char('0'));
+         return QString::number(quint64(a.integer(0)), 16).toUpper().rightJustified(
+             textLength(a.has(1) ? a.integer(1) : 0), QLatin1Char('0'));
      }},
     {"FloatToStr", 1, 1, 0, +[](CallArgs& a) -> Value { return floatToStr(a.real(0)); }},
     {"CurrToStr", 1, 1, 0, +[](CallArgs& a) -> Value { return floatToStr(a.real(0)); }},
@@ -152,30 +201,34 @@ const LibraryEntry kStrings[] = {
     {"Copy", 2, 3, 0,
      +[](CallArgs& a) -> Value {
          if (const ArrayData* arr = a[0].arrayData()) {
-             const qint64 from = std::max<qint64>(0, a.integer(1));
-             const qint64 count = a.has(2) ? a.integer(2) : qint64(arr->items.size());
+             const qint64 size = qint64(arr->items.size());
+             const qint64 from = std::clamp<qint64>(a.integer(1), 0, size);
+             const qint64 end = from + std::clamp<qint64>(a.has(2) ? a.integer(2) : size, 0, size - from);
              std::vector<Value> items;
-             for (qint64 i = from; i < qint64(arr->items.size()) && i < from + count; ++i)
-                 items.push_back(arr->items[size_t(i)]);
-             return Value::array(std::move(items));
+             items.reserve(size_t(end - from));
+             for (qint64 i = from; i < end; ++i)
+                 items.push_back(ownCopy(arr->items[size_t(i)])); // records are copied, not shared
+             Value copy = Value::array(std::move(items));
+             copy.arrayData()->element = arr->element;
+             return copy;
          }
          return copyOf(a.string(0), a.integer(1), a.has(2) ? a.integer(2) : std::numeric_limits<int>::max());
      }},
     {"Pos", 2, 3, 0,
      +[](CallArgs& a) -> Value {
          const qint64 from = a.has(2) ? std::max<qint64>(1, a.integer(2)) : 1;
-         const QString sub = a.string(0);
-         if (sub.isEmpty())
+         const QString sub = a.string(0), s = a.string(1);
+         if (sub.isEmpty() || from > s.size())
              return 0;
-         return qint64(a.string(1).indexOf(sub, int(from - 1)) + 1);
+         return qint64(s.indexOf(sub, qsizetype(from - 1)) + 1);
      }},
     {"PosEx", 2, 3, 0,
      +[](CallArgs& a) -> Value {
          const qint64 from = a.has(2) ? a.integer(2) : 1;
-         const QString sub = a.string(0);
-         if (sub.isEmpty() || from < 1)
+         const QString sub = a.string(0), s = a.string(1);
+         if (sub.isEmpty() || from < 1 || from > s.size())
              return 0;
-         return qint64(a.string(1).indexOf(sub, int(from - 1)) + 1);
+         return qint64(s.indexOf(sub, qsizetype(from - 1)) + 1);
      }},
     {"AnsiPos", 2, 2, 0,
      +[](CallArgs& a) -> Value {
@@ -183,37 +236,22 @@ const LibraryEntry kStrings[] = {
          return sub.isEmpty() ? qint64(0) : qint64(a.string(1).indexOf(sub) + 1);
      }},
     {"Length", 1, 1, 0, +[](CallArgs& a) -> Value { return lengthOf(a[0]); }},
-    {"SetLength", 2, 2, 1,
+    {"SetLength", 2, -1, 1,
      +[](CallArgs& a) -> Value {
-         Value& target = a.out(0);
-         const qint64 n = std::max<qint64>(0, a.integer(1));
-         if (n > kMostItems)
-             throw ScriptError(QStringLiteral("Out of memory"), QStringLiteral("EOutOfMemory"));
-         if (ArrayData* arr = target.arrayData()) {
-             if (arr->isStatic)
-                 throw ScriptError(QStringLiteral("SetLength needs a dynamic array"), QStringLiteral("EScriptError"));
-             if (size_t(n) <= arr->items.size()) {
-                 arr->items.resize(size_t(n));
-                 return {};
-             }
-             // new items start as a variable of their type does: a record has its fields, a number is 0
-             arr->items.reserve(size_t(n));
-             const Value item = defaultValueOf(arr->element);
-             const bool own = item.kind() == Kind::Array || item.kind() == Kind::Record; // not shared between items
-             while (arr->items.size() < size_t(n))
-                 arr->items.push_back(own ? defaultValueOf(arr->element) : item);
-             return {};
+         QVarLengthArray<qint64, 4> lengths; // one per dimension
+         qint64 cells = 0, count = 1;
+         for (int i = 1; i < a.size(); ++i) {
+             lengths.push_back(std::max<qint64>(0, a.integer(i)));
+             if (lengths.back() > kMostItems)
+                 throwOutOfMemory();
+             count *= lengths.back(); // at most 2^27 * 2^27: no overflow
+             if (count > kMostItems)
+                 throwOutOfMemory();
+             cells += count;
          }
-         if (target.isUnassigned()) {
-             target = Value::array(std::vector<Value>(size_t(n)));
-             return {};
-         }
-         QString s = target.toString();
-         if (n < s.size())
-             s.truncate(int(n));
-         else
-             s += QString(int(n - s.size()), QLatin1Char(' '));
-         target = s;
+         if (lengths.size() > 1) // the rows below are measured one by one, each too small to weigh their sum
+             ensureRoomForItems(cells, sizeof(Value));
+         setLength(a.out(0), lengths.data(), lengths.size());
          return {};
      }},
     {"High", 1, 1, 0,
@@ -317,13 +355,28 @@ const LibraryEntry kStrings[] = {
     {"StringOfChar", 2, 2, 0,
      +[](CallArgs& a) -> Value {
          const QString c = a.string(0);
-         return c.isEmpty() ? QString() : QString(int(std::max<qint64>(0, a.integer(1))), c[0]);
+         const qsizetype n = textLength(a.integer(1));
+         return c.isEmpty() ? QString() : QString(n, c[0]);
      }},
     {"DupeString", 2, 2, 0,
-     +[](CallArgs& a) -> Value { return a.string(0).repeated(int(std::max<qint64>(0, a.integer(1)))); }},
-    {"LeftStr", 2, 2, 0, +[](CallArgs& a) -> Value { return a.string(0).left(int(std::max<qint64>(0, a.integer(1)))); }},
+     +[](CallArgs& a) -> Value {
+         const QString s = a.string(0);
+         const qint64 times = std::max<qint64>(0, a.integer(1));
+         if (s.isEmpty() || times == 0)
+             return QString();
+         textLength(times > kMostItems ? times : times * s.size()); // both at most 2^27: no overflow
+         return s.repeated(qsizetype(times));
+     }},
+    {"LeftStr", 2, 2, 0,
+     +[](CallArgs& a) -> Value {
+         const QString s = a.string(0);
+         return s.left(qsizetype(std::clamp<qint64>(a.integer(1), 0, s.size())));
+     }},
     {"RightStr", 2, 2, 0,
-     +[](CallArgs& a) -> Value { return a.string(0).right(int(std::max<qint64>(0, a.integer(1)))); }},
+     +[](CallArgs& a) -> Value {
+         const QString s = a.string(0);
+         return s.right(qsizetype(std::clamp<qint64>(a.integer(1), 0, s.size())));
+     }},
     {"MidStr", 3, 3, 0, +[](CallArgs& a) -> Value { return copyOf(a.string(0), a.integer(1), a.integer(2)); }},
     {"ReverseString", 1, 1, 0,
      +[](CallArgs& a) -> Value {

@@ -2,6 +2,7 @@
 
 #include "script/Format.h"
 #include "script/HostBridge.h"
+#include "script/MemoryRoom.h"
 #include "script/ScriptError.h"
 
 #include <algorithm>
@@ -179,8 +180,11 @@ Value binaryOp(Op op, const Value& left, const Value& right)
         return Value::null();
     switch (op) {
     case Op::Add:
-        if (a.isString() && (b.isString() || b.isUnassigned()))
+        if (a.isString() && (b.isString() || b.isUnassigned())) {
+            if (b.isString())
+                ensureRoomForItems(qint64(a.rawString().size()) + b.rawString().size(), sizeof(QChar));
             return a.rawString() + b.displayText();
+        }
         if (b.isString() && a.isUnassigned())
             return b;
         if (isSetLike(a) || isSetLike(b))

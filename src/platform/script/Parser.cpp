@@ -54,6 +54,19 @@ struct SimpleTypeName {
     TypeKind kind;
 };
 
+// The simple types whose range is small enough to index a static array with.
+struct TypeRange {
+    const char* name;
+    qint64 low;
+    qint64 high;
+};
+
+constexpr std::array kTypeRanges{
+    TypeRange{"byte", 0, 255},           TypeRange{"shortint", -128, 127}, TypeRange{"smallint", -32768, 32767},
+    TypeRange{"word", 0, 65535},         TypeRange{"char", 0, 65535},      TypeRange{"widechar", 0, 65535},
+    TypeRange{"ansichar", 0, 255},
+};
+
 constexpr std::array kSimpleTypes{
     SimpleTypeName{"integer", TypeKind::Integer},   SimpleTypeName{"int64", TypeKind::Integer},
     SimpleTypeName{"cardinal", TypeKind::Integer},  SimpleTypeName{"longint", TypeKind::Integer},
@@ -62,7 +75,7 @@ constexpr std::array kSimpleTypes{
     SimpleTypeName{"smallint", TypeKind::Integer},  SimpleTypeName{"nativeint", TypeKind::Integer},
     SimpleTypeName{"uint64", TypeKind::Integer},    SimpleTypeName{"double", TypeKind::Real},
     SimpleTypeName{"real", TypeKind::Real},         SimpleTypeName{"single", TypeKind::Real},
-    SimpleTypeName{"extended", TypeKind::Real},     SimpleTypeName{"currency", TypeKind::Real},
+    SimpleTypeName{"extended", TypeKind::Real},     SimpleTypeName{"currency", TypeKind::Currency},
     SimpleTypeName{"string", TypeKind::String},     SimpleTypeName{"ansistring", TypeKind::String},
     SimpleTypeName{"widestring", TypeKind::String}, SimpleTypeName{"unicodestring", TypeKind::String},
     SimpleTypeName{"shortstring", TypeKind::String}, SimpleTypeName{"tcaption", TypeKind::String},
@@ -76,7 +89,7 @@ constexpr std::array kSimpleTypes{
 };
 
 // The exception classes every program knows, each with its base.
-constexpr std::array<std::pair<const char*, const char*>, 17> kExceptionClasses{{
+constexpr std::array<std::pair<const char*, const char*>, 22> kExceptionClasses{{
     {"Exception", nullptr},
     {"EAbort", "Exception"},
     {"EConvertError", "Exception"},
@@ -94,6 +107,11 @@ constexpr std::array<std::pair<const char*, const char*>, 17> kExceptionClasses{
     {"EDatabaseError", "Exception"},
     {"EAccessViolation", "Exception"},
     {"EScriptError", "Exception"},
+    {"EOutOfMemory", "Exception"},
+    {"EStackOverflow", "Exception"},
+    {"EParserError", "Exception"},
+    {"EFOpenError", "Exception"},
+    {"EFCreateError", "Exception"},
 }};
 
 } // namespace
@@ -640,7 +658,16 @@ const TypeDesc* Parser::type(const QString& nameForNew)
         if (accept(Tok::LBracket)) {
             do {
                 const int l = m_token.line, c = m_token.column;
-                const Value low = constantValue(expression(), l, c);
+                ExprPtr first = expression();
+                if (first->kind == ExprKind::CallHost && !first->hasParens && !check(Tok::DotDot)) {
+                    // array[Boolean], array[TColor], array[Byte]: the values of an ordinal type
+                    const Symbol* s = lookup(first->name);
+                    if (s && s->kind == Symbol::Kind::Type && s->type->indexRange()) {
+                        ranges.push_back(*s->type->indexRange());
+                        continue;
+                    }
+                }
+                const Value low = constantValue(std::move(first), l, c);
                 expect(Tok::DotDot);
                 const Value high = constantValue(expression(), l, c);
                 ranges.emplace_back(ordinalOf(low), ordinalOf(high));
@@ -733,8 +760,16 @@ const TypeDesc* Parser::type(const QString& nameForNew)
     // A subrange of constants: lo..hi
     const Value low = constantValue(expression(), line, column);
     expect(Tok::DotDot);
-    constantValue(expression(), line, column);
-    return low.isString() ? simpleType(TypeKind::Char) : simpleType(TypeKind::Integer);
+    const Value high = constantValue(expression(), line, column);
+    TypeDesc* t = newType(low.isString() ? TypeKind::Char : TypeKind::Integer, nameForNew);
+    try {
+        t->low = ordinalOf(low);
+        t->high = ordinalOf(high);
+        t->bounded = true;
+    } catch (const ScriptError&) {
+        // bounds that are no ordinals: a type of numbers without a range, as before
+    }
+    return t;
 }
 
 // classType -> CLASS [ '(' base { ',' interface } ')' ] { field | method | visibility } END | CLASS OF name
@@ -899,6 +934,32 @@ ExprPtr Parser::variable(const Symbol& s, int line, int column)
     return e;
 }
 
+// `designator` is written to (assigned, passed by reference, a with-object), or with `handedOn` it is a value
+// handed on where it may be written through (assigned to another variable, passed to a parameter that shares it).
+// When it is a value open-array parameter (or, written to, a part of one), that parameter gets its own copy of
+// the array passed: a routine that only reads one shares the caller's array.
+void Parser::noteWrite(const Expr& designator, bool handedOn)
+{
+    const Expr* root = &designator;
+    while (!handedOn
+           && (root->kind == ExprKind::Index || root->kind == ExprKind::Field || root->kind == ExprKind::Typecast))
+        root = root->a.get();
+    if (root->kind != ExprKind::Local && root->kind != ExprKind::Outer)
+        return;
+    const int level = currentLevel() - root->depth;
+    for (size_t i = m_routines.size(); i-- > 0;) {
+        Routine* routine = m_routines[i].routine;
+        if (routine->level != level)
+            continue;
+        if (size_t(root->slot) < routine->params.size()) {
+            const Param& p = routine->params[size_t(root->slot)];
+            if (p.mode == ParamMode::Value && p.type && p.type->openArray)
+                const_cast<TypeDesc*>(p.type)->copiedIn = true; // the parser's own type
+        }
+        return;
+    }
+}
+
 int Parser::newSlot(const TypeDesc* t)
 {
     Routine* r = context().routine;
@@ -915,6 +976,12 @@ static void addBuiltins(CompileState& state)
         TypeDesc* t = &program.types.back();
         t->kind = n.kind;
         t->name = QString::fromLatin1(n.name);
+        for (const TypeRange& range : kTypeRanges)
+            if (t->name == QLatin1String(range.name)) {
+                t->low = range.low;
+                t->high = range.high;
+                t->bounded = true;
+            }
         Symbol s;
         s.kind = Symbol::Kind::Type;
         s.type = t;

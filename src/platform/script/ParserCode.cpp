@@ -43,7 +43,16 @@ const BinaryLevel* binaryLevel(Tok t)
 
 bool isNumber(const TypeDesc* t)
 {
-    return t && (t->kind == TypeKind::Integer || t->kind == TypeKind::Real);
+    return t && (t->kind == TypeKind::Integer || t->kind == TypeKind::Real || t->kind == TypeKind::Currency);
+}
+
+// Currency with Currency or an Integer: +, - and * give Currency, which keeps four decimals.
+bool isCurrencyArithmetic(Op op, const TypeDesc* ta, const TypeDesc* tb)
+{
+    const auto money = [](const TypeDesc* t) { return t && t->kind == TypeKind::Currency; };
+    const auto moneyOrWhole = [&](const TypeDesc* t) { return money(t) || (t && t->kind == TypeKind::Integer); };
+    return (op == Op::Add || op == Op::Sub || op == Op::Mul) && (money(ta) || money(tb)) && moneyOrWhole(ta)
+        && moneyOrWhole(tb);
 }
 
 } // namespace
@@ -213,8 +222,11 @@ StmtPtr Parser::withStatement()
     std::vector<StmtPtr> chain;
     const size_t withsBefore = m_withs.size();
     do {
+        if (chain.size() == size_t(kMaxNesting)) // each with-object nests the statement in the ones before it
+            fail(QStringLiteral("nesting too deep (more than %1 levels)").arg(kMaxNesting));
         auto s = std::make_unique<Stmt>(StmtKind::With, line, column);
         s->value = expression();
+        noteWrite(*s->value, false);
         const TypeDesc* t = s->value->type;
         s->slot = newSlot(t);
         WithEntry entry;
@@ -401,19 +413,32 @@ StmtPtr Parser::assignment(ExprPtr target, int line, int column)
     if (value->kind == ExprKind::CallRoutine && !value->hasParens && value->routine
         && !value->routine->isFunction)
         value->kind = ExprKind::MethodPointer; // Button1.OnClick := Button1Click
+    noteWrite(*target, false);
+    noteWrite(*value, true);
     const TypeDesc* t = target->type;
     if (target->kind == ExprKind::Local) {
         // s := s + a + b ... appends to s in place, so that building a string in a loop stays linear.
         std::vector<ExprPtr> parts;
-        Expr* left = value.get();
-        while (left->kind == ExprKind::Binary && left->op == Op::Add)
-            left = left->a.get();
-        const bool append = left != value.get() && left->kind == ExprKind::Local && left->slot == target->slot
-            && (!t || t->kind == TypeKind::String || t->kind == TypeKind::Variant);
-        if (append) {
-            for (Expr* e = value.get(); e != left; e = e->a.get())
-                parts.push_back(std::move(e->b));
-            std::reverse(parts.begin(), parts.end());
+        const bool textual = !t || t->kind == TypeKind::String || t->kind == TypeKind::Variant;
+        bool append = false;
+        if (value->kind == ExprKind::Chain) {
+            const Expr& first = *value->args[0];
+            append = textual && first.kind == ExprKind::Local && first.slot == target->slot
+                && std::all_of(value->args.begin() + 1, value->args.end(),
+                               [](const ExprPtr& link) { return link->op == Op::Add; });
+            if (append)
+                for (size_t k = 1; k < value->args.size(); ++k)
+                    parts.push_back(std::move(value->args[k]->b));
+        } else {
+            Expr* left = value.get();
+            while (left->kind == ExprKind::Binary && left->op == Op::Add)
+                left = left->a.get();
+            append = textual && left != value.get() && left->kind == ExprKind::Local && left->slot == target->slot;
+            if (append) {
+                for (Expr* e = value.get(); e != left; e = e->a.get())
+                    parts.push_back(std::move(e->b));
+                std::reverse(parts.begin(), parts.end());
+            }
         }
         const bool integer = t && t->kind == TypeKind::Integer;
         auto s = std::make_unique<Stmt>(append    ? StmtKind::AppendLocal
@@ -473,14 +498,54 @@ ExprPtr Parser::foldConstant(ExprPtr e)
     return e;
 }
 
+// The static type of `e` (a binary operator with operands of types ta and tb), and whether it adds raw integers.
+void Parser::typeBinary(Expr& e, const TypeDesc* ta, const TypeDesc* tb, int power)
+{
+    e.intOperands = ta && tb && ta->kind == TypeKind::Integer && tb->kind == TypeKind::Integer;
+    if (power == 1)
+        e.type = simpleType(TypeKind::Boolean);
+    else if (ta && tb && ta->kind == tb->kind
+             && (ta->kind == TypeKind::Integer || ta->kind == TypeKind::String || ta->kind == TypeKind::Real)
+             && e.op != Op::Div)
+        e.type = ta;
+    else if (e.op == Op::Div && isNumber(ta) && isNumber(tb))
+        e.type = simpleType(TypeKind::Real); // so that a[i / 2] stays an error, not a rounded index
+    else if (isCurrencyArithmetic(e.op, ta, tb))
+        e.type = ta && ta->kind == TypeKind::Currency ? ta : tb;
+}
+
+// The row of `length` binary operators whose last is `top`, each the left operand of the next, as a Chain.
+ExprPtr Parser::chainOf(ExprPtr top, int length)
+{
+    std::vector<ExprPtr> links(static_cast<size_t>(length));
+    ExprPtr node = std::move(top);
+    for (size_t k = links.size(); k-- > 0;) {
+        ExprPtr below = std::move(node->a);
+        links[k] = std::move(node);
+        node = std::move(below);
+    }
+    auto chain = std::make_unique<Expr>(ExprKind::Chain, node->line, node->column);
+    chain->type = links.back()->type;
+    chain->args.push_back(std::move(node));
+    for (ExprPtr& link : links)
+        chain->args.push_back(std::move(link));
+    return chain;
+}
+
 // expression -> unary { binaryOperator expression }, by the binding powers of kBinaryOps
+// A long row of operators (a + b + c ...) becomes a Chain, computed without nesting: a generated expression of
+// half a million terms runs, where its tree would nest too deep for the stack.
 ExprPtr Parser::expression(int minPower)
 {
     Nesting nesting(*this);
     ExprPtr left = unary();
+    int row = 0;   // binary operators of this loop in a row, each on the one before
+    int casts = 0; // `is` and `as` in a row
     for (;;) {
         const int line = m_token.line, column = m_token.column;
         if ((check(Tok::Is) && kIsPower >= minPower) || (check(Tok::As) && kAsPower >= minPower)) {
+            if (++casts > kMaxNesting)
+                fail(QStringLiteral("nesting too deep (more than %1 levels)").arg(kMaxNesting));
             const bool is = check(Tok::Is);
             next();
             const Token n = identifier();
@@ -493,6 +558,7 @@ ExprPtr Parser::expression(int minPower)
             if (is)
                 e->type = simpleType(TypeKind::Boolean);
             left = std::move(e);
+            row = 0;
             continue;
         }
         const BinaryLevel* level = binaryLevel(m_token.kind);
@@ -501,20 +567,19 @@ ExprPtr Parser::expression(int minPower)
         next();
         auto e = std::make_unique<Expr>(ExprKind::Binary, line, column);
         e->op = level->op;
-        e->a = std::move(left);
         e->b = expression(level->power + 1);
-        const TypeDesc* ta = e->a->type;
-        const TypeDesc* tb = e->b->type;
-        e->intOperands = ta && tb && ta->kind == TypeKind::Integer && tb->kind == TypeKind::Integer;
-        if (level->power == 1)
-            e->type = simpleType(TypeKind::Boolean);
-        else if (ta && tb && ta->kind == tb->kind
-                 && (ta->kind == TypeKind::Integer || ta->kind == TypeKind::String || ta->kind == TypeKind::Real)
-                 && e->op != Op::Div)
-            e->type = ta;
-        else if (e->op == Op::Div && isNumber(ta) && isNumber(tb))
-            e->type = simpleType(TypeKind::Real); // so that a[i / 2] stays an error, not a rounded index
+        if (row > 0 && left->kind == ExprKind::Chain) {
+            typeBinary(*e, left->type, e->b->type, level->power);
+            left->type = e->type;
+            left->args.push_back(std::move(e));
+            continue;
+        }
+        typeBinary(*e, left->type, e->b->type, level->power);
+        e->a = std::move(left);
         left = foldConstant(std::move(e));
+        row = left->kind == ExprKind::Binary ? row + 1 : 0;
+        if (row == kLongRow)
+            left = chainOf(std::move(left), row);
     }
 }
 
@@ -632,6 +697,8 @@ ExprPtr Parser::setConstructor()
 }
 
 // inherited -> INHERITED [ name [ '(' arguments ')' ] ]
+// A method of a script class is called as it is declared in the ancestor, never through the object's class, so
+// that an override may call what it overrides. A host class's method (TForm's) is looked up when it runs.
 ExprPtr Parser::inheritedCall()
 {
     const Token at = m_token;
@@ -639,18 +706,20 @@ ExprPtr Parser::inheritedCall()
     if (m_routines.empty() || !context().routine->owner)
         failAt(at.line, at.column, QStringLiteral("'inherited' outside a method"));
     const Routine* current = context().routine;
-    auto e = std::make_unique<Expr>(ExprKind::Inherited, at.line, at.column);
     QString methodName = current->name;
     const bool named = check(Tok::Identifier);
     if (named)
         methodName = identifier().text;
     const ClassDecl* base = current->owner->base;
-    e->routine = base ? base->findMethod(methodName) : nullptr;
+    const Routine* ancestor = base ? base->findMethod(methodName) : nullptr;
+    auto e = std::make_unique<Expr>(ancestor ? ExprKind::CallRoutine : ExprKind::Inherited, at.line, at.column);
+    e->routine = ancestor;
+    e->noDispatch = true;
     e->depth = currentLevel() - context().selfLevel;
     e->slot = context().selfSlot;
     e->name = methodName;
     if (named && check(Tok::LParen)) {
-        e->args = arguments(e->routine, nullptr);
+        e->args = arguments(ancestor, nullptr);
         e->hasParens = true;
     } else if (!named) {
         // `inherited;` passes the method's own parameters on
@@ -663,8 +732,12 @@ ExprPtr Parser::inheritedCall()
         }
         e->hasParens = true;
     }
-    if (e->routine)
-        e->type = e->routine->result;
+    if (ancestor) {
+        e->type = ancestor->result;
+        if (ancestor->builtin == Builtin::None)
+            checkArgumentCount(e->args, ancestor->minArgs(), int(ancestor->params.size()),
+                               base->name + QLatin1Char('.') + ancestor->name, at.line, at.column);
+    }
     return postfix(std::move(e));
 }
 
@@ -686,6 +759,11 @@ std::vector<ExprPtr> Parser::arguments(const Routine* routine, const LibraryEntr
                 byRef = (entry->varMask >> i) & 1;
             if (byRef && !isVariable(*arg))
                 failAt(argLine, argColumn, QStringLiteral("variable required"));
+            // a parameter by reference may be written; a value one that is no open array shares the array
+            const bool sharing = routine && i < routine->params.size()
+                && !(routine->params[i].type && routine->params[i].type->openArray);
+            if (byRef || sharing)
+                noteWrite(*arg, !byRef);
             if (arg->kind == ExprKind::SetCtor)
                 arg->hasParens = true; // [a, b] as an argument is an open array unless it is a constant set
             args.push_back(std::move(arg));
@@ -896,7 +974,9 @@ ExprPtr Parser::openArrayBound(ExprPtr call)
 // postfix -> { '.' name [ '(' arguments ')' ] | '[' expression { ',' expression } ']' | '^' }
 ExprPtr Parser::postfix(ExprPtr base)
 {
-    for (;;) {
+    for (int steps = 0;; ++steps) {
+        if (steps > kMaxNesting) // each step nests the ones before it, in the tree and when it runs
+            fail(QStringLiteral("nesting too deep (more than %1 levels)").arg(kMaxNesting));
         if (accept(Tok::Dot)) {
             const Token n = identifier();
             base = member(std::move(base), n);

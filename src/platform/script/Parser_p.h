@@ -47,6 +47,9 @@ struct WithEntry {
     const TypeDesc* type = nullptr; // a record or script class; null: looked up when it runs
 };
 
+// Binary operators in a row beyond this many make a Chain (see Parser::expression).
+constexpr int kLongRow = 16;
+
 // State shared by the parsers of one program and the units it uses.
 struct CompileState {
     Program& program;
@@ -168,6 +171,8 @@ private:
 
     // expressions
     ExprPtr expression(int minPower = 1);
+    void typeBinary(Expr& e, const TypeDesc* ta, const TypeDesc* tb, int power);
+    ExprPtr chainOf(ExprPtr top, int length);
     ExprPtr unary();
     ExprPtr primary();
     ExprPtr postfix(ExprPtr base);
@@ -189,6 +194,7 @@ private:
     const Symbol* lookup(const QString& name, int* scopeIndex = nullptr) const;
     void declare(const QString& name, Symbol symbol, int line, int column);
     ExprPtr variable(const Symbol& s, int line, int column);
+    void noteWrite(const Expr& designator, bool handedOn);
     int newSlot(const TypeDesc* type);
     RoutineContext& context() { return m_routines.back(); }
     int currentLevel() const { return m_routines.empty() ? 0 : m_routines.back().routine->level; }

@@ -2,8 +2,8 @@
 
 #include "script/ScriptError.h"
 
+#include <array>
 #include <exception>
-#include <vector>
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -39,13 +39,14 @@ constexpr std::size_t kSpareSegments = 2;             // kept for the next deep 
 constexpr std::size_t kUnknownStackUse = 64 * 1024;
 
 struct ThreadSegments {
-    std::vector<char*> spare;
+    std::array<char*, kSpareSegments> spare{}; // a fixed list: giving a segment back allocates nothing
+    std::size_t spareCount = 0;
     int inUse = 0;
 
     ~ThreadSegments()
     {
-        for (char* mapping : spare)
-            munmap(mapping, kGuardSize + kSegmentSize);
+        for (std::size_t i = 0; i < spareCount; ++i)
+            munmap(spare[i], kGuardSize + kSegmentSize);
     }
 };
 
@@ -107,11 +108,8 @@ void enterSegment()
 char* takeSegment()
 {
     ThreadSegments& segments = t_segments;
-    if (!segments.spare.empty()) {
-        char* mapping = segments.spare.back();
-        segments.spare.pop_back();
-        return mapping;
-    }
+    if (segments.spareCount > 0)
+        return segments.spare[--segments.spareCount];
     void* mapping = mmap(nullptr, kGuardSize + kSegmentSize, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
     if (mapping == MAP_FAILED)
@@ -124,8 +122,8 @@ char* takeSegment()
 void giveBack(char* mapping)
 {
     ThreadSegments& segments = t_segments;
-    if (segments.spare.size() < kSpareSegments)
-        segments.spare.push_back(mapping);
+    if (segments.spareCount < kSpareSegments)
+        segments.spare[segments.spareCount++] = mapping;
     else
         munmap(mapping, kGuardSize + kSegmentSize);
 }

@@ -3,6 +3,7 @@
 #include "script/Ast.h"
 #include "script/Format.h"
 #include "script/HostBridge.h"
+#include "script/MemoryRoom.h"
 #include "script/ScriptError.h"
 
 #include <QDateTime>
@@ -176,10 +177,26 @@ void Value::moveFrom(Value& other) noexcept
 
 namespace {
 
-// The heap parts whose last reference went while another was being freed. A script can build a chain of
-// objects as long as it likes (a linked list of 300,000 nodes): freeing each inside the one before would take a
-// native frame a link and run out of stack. The outermost release frees the queued parts one after another.
-thread_local std::vector<std::shared_ptr<void>>* t_freeing = nullptr;
+// The parts waiting to be freed (see HeapPart), and whether a release is freeing them.
+struct FreeList {
+    std::shared_ptr<HeapPart> head;
+    bool freeing = false;
+};
+
+thread_local FreeList t_freeList;
+
+// The heap part of a value whose last reference this is, if it is one that may hold a long chain of others.
+HeapPart* lastHeapPart(Kind kind, const std::shared_ptr<void>& p)
+{
+    if (p.use_count() != 1)
+        return nullptr;
+    switch (kind) {
+    case Kind::Array: return static_cast<ArrayData*>(p.get());
+    case Kind::Record: return static_cast<RecordData*>(p.get());
+    case Kind::Object: return static_cast<Instance*>(p.get());
+    default: return nullptr; // a bound method holds one object, which queues itself; host parts hold no chains
+    }
+}
 
 } // namespace
 
@@ -189,21 +206,27 @@ void Value::release()
         m_s.~QString();
         return;
     }
-    if (t_freeing) {
-        if (m_p.use_count() == 1)
-            t_freeing->push_back(std::move(m_p));
+    HeapPart* part = lastHeapPart(m_kind, m_p);
+    if (!part) {
         m_p.~shared_ptr<void>();
         return;
     }
-    std::vector<std::shared_ptr<void>> queue;
-    t_freeing = &queue;
+    std::shared_ptr<HeapPart> last(std::move(m_p), part); // the same ownership, seen as its HeapPart
     m_p.~shared_ptr<void>();
-    while (!queue.empty()) {
-        std::shared_ptr<void> next = std::move(queue.back());
-        queue.pop_back();
+    FreeList& list = t_freeList;
+    if (list.freeing) {
+        last->nextToFree = std::move(list.head);
+        list.head = std::move(last);
+        return;
+    }
+    list.freeing = true;
+    last.reset();
+    while (list.head) {
+        std::shared_ptr<HeapPart> next = std::move(list.head);
+        list.head = std::move(next->nextToFree);
         next.reset();
     }
-    t_freeing = nullptr;
+    list.freeing = false;
 }
 
 Value& Value::assignSlow(const Value& other)
@@ -245,11 +268,52 @@ bool Value::isNil() const
         return true;
     case Kind::Object:
     case Kind::Host:
-    case Kind::Array:
         return !m_p;
+    case Kind::Array: // an empty dynamic array is nil, as in the language
+        return !m_p || (!arrayData()->isStatic && arrayData()->items.empty());
     default:
         return false;
     }
+}
+
+ArrayData* Value::ownArray()
+{
+    ArrayData* arr = arrayData();
+    if (!arr || m_p.use_count() - arr->anchors <= 1)
+        return arr;
+    ensureRoomForItems(qint64(arr->items.size()), qint64(sizeof(Value)) + defaultHeapBytes(arr->element));
+    auto copy = std::make_shared<ArrayData>();
+    copy->low = arr->low;
+    copy->element = arr->element;
+    copy->isStatic = arr->isStatic;
+    copy->items.reserve(arr->items.size());
+    for (const Value& item : arr->items)
+        copy->items.push_back(ownCopy(item));
+    m_p = std::move(copy); // not the last reference to the old array: nothing is freed here
+    return static_cast<ArrayData*>(m_p.get());
+}
+
+Value ownCopy(const Value& v)
+{
+    if (const RecordData* r = v.recordData()) {
+        auto copy = std::make_shared<RecordData>();
+        copy->type = r->type;
+        copy->fields.reserve(r->fields.size());
+        for (const Value& field : r->fields)
+            copy->fields.push_back(ownCopy(field));
+        return Value::ofKind(Kind::Record, std::move(copy));
+    }
+    if (const ArrayData* a = v.arrayData(); a && a->isStatic) {
+        auto copy = std::make_shared<ArrayData>();
+        copy->low = a->low;
+        copy->element = a->element;
+        copy->isStatic = true;
+        copy->items.reserve(a->items.size());
+        for (const Value& item : a->items)
+            copy->items.push_back(ownCopy(item));
+        return Value::ofKind(Kind::Array, std::move(copy));
+    }
+    return v;
 }
 
 RecordData* Value::recordData() const
@@ -296,31 +360,105 @@ std::vector<Value>* Value::fields() const
     return nullptr;
 }
 
+namespace {
+
+// The part one step below `v`.
+Value* stepFrom(Value* v, const PathStep& step, ArrayData** array)
+{
+    if (step.kind == StepKind::Field) {
+        std::vector<Value>* fields = v->fields();
+        if (!fields || step.index >= qint64(fields->size())) // a record of another type, got through a Variant
+            throw ScriptError(QStringLiteral("Access violation: a field of %1").arg(v->typeName()),
+                              QStringLiteral("EAccessViolation"));
+        return &(*fields)[size_t(step.index)];
+    }
+    ArrayData* arr = v->arrayData();
+    if (!arr)
+        throw ScriptError(QStringLiteral("%1 cannot be indexed here").arg(v->typeName()), QStringLiteral("EScriptError"));
+    const qint64 i = step.kind == StepKind::OpenItem ? step.index : qint64(quint64(step.index) - quint64(arr->low));
+    if (i < 0 || i >= qint64(arr->items.size()))
+        throw ScriptError(QStringLiteral("Range check error: index %1").arg(step.index), QStringLiteral("ERangeError"));
+    if (array)
+        *array = arr;
+    return &arr->items[size_t(i)];
+}
+
+// The character `index` (from 1) of the string `text`.
+QChar& characterOf(Value& text, qint64 index)
+{
+    if (!text.isString())
+        throw ScriptError(QStringLiteral("%1 cannot be indexed here").arg(text.typeName()),
+                          QStringLiteral("EScriptError"));
+    QString& chars = text.rawString();
+    if (index < 1 || index > chars.size())
+        throw ScriptError(QStringLiteral("Range check error: index %1 of a string of %2 characters")
+                              .arg(index)
+                              .arg(chars.size()),
+                          QStringLiteral("ERangeError"));
+    return chars[qsizetype(index - 1)];
+}
+
+} // namespace
+
 Value* ItemPath::follow(ArrayData** array) const
 {
     Value* v = root;
-    for (const PathStep& step : steps) {
-        if (step.kind == StepKind::Field) {
-            std::vector<Value>* fields = v->fields();
-            if (!fields || step.index >= qint64(fields->size())) // a record of another type, got through a Variant
-                throw ScriptError(QStringLiteral("Access violation: a field of %1").arg(v->typeName()),
-                                  QStringLiteral("EAccessViolation"));
-            v = &(*fields)[size_t(step.index)];
-            continue;
+    const qsizetype parts = steps.size() - (endsInCharacter ? 1 : 0);
+    for (qsizetype k = 0; k < parts; ++k)
+        v = stepFrom(v, steps[k], array);
+    if (!endsInCharacter)
+        return v;
+    character = QString(characterOf(*v, steps.back().index));
+    return &character;
+}
+
+void ItemPath::bind()
+{
+    Value* v = root;
+    Value* container = nullptr;
+    qsizetype from = 0;
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        const PathStep& step = steps[k];
+        if (v->isString() && step.kind == StepKind::Item && k == steps.size() - 1) {
+            characterOf(*v, step.index);
+            endsInCharacter = true;
+            break;
         }
-        ArrayData* arr = v->arrayData();
-        if (!arr)
-            throw ScriptError(QStringLiteral("%1 cannot be indexed here").arg(v->typeName()),
-                              QStringLiteral("EScriptError"));
-        const qint64 i = step.kind == StepKind::OpenItem ? step.index : qint64(quint64(step.index) - quint64(arr->low));
-        if (i < 0 || i >= qint64(arr->items.size()))
-            throw ScriptError(QStringLiteral("Range check error: index %1").arg(step.index),
-                              QStringLiteral("ERangeError"));
-        if (array)
-            *array = arr;
-        v = &arr->items[size_t(i)];
+        const ArrayData* arr = v->arrayData();
+        if (step.kind == StepKind::Field ? v->instance() != nullptr : arr && !arr->isStatic) {
+            container = v;
+            from = k;
+        }
+        v = stepFrom(v, step, nullptr);
     }
-    return v;
+    if (!container)
+        return; // items of static arrays and records in the variable itself: the variable stays for the call
+    anchor = *container;
+    if (ArrayData* arr = anchor.arrayData())
+        ++arr->anchors;
+    root = &anchor;
+    steps.remove(0, from);
+}
+
+void ItemPath::commit() const
+{
+    if (!endsInCharacter)
+        return;
+    Value* v = root;
+    for (qsizetype k = 0; k + 1 < steps.size(); ++k)
+        v = stepFrom(v, steps[k], nullptr);
+    QChar& c = characterOf(*v, steps.back().index);
+    const QString text = character.isString() ? character.rawString() : character.toString();
+    c = text.isEmpty() ? QChar(0) : text[0];
+}
+
+void ItemPath::unbind()
+{
+    if (ArrayData* arr = anchor.arrayData())
+        --arr->anchors;
+    anchor = Value();
+    character = Value();
+    endsInCharacter = false;
 }
 
 // ---------------------------------------------------------------------------------------------- conversions

@@ -151,6 +151,9 @@ public:
     std::shared_ptr<HostClass> sharedHostClass() const;
     const ClassDecl* classDecl() const;
     MethodData* methodData() const;
+    // The array this value holds, first made its own when another variable (or a value parameter) holds it too,
+    // as SetLength does in the language; null for any other value. Throws EOutOfMemory when the copy would not fit.
+    ArrayData* ownArray();
 
     // Conversions; each throws ScriptError (EVariantTypeCastError or EConvertError) when the value has none.
     qint64 toInt() const;
@@ -193,15 +196,29 @@ private:
 
 using ValueList = std::vector<Value>;
 
+// A copy of `v` that shares no record or static array with it: those are values, copied item by item. Anything
+// else is copied as a value of it always is (dynamic arrays and objects are shared, strings copy on write).
+Value ownCopy(const Value& v);
+
+// The heap parts that hold values of their own (arrays, records, objects). One whose last reference goes while
+// another part is being freed waits in a list threaded through `nextToFree`, instead of being freed inside the
+// other: a chain of parts as long as a script likes is freed one part after another, in constant stack, and
+// nothing is allocated while values are freed.
+struct HeapPart {
+    std::shared_ptr<HeapPart> nextToFree;
+};
+
 // Arrays: static ones keep their lower bound; dynamic ones start at 0. `element` gives new items their default.
-struct ArrayData {
+struct ArrayData : HeapPart {
     std::vector<Value> items;
     qint64 low = 0;
     const TypeDesc* element = nullptr;
     bool isStatic = false;
+    int anchors = 0; // the var arguments bound to an item of this array (ItemPath), which hold it but are no
+                     // variables holding it: they do not make it shared
 };
 
-struct RecordData {
+struct RecordData : HeapPart {
     const TypeDesc* type = nullptr;
     std::vector<Value> fields;
 };
@@ -215,17 +232,29 @@ struct PathStep {
     qint64 index;
 };
 
-// An array item passed as a var parameter, or a field inside one: the variable it starts from (a slot of a frame
-// or a global, which stays where it is while the call runs) and the steps from there. It is followed at each
-// access, so that the access reaches the item of the array the variable holds at that moment, however the array
-// was resized or replaced since, and never memory an array has left.
+// An array item passed as a var parameter, or a field inside one, or a character of a string: where it starts and
+// the steps from there. It is followed at each access, so that the access reaches the item of the array as that
+// array is at that moment, however it was resized since, and never memory an array has left. A path made for a
+// var argument is bound to the innermost dynamic array or object on its way (bind()), which it holds for the
+// call: a routine that assigns the variable another array or object leaves its writes in the first, as a
+// reference into the first would in the language.
 struct ItemPath {
-    Value* root = nullptr;
+    Value* root = nullptr;                // a variable (a slot of a frame or a global), or `anchor`
     QVarLengthArray<PathStep, 4> steps;
+    Value anchor;                         // the array or object a bound path holds
+    bool endsInCharacter = false;         // a bound path to a character of a string: `character` stands for it
+    mutable Value character;
 
-    // The part the path leads to now; `array` (if given) receives the array of the last item step. Throws
-    // ScriptError (ERangeError, EAccessViolation) when the path no longer leads anywhere.
+    // The part the path leads to now (for a character, `character` loaded with it); `array` (if given) receives
+    // the array of the last item step. Throws ScriptError (ERangeError, EAccessViolation) when the path no longer
+    // leads anywhere.
     Value* follow(ArrayData** array = nullptr) const;
+    // Binds the path (see above); throws as follow() does when it leads nowhere.
+    void bind();
+    // Writes `character` back into its string after a write through the path; nothing for other paths.
+    void commit() const;
+    // Lets go of what bind() holds.
+    void unbind();
 };
 
 // A set of ordinals (characters by their code), sorted and without repeats.
@@ -235,7 +264,7 @@ struct SetData {
 
 // An object of a class declared in a script. A form class sits on top of the host's form object (`base`), which
 // answers every member the script class does not declare.
-struct Instance {
+struct Instance : HeapPart {
     const ClassDecl* decl = nullptr;
     std::vector<Value> fields;
     std::shared_ptr<HostObject> base;

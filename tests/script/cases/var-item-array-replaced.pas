@@ -1,5 +1,6 @@
-{ A var parameter that is an array item, written after the routine replaces the array: the item of the array the
-  variable holds then. }
+{ A var parameter that is an array item, written after the routine replaces the array: the item stays bound to the
+  array it was taken from, which the parameter holds until the call ends, so the write reaches no freed memory
+  and no other array. }
 program P;
 type TA = array of Integer;
 var a, b: TA;
