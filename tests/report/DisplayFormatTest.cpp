@@ -37,6 +37,12 @@ TEST(DisplayFormat, NumbersByPattern)
         {"", 1.5, "1.5"},
         {"", 100, "100"},
         {"", 1e20, "1E20"},
+        {"", 0.1 + 0.2, "0.3"},                         // FloatToStr's 15 significant digits
+        {"", 0.00005, "0.00005"},                       // fixed down to 0.00001, as scripts write it
+        {"", 1e-6, "1E-6"},
+        {"", 123456789012345, "123456789012345"},
+        {"", 1e15, "1E15"},
+        {"", -409.799999999996, "-409.799999999996"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatFloat(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.expected))

@@ -127,40 +127,7 @@ void setFormatSettings(const FormatSettings& settings)
 
 QString floatToStr(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    QString text = QString::fromLatin1(buf);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative)
-        text.remove(0, 1);
-    const int e = text.indexOf(QLatin1Char('e'));
-    QString digits = text.left(e).remove(QLatin1Char('.'));
-    const int exp10 = text.mid(e + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    const QChar point = formatSettings().decimalSeparator;
-    QString out;
-    if (exp10 < 15 && exp10 >= -5) {
-        if (exp10 < 0) {
-            out = QStringLiteral("0") + point + QString(-exp10 - 1, QLatin1Char('0')) + digits;
-        } else if (digits.size() <= exp10 + 1) {
-            out = digits + QString(exp10 + 1 - digits.size(), QLatin1Char('0'));
-        } else {
-            out = digits.left(exp10 + 1) + point + digits.mid(exp10 + 1);
-        }
-    } else {
-        out = digits.left(1);
-        if (digits.size() > 1)
-            out += point + digits.mid(1);
-        out += QLatin1Char('E') + QString::number(exp10);
-    }
-    return negative ? QLatin1Char('-') + out : out;
+    return text::generalFloat(value, formatSettings().decimalSeparator);
 }
 
 QString formatFloat(const QString& pattern, double value)

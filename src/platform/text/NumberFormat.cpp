@@ -231,30 +231,12 @@ QString applySection(const QString& section, const NumberPattern& p, double valu
     return out;
 }
 
-QString generalFloat(double value, const NumberFormatSettings& s)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(u'e');
-    if (e >= 0) {                                       // 1e+15 is written 1E15, 1e-05 is written 1E-5
-        const QString mantissa = text.left(e);
-        const int exponent = text.mid(e + 1).toInt();
-        text = mantissa + u'E' + QString::number(exponent);
-    }
-    if (s.decimalSeparator != u'.')
-        text.replace(u'.', s.decimalSeparator);
-    return text;
-}
-
 } // namespace
 
 QString formatFloat(const QString& format, double value, const NumberFormatSettings& s)
 {
     if (format.isEmpty() || std::isnan(value) || std::isinf(value))
-        return generalFloat(value, s);
+        return generalFloat(value, s.decimalSeparator);
     const QStringList parts = sections(format);
     QString section = parts[0];
     NumberPattern pattern = readPattern(section);
@@ -275,6 +257,38 @@ QString formatFloat(const QString& format, double value, const NumberFormatSetti
         pattern = readPattern(section);
     const QString text = applySection(section, pattern, std::fabs(value), s);
     return minus ? u'-' + text : text;
+}
+
+QString generalFloat(double value, QChar decimalSeparator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    // 15 significant digits, then laid out: fixed from 0.00001 up to 15 integer digits, scientific beyond.
+    QString text = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = text.indexOf(u'e');
+    const int exponent = text.mid(e + 1).toInt();
+    QString digits = text.left(e).remove(u'.');
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    QString out;
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent < 0)
+            out = u'0' + QString(decimalSeparator) + QString(-exponent - 1, u'0') + digits;
+        else if (digits.size() <= exponent + 1)
+            out = digits + QString(exponent + 1 - digits.size(), u'0');
+        else
+            out = digits.left(exponent + 1) + decimalSeparator + digits.mid(exponent + 1);
+    } else {
+        out = digits.left(1);
+        if (digits.size() > 1)
+            out += decimalSeparator + digits.mid(1);
+        out += u'E' + QString::number(exponent);
+    }
+    return value < 0 ? u'-' + out : out;
 }
 
 std::optional<double> toCurrency(double value)

@@ -29,9 +29,14 @@ Digits fixedDigits(double value, int decimals);
 QString groupThousands(const QString& digits, QChar separator);
 
 // `value` by `pattern`. The zero section applies to a value that shows as zero in the first section; a negative
-// value without a negative section gets a minus in front. An empty pattern, NaN and infinities give the
-// shortest text that keeps 15 significant digits ("NAN", "INF", "-INF").
+// value without a negative section gets a minus in front. An empty pattern, NaN and infinities give
+// generalFloat's text.
 QString formatFloat(const QString& pattern, double value, const NumberFormatSettings& s = {});
+
+// A number as FloatToStr writes it, in scripts and in report texts alike: 15 significant digits rounded half away
+// from zero, no trailing zeros, fixed from 0.00001 up to 15 integer digits and scientific beyond ("1E15",
+// "1E-6"); "NAN", "INF", "-INF".
+QString generalFloat(double value, QChar decimalSeparator = u'.');
 
 // Money keeps four decimals: a Currency value is a whole number of ten-thousandths, so `value` rounded to the
 // nearest of them (half to even, as the processor rounds). nullopt when the value does not fit the 64-bit count
