@@ -236,6 +236,10 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
         {"deadlock", 1213, QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
          QStringLiteral("ฐานข้อมูลยกเลิกงานนี้ทั้งหมด เพราะเครื่องอื่นใช้ข้อมูลเดียวกันอยู่พร้อมกัน กรุณาลองอีกครั้ง"
                         " (Deadlock found when trying to get lock; try restarting transaction)")},
+        {"a wait for another computer's lock", 1205, QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+         QStringLiteral("เครื่องอื่นกำลังใช้ข้อมูลเดียวกันนี้อยู่และยังไม่เสร็จ (เครื่องนั้นอาจค้าง หลับ หรือหลุดจากเครือข่าย)"
+                        " งานนี้จึงยังไม่สำเร็จ กรุณารอสักครู่แล้วลองอีกครั้ง"
+                        " (Lock wait timeout exceeded; try restarting transaction)")},
         {"any other", 1054, QStringLiteral("Unknown column 'x' in 'field list'"),
          QStringLiteral("Unknown column 'x' in 'field list'")},
     };
