@@ -27,7 +27,9 @@ bool serverAway(const mysql::Error& e)
 }
 
 // Runs a step of a save before its COMMIT; a server that is away interrupts the save, nothing of it stored, and
-// so does a deadlock, after which the server has rolled all of it back.
+// so does a deadlock, after which the server has rolled all of it back, and a wait for a lock that the server
+// ended, after which it has rolled back only the statement that waited (unless it is set to roll back the whole
+// transaction): the save's unit of work is rolled back whole as the exception leaves it.
 template <typename Step>
 auto interruptible(Step&& step)
 {
@@ -36,6 +38,8 @@ auto interruptible(Step&& step)
     } catch (const mysql::Error& e) {
         if (e.code() == ER_LOCK_DEADLOCK)
             throw SaveDeadlocked(DeadlockedSaveMessage(e).toStdString());
+        if (e.code() == ER_LOCK_WAIT_TIMEOUT)
+            throw SaveInterrupted(LockTimedOutSaveMessage(e).toStdString());
         if (!serverAway(e))
             throw;
         throw SaveInterrupted(InterruptedSaveMessage(e, false).toStdString());
@@ -102,6 +106,13 @@ QString DeadlockedSaveMessage(const mysql::Error& e)
 {
     return QStringLiteral("ฐานข้อมูลยกเลิกการบันทึกครั้งนี้ เพราะเครื่องอื่นกำลังบันทึกข้อมูลเดียวกันอยู่พร้อมกัน "
                           "ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย ข้อมูลที่กรอกไว้ยังอยู่ครบ กรุณากด \"บันทึก\" อีกครั้ง")
+           + QLatin1Char('\n') + QString::fromUtf8(e.what());
+}
+
+QString LockTimedOutSaveMessage(const mysql::Error& e)
+{
+    return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่และยังไม่เสร็จ (เครื่องนั้นอาจค้าง หลับ หรือหลุดจากเครือข่าย) "
+                          "ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย ข้อมูลที่กรอกไว้ยังอยู่ครบ กรุณารอสักครู่แล้วลองอีกครั้ง")
            + QLatin1Char('\n') + QString::fromUtf8(e.what());
 }
 

@@ -6,7 +6,9 @@
 // user in Thai what became of the save. When the answer to the COMMIT itself was lost, the server may have
 // written everything: the datasets of that save are remembered, and the next save of each first asks the server
 // which of its pending rows it holds already (settle), so that nothing is written twice. A save the server ends
-// with a deadlock (it rolls all of it back) is begun again by run(), a few times, before the user is told.
+// with a deadlock (it rolls all of it back) is begun again by run(), a few times, before the user is told. A save
+// that waited for rows another computer holds until the server ended the wait (that computer is most likely
+// stuck in the middle of its own save) is rolled back whole and told as such, nothing of it stored.
 #pragma once
 
 #include "data/ServerMessages.h"
@@ -28,7 +30,8 @@ class Transaction;
 }
 
 // A save ended before its end with nothing of it stored, or, after its COMMIT, without knowing whether it was:
-// by a server that did not answer in time or went away, or by a deadlock. what() is the message for the user.
+// by a server that did not answer in time or went away, by a deadlock, or by the server's end of a wait for rows
+// another computer holds. what() is the message for the user.
 class SaveInterrupted : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -49,6 +52,11 @@ QString InterruptedSaveMessage(const mysql::Error& e, bool commitSent);
 // The message of a save that the server ended with the deadlock `e` (told only once run() has tried it again):
 // another computer was saving what this one saves at the same moment; nothing was stored, the rows are kept.
 QString DeadlockedSaveMessage(const mysql::Error& e);
+
+// The message of a save that waited for rows another computer holds until the server ended the wait (`e`, its
+// lock wait timeout): that computer is saving the same record and has not finished (it may have stopped
+// answering); nothing of this save was stored, the rows are kept, try again in a moment.
+QString LockTimedOutSaveMessage(const mysql::Error& e);
 
 class SaveTransaction {
 public:

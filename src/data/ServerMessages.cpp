@@ -194,6 +194,11 @@ QString ServerErrorText(unsigned code, const QString& message, const dataset::Cl
         return explained(QStringLiteral("ฐานข้อมูลยกเลิกงานนี้ทั้งหมด เพราะเครื่องอื่นใช้ข้อมูลเดียวกันอยู่พร้อมกัน "
                                         "กรุณาลองอีกครั้ง"),
                          message);
+    case ER_LOCK_WAIT_TIMEOUT:
+        // the server ended a wait far longer than any save takes: whoever holds the rows is stuck in the middle
+        return explained(QStringLiteral("เครื่องอื่นกำลังใช้ข้อมูลเดียวกันนี้อยู่และยังไม่เสร็จ (เครื่องนั้นอาจค้าง หลับ "
+                                        "หรือหลุดจากเครือข่าย) งานนี้จึงยังไม่สำเร็จ กรุณารอสักครู่แล้วลองอีกครั้ง"),
+                         message);
     case ER_DUP_ENTRY:
         return explained(QStringLiteral("ข้อมูลนี้ซ้ำกับข้อมูลที่มีอยู่แล้วในฐานข้อมูล (อาจบันทึกจากเครื่องอื่น) "
                                         "จึงบันทึกไม่ได้"),

@@ -16,8 +16,8 @@ class ClientDataSet;
 // The text of the server's error `code` with its `message`. A character that a column's character set cannot
 // hold (an emoji in a Thai text column) is told in Thai alone, naming the character and the box where it is
 // typed: the label of an editable box bound to the field of `ds` (or the caption beside the box when it has no
-// label of its own), the column when no such box is shown. A lost connection, a missing table, a deadlock and a
-// duplicate key get a Thai sentence before the server's words (a server that cannot be reached for a new
+// label of its own), the column when no such box is shown. A lost connection, a missing table, a deadlock, a
+// wait for a lock that the server ended and a duplicate key get a Thai sentence before the server's words (a server that cannot be reached for a new
 // connection is a lost connection too). A statement stopped before its end (a report given up in its wait window)
 // is told in Thai alone, as the report being stopped; one given up while the server could not be reached, as not
 // stopped yet. Any other error keeps the server's words.

@@ -25,14 +25,15 @@ void save(dataset::ClientDataSet& ds, const QString& selectSql, const QString& w
         throw std::runtime_error((what + QStringLiteral(": ") + result.errorText()).toStdString());
 }
 
-// Runs a statement that waits for the counters' table while another computer holds its lock: a wait that the
-// server ends (its lock_wait_timeout, shorter than the time the program waits for an answer) means that computer
-// holds it far longer than drawing a number takes, most likely because it stopped answering in the middle.
-template <typename Statement>
-auto lockingCounters(Statement statement)
+// Draws a number, which waits for the counters' table (or a row of it) while another computer holds its lock: a
+// wait that the server ends (its lock_wait_timeout or innodb_lock_wait_timeout, shorter than the time the program
+// waits for an answer) means that computer holds it far longer than drawing a number takes, most likely because
+// it stopped answering in the middle.
+template <typename Drawing>
+auto lockingCounters(Drawing drawing)
 {
     try {
-        return statement();
+        return drawing();
     } catch (const mysql::Error& e) {
         if (e.code() != ER_LOCK_WAIT_TIMEOUT)
             throw;
@@ -74,36 +75,38 @@ int GetSerialNumber(mysql::Connection& connection, const QString& name)
     const QString where = QStringLiteral(" where name=") + mysql::quoted(name);
     const QString increment = QStringLiteral("update serial set serial_no=serial_no+1") + where
                               + QStringLiteral(" and serial_no is not null");
-    lockingCounters([&] { connection.execute(QStringLiteral("LOCK TABLES serial WRITE")); });
-    int number = 0;
-    try {
-        if (connection.execute(increment) == 0) {
-            // No number yet: the row is made (or its NULL reset to 0) under the lock, so that no other
-            // computer makes it at the same time and hands out the same numbers.
-            if (connection.execute(QStringLiteral("update serial set serial_no=0") + where) == 0)
-                connection.execute(QStringLiteral("insert into serial (name, serial_no) values (")
-                                   + mysql::quoted(name) + QStringLiteral(", 0)"));
-            connection.execute(increment);
-        }
-        const mysql::Result result = connection.query(QStringLiteral("select serial_no from serial") + where);
-        bool ok = false;
-        number = result.rowCount() > 0 ? result.text(0, 0).toInt(&ok) : 0;
-        if (!ok)
-            throw std::runtime_error(QStringLiteral("The counter %1 has no number").arg(name).toStdString());
-    } catch (...) {
-        // A lock left behind would make the server refuse every later statement on other tables. A connection
-        // that was lost took the lock with it: opening a new one only to unlock would wait on the same server.
-        if (connection.isOpen()) {
-            try {
-                connection.execute(QStringLiteral("UNLOCK TABLES"));
-            } catch (const std::exception&) {
-                // the connection is gone now, and the server released the lock with it
+    return lockingCounters([&] {
+        connection.execute(QStringLiteral("LOCK TABLES serial WRITE"));
+        int number = 0;
+        try {
+            if (connection.execute(increment) == 0) {
+                // No number yet: the row is made (or its NULL reset to 0) under the lock, so that no other
+                // computer makes it at the same time and hands out the same numbers.
+                if (connection.execute(QStringLiteral("update serial set serial_no=0") + where) == 0)
+                    connection.execute(QStringLiteral("insert into serial (name, serial_no) values (")
+                                       + mysql::quoted(name) + QStringLiteral(", 0)"));
+                connection.execute(increment);
             }
+            const mysql::Result result = connection.query(QStringLiteral("select serial_no from serial") + where);
+            bool ok = false;
+            number = result.rowCount() > 0 ? result.text(0, 0).toInt(&ok) : 0;
+            if (!ok)
+                throw std::runtime_error(QStringLiteral("The counter %1 has no number").arg(name).toStdString());
+        } catch (...) {
+            // A lock left behind would make the server refuse every later statement on other tables. A connection
+            // that was lost took the lock with it: opening a new one only to unlock would wait on the same server.
+            if (connection.isOpen()) {
+                try {
+                    connection.execute(QStringLiteral("UNLOCK TABLES"));
+                } catch (const std::exception&) {
+                    // the connection is gone now, and the server released the lock with it
+                }
+            }
+            throw;
         }
-        throw;
-    }
-    connection.execute(QStringLiteral("UNLOCK TABLES"));
-    return number;
+        connection.execute(QStringLiteral("UNLOCK TABLES"));
+        return number;
+    });
 }
 
 // ---- shared variables -------------------------------------------------------------------------------------------
@@ -211,13 +214,12 @@ int GetSerialNumberAboveLargest(const QString& counter, const QString& table, co
                                 .arg(mysql::quotedName(keyColumn), mysql::quotedName(table));
     // One statement, so that it cannot lower a number another computer has just raised; affected rows count
     // the rows found, so 0 means the counter has no row yet.
-    if (lockingCounters([&] {
-            return connection.execute(
-                QStringLiteral("update serial set serial_no=greatest(coalesce(serial_no,0),(%1)) where name=%2")
-                    .arg(largest, name));
-        })
-        == 0)
-        connection.execute(QStringLiteral("insert ignore into serial (name, serial_no) select %1, (%2)")
-                               .arg(name, largest));
+    const QString raise = QStringLiteral("update serial set serial_no=greatest(coalesce(serial_no,0),(%1)) where name=%2")
+                              .arg(largest, name);
+    lockingCounters([&] {
+        if (connection.execute(raise) == 0)
+            connection.execute(QStringLiteral("insert ignore into serial (name, serial_no) select %1, (%2)")
+                                   .arg(name, largest));
+    });
     return GetSerialNumber(connection, counter);
 }

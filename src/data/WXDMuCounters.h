@@ -11,8 +11,9 @@ namespace mysql {
 class Connection;
 }
 
-// A counter's number could not be drawn because another computer holds the counters' table lock longer than the
-// server lets a statement wait for it (a computer that stopped answering in the middle of drawing one). what() is
+// A counter's number could not be drawn because another computer holds the counters' table lock (or a row of the
+// table) longer than the server lets a statement wait for it (a computer that stopped answering in the middle of
+// drawing one). what() is
 // the message for the user, in Thai, with the server's words after it. The numbering goes on once the server has
 // given that computer up; trying again later succeeds.
 class CounterBusy : public std::runtime_error {
@@ -26,8 +27,8 @@ extern QString LastCheckedRight;
 // The next number of the counter `name` on WXDBConnection: 1 for a counter that has no row yet or whose
 // number is NULL. Everything happens under LOCK TABLES serial WRITE, the creation of a missing row included,
 // so two computers never receive the same number; the lock is released on every path, errors included.
-// Throws CounterBusy when the server ends the wait for the lock (another computer holds it), mysql::Error
-// otherwise.
+// Throws CounterBusy when the server ends a wait for the table's lock or a row's (another computer holds it),
+// mysql::Error otherwise.
 int GetSerialNumber(const QString& name);
 // The same on another connection (the routine above passes WXDBConnection).
 int GetSerialNumber(mysql::Connection& connection, const QString& name);

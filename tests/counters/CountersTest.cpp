@@ -134,13 +134,25 @@ TEST_F(Counters, ParallelConnectionsNeverReceiveTheSameKey)
     }
 }
 
-// A computer that stops answering (put to sleep, cable pulled) while it holds the counters' table lock: the
-// others are refused by the server after its lock wait, told in Thai that another computer holds the numbering,
-// leave nothing waiting on the server, and take numbers again once the server has given the silent computer up
-// (its session's wait_timeout). That computer, woken, does not go on without the lock.
+// A computer that stops answering (put to sleep, cable pulled) while it holds the counters' table lock, or the
+// row of a counter (another program may draw its numbers in a transaction of its own): the others are refused by
+// the server after its lock wait, told in Thai that another computer holds the numbering, leave nothing waiting
+// on the server, and take numbers again once the server has given the silent computer up (its session's
+// wait_timeout). That computer, woken, does not go on without its lock.
 TEST_F(Counters, AComputerFrozenHoldingTheCountersLockHoldsUpNumberingOnlyUntilTheServerGivesItUp)
 {
-    db().exec("delete from serial; insert into serial values ('frozen_id', 41)");
+    struct Case {
+        const char* what;
+        QStringList frozenHolds;
+        int (*draw)();
+    };
+    const Case cases[] = {
+        {"the table's lock", {"LOCK TABLES serial WRITE"}, [] { return GetSerialNumber(QStringLiteral("frozen_id")); }},
+        {"the counter's row, while this computer raises the counter above a table's largest key first",
+         {"start transaction", "select serial_no from serial where name = 'frozen_id' for update"},
+         [] { return GetSerialNumberAboveLargest(QStringLiteral("frozen_id"), QStringLiteral("ovst_icf"),
+                                                 QStringLiteral("ovst_icf_id")); }},
+    };
     mysql::ConnectOptions options = optionsFor(db());
     options.idleSeconds = 3;
     options.lockWaitSeconds = 1;
@@ -148,46 +160,52 @@ TEST_F(Counters, AComputerFrozenHoldingTheCountersLockHoldsUpNumberingOnlyUntilT
     mysql::Connection& main = module().WXDBConnection;
     const mysql::ConnectOptions saved = main.options();
     main.open(options);
-    mysql::Connection frozen(QStringLiteral("the frozen computer"));
-    frozen.open(options);
-    frozen.execute(QStringLiteral("LOCK TABLES serial WRITE"));
-    QElapsedTimer sinceFrozen;
-    sinceFrozen.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("delete from serial; insert into serial values ('frozen_id', 41)");
+        mysql::Connection frozen(QStringLiteral("the frozen computer"));
+        frozen.open(options);
+        for (const QString& statement : c.frozenHolds)
+            frozen.execute(statement);
+        QElapsedTimer sinceFrozen;
+        sinceFrozen.start();
 
-    QStringList refusals;
-    int number = 0;
-    while (number == 0 && sinceFrozen.elapsed() < 15000) {
-        QElapsedTimer attempt;
-        attempt.start();
-        try {
-            number = GetSerialNumber(QStringLiteral("frozen_id"));
-        } catch (const CounterBusy& e) {
-            refusals << QString::fromUtf8(e.what());
-            EXPECT_LT(attempt.elapsed(), options.lockWaitSeconds * 1000 + 500);
-            // the server ended the wait itself: nothing of this computer waits on there to pile up
-            EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from information_schema.processlist where"
-                                                 " db = database() and info like 'LOCK TABLES serial%'")),
-                      QStringLiteral("0"));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            break;
+        QStringList refusals;
+        int number = 0;
+        while (number == 0 && sinceFrozen.elapsed() < 15000) {
+            QElapsedTimer attempt;
+            attempt.start();
+            try {
+                number = c.draw();
+                EXPECT_LT(attempt.elapsed(), options.lockWaitSeconds * 1000 + 500);
+            } catch (const CounterBusy& e) {
+                refusals << QString::fromUtf8(e.what());
+                EXPECT_LT(attempt.elapsed(), options.lockWaitSeconds * 1000 + 500);
+                // the server ended the wait itself: nothing of this computer waits on there to pile up
+                EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from information_schema.processlist where"
+                                                     " db = database() and id <> connection_id() and info like '%serial%'")),
+                          QStringLiteral("0"));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+                break;
+            }
         }
-    }
-    const qint64 held = sinceFrozen.elapsed();
-    EXPECT_EQ(number, 42);
-    EXPECT_LT(held, (options.idleSeconds + options.lockWaitSeconds + 1) * 1000);
-    ASSERT_FALSE(refusals.isEmpty());
-    for (const QString& refusal : refusals)
-        EXPECT_TRUE(refusal.startsWith(QStringLiteral("เครื่องอื่นกำลังออกเลขลำดับค้างอยู่"))) << refusal.toStdString();
+        const qint64 held = sinceFrozen.elapsed();
+        EXPECT_EQ(number, 42);
+        EXPECT_LT(held, (options.idleSeconds + options.lockWaitSeconds + 1) * 1000);
+        ASSERT_FALSE(refusals.isEmpty());
+        for (const QString& refusal : refusals)
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("เครื่องอื่นกำลังออกเลขลำดับค้างอยู่"))) << refusal.toStdString();
 
-    // woken, the frozen computer finds its connection ended: it draws no number without the lock
-    try {
-        frozen.execute(QStringLiteral("update serial set serial_no=serial_no+1 where name='frozen_id'"));
-        ADD_FAILURE() << "went on without the lock";
-    } catch (const mysql::Error& e) {
-        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        // woken, the frozen computer finds its connection ended: it draws no number without its lock
+        try {
+            frozen.execute(QStringLiteral("update serial set serial_no=serial_no+1 where name='frozen_id'"));
+            ADD_FAILURE() << "went on without the lock";
+        } catch (const mysql::Error& e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        }
+        EXPECT_EQ(db().scalar("select serial_no from serial where name = 'frozen_id'"), "42");
     }
-    EXPECT_EQ(db().scalar("select serial_no from serial where name = 'frozen_id'"), "42");
     main.open(saved);
 }
 

@@ -236,6 +236,10 @@ TEST_F(QueryPath, ServerErrorsAreToldInThaiBeforeTheServersWords)
         {"deadlock", 1213, QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
          QStringLiteral("ฐานข้อมูลยกเลิกงานนี้ทั้งหมด เพราะเครื่องอื่นใช้ข้อมูลเดียวกันอยู่พร้อมกัน กรุณาลองอีกครั้ง"
                         " (Deadlock found when trying to get lock; try restarting transaction)")},
+        {"a wait for another computer's lock", 1205, QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+         QStringLiteral("เครื่องอื่นกำลังใช้ข้อมูลเดียวกันนี้อยู่และยังไม่เสร็จ (เครื่องนั้นอาจค้าง หลับ หรือหลุดจากเครือข่าย)"
+                        " งานนี้จึงยังไม่สำเร็จ กรุณารอสักครู่แล้วลองอีกครั้ง"
+                        " (Lock wait timeout exceeded; try restarting transaction)")},
         {"any other", 1054, QStringLiteral("Unknown column 'x' in 'field list'"),
          QStringLiteral("Unknown column 'x' in 'field list'")},
     };
@@ -399,23 +403,27 @@ TEST_F(QueryPath, LostConnectionReachesTheCallerAndFreesTheLock)
 }
 
 // The limits the data module's connections run with, as the server sees them: the window's statements wait 30 s
-// for an answer and 10 s for a table lock, and their sessions end after a minute without a statement; a report's
-// connection waits five minutes and keeps the server's limits, as the temporary tables of a print live there.
+// for an answer and 10 s for a table's or a row's lock, and their sessions end after a minute without a
+// statement; a report's connection waits five minutes and keeps the server's limits, as the temporary tables of
+// a print live there.
 TEST_F(QueryPath, TheConnectionsRunWithTheProgramsLimits)
 {
     const auto limits = [](mysql::Connection& c) {
-        const mysql::Result r = c.query(QStringLiteral("select @@session.wait_timeout = @@global.wait_timeout"
-                                                       " and @@session.lock_wait_timeout = @@global.lock_wait_timeout,"
-                                                       " @@session.wait_timeout, @@session.lock_wait_timeout"));
+        const mysql::Result r = c.query(
+            QStringLiteral("select @@session.wait_timeout = @@global.wait_timeout"
+                           " and @@session.lock_wait_timeout = @@global.lock_wait_timeout"
+                           " and @@session.innodb_lock_wait_timeout = @@global.innodb_lock_wait_timeout,"
+                           " @@session.wait_timeout, @@session.lock_wait_timeout, @@session.innodb_lock_wait_timeout"));
         const mysql::ConnectOptions& o = c.options();
         return QStringLiteral("%1 %2 %3, server: %4")
             .arg(o.connectTimeoutSeconds)
             .arg(o.readTimeoutSeconds)
             .arg(o.writeTimeoutSeconds)
-            .arg(r.text(0, 0) == QLatin1String("1") ? QStringLiteral("its own") : r.text(0, 1) + ' ' + r.text(0, 2));
+            .arg(r.text(0, 0) == QLatin1String("1") ? QStringLiteral("its own")
+                                                    : QStringList{r.text(0, 1), r.text(0, 2), r.text(0, 3)}.join(' '));
     };
-    EXPECT_EQ(limits(module->WXDBConnection), QStringLiteral("10 30 30, server: 60 10"));
-    EXPECT_EQ(limits(module->UniConnection_hos), QStringLiteral("10 30 30, server: 60 10"));
+    EXPECT_EQ(limits(module->WXDBConnection), QStringLiteral("10 30 30, server: 60 10 10"));
+    EXPECT_EQ(limits(module->UniConnection_hos), QStringLiteral("10 30 30, server: 60 10 10"));
     const LongStatements longStatements;
     EXPECT_EQ(limits(module->ReportConnection), QStringLiteral("10 300 30, server: its own"));
 }

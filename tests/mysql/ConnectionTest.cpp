@@ -188,11 +188,14 @@ TEST_F(MysqlConnection, AConnectionTheServerEndedWhileIdleIsOpenedAgainBeforeIts
         QStringList sent;
         connection.setMonitor([&sent](const QString&, const QString& sql) { sent << sql; });
         const QString session = QStringLiteral("select @@character_set_connection, @@session.wait_timeout,"
-                                               " @@session.lock_wait_timeout");
+                                               " @@session.lock_wait_timeout, @@session.innodb_lock_wait_timeout");
         mysql::Result result;
         EXPECT_NO_THROW(result = connection.query(session));
-        EXPECT_EQ(result.rowCount() ? result.text(0, 0) + '|' + result.text(0, 1) + '|' + result.text(0, 2) : QString(),
-                  QStringLiteral("utf8mb4|%1|%2").arg(mysql::defaultTimeouts().idleSeconds).arg(mysql::defaultTimeouts().lockWaitSeconds));
+        QStringList values;
+        for (int column = 0; column < 4 && result.rowCount() > 0; ++column)
+            values << result.text(0, column);
+        EXPECT_EQ(values.join('|'),
+                  QStringLiteral("utf8mb4|%1|%2|%2").arg(mysql::defaultTimeouts().idleSeconds).arg(mysql::defaultTimeouts().lockWaitSeconds));
         EXPECT_NE(connection.serverThreadId(), before);
         EXPECT_EQ(connection.execute(QStringLiteral("update m_kinds set code = 'abc' where id = 5")), 1u);
         EXPECT_EQ(sent, (QStringList{session, QStringLiteral("update m_kinds set code = 'abc' where id = 5")}));
@@ -241,7 +244,7 @@ TEST(MysqlTimeouts, TheProgramWaitsTenSecondsToConnectThirtyForAnAnswerAndFiveMi
     EXPECT_EQ(t.longReadSeconds, 300);
     EXPECT_EQ(t.idleSeconds, 60);
     EXPECT_EQ(t.lockWaitSeconds, 10);
-    // the server ends a wait for a table lock before the program gives up the statement that waits
+    // the server ends a wait for a table's or a row's lock before the program gives up the statement that waits
     EXPECT_LT(t.lockWaitSeconds, t.readSeconds);
     const mysql::ConnectOptions o;
     EXPECT_EQ(std::tuple(o.connectTimeoutSeconds, o.readTimeoutSeconds, o.writeTimeoutSeconds, o.idleSeconds,

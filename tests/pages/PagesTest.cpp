@@ -30,12 +30,14 @@
 #include "widgets/LookupComboBox.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -777,6 +779,100 @@ TEST_F(RecordPages, ASaveTheServerEndsWithADeadlockBeginsAgainByItself)
     EXPECT_EQ(rows("select pp_special_type_id from pp_special where vn = '" + visit + "'"), QStringList{"3"});
     EXPECT_FALSE(HasUnsavedRows(w->ovst_icf_cds));
     EXPECT_FALSE(HasUnsavedRows(w->pp_special_cds));
+}
+
+// A computer that stops answering (put to sleep, cable pulled) in the middle of its save, holding rows that this
+// computer's save needs: the save waits for them only as long as the server's lock wait, far below the time the
+// program waits for an answer, and the nurse is told in Thai that another computer is saving the same record.
+// Nothing of the save is stored (neither a row written before the wait), the rows are kept, and however often
+// it is pressed, nothing of it is left waiting on the server. Once the server has given the silent computer up,
+// the next press writes the rows once.
+TEST_F(RecordPages, AComputerFrozenInTheMiddleOfItsSaveHoldsUpASaveOfTheSameRowsOnlyForTheLockWait)
+{
+    struct Case {
+        const char* what;
+        QString stored;     // the visit's rows before the window opens
+        QString frozenSave; // what the silent computer did of its save before it stopped answering
+        std::function<void(Tstart_f&)> type;
+        QWidget* (*button)(Tstart_f&);
+        QStringList written; // the visit's rows once the press goes through
+    };
+    const auto saveAllButton = [](Tstart_f& w) -> QWidget* { return w.ui->cxButton16; };
+    const Case cases[] = {
+        {"it holds the visit, saving the visit's assessment", {},
+         "select vn from ovst where vn = '" + visit + "' for update",
+         [](Tstart_f& w) { fillIn(w, assessments[0]); }, saveAllButton, {"ovst_icf 1"}},
+        {"it has added, to another visit, a row under the key of this save's assessment, which waits for it after"
+         " the SPECIAL PP row was written",
+         {}, "insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (1, '691210064500', 2, '0002')",
+         [](Tstart_f& w) {
+             w.pp_special_cds.insert();
+             w.pp_special_cds.fieldByName(u"pp_special_type_id").setAsInteger(3);
+             w.pp_special_cds.post();
+             fillIn(w, assessments[0]);
+         },
+         saveAllButton, {"ovst_icf 1", "pp_special 2"}},
+        {"it is changing the visit's assessment, which the nurse deletes",
+         "insert into ovst_icf (ovst_icf_id, vn, ovst_icf_type_id, doctor) values (7, '" + visit + "', 2, '0002')",
+         "update ovst_icf set doctor = '0001' where ovst_icf_id = 7", [](Tstart_f& w) { show(w, w.ui->cxTabSheet4); },
+         [](Tstart_f& w) -> QWidget* { return w.icfStatusPage()->findChild<QPushButton*>("cxButton9"); }, {}},
+    };
+    const QString visitRows = "select concat(t, ' ', id) from (select 'ovst_icf' t, ovst_icf_id id from ovst_icf where"
+                              " vn = '" + visit + "' union all select 'pp_special', pp_special_id from pp_special"
+                              " where vn = '" + visit + "') r order by 1";
+    const QString heldElsewhere = "เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่และยังไม่เสร็จ (เครื่องนั้นอาจค้าง หลับ"
+                                  " หรือหลุดจากเครือข่าย) ข้อมูลของการบันทึกครั้งนี้ยังไม่ถูกเก็บเลย ข้อมูลที่กรอกไว้ยังอยู่ครบ"
+                                  " กรุณารอสักครู่แล้วลองอีกครั้ง";
+    mysql::Connection& main = module().WXDBConnection;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("delete from ovst_icf; update serial set serial_no = 0 where name = 'ovst_icf_id';"
+                  "delete from pp_special where pp_special_id > 1; update serial set serial_no = 1 where name = 'pp_special_id'");
+        if (!c.stored.isEmpty())
+            db().exec(c.stored);
+        auto w = startWindow();
+        // the window's connection with a lock wait short enough for a test, below its wait for an answer
+        const mysql::ConnectOptions saved = main.options();
+        mysql::ConnectOptions options = saved;
+        options.lockWaitSeconds = 1;
+        options.readTimeoutSeconds = 4;
+        main.open(options);
+        const auto restore = qScopeGuard([&] { main.open(saved); });
+        c.type(*w);
+        const QStringList before = rows(visitRows);
+
+        mysql::Connection frozen(QStringLiteral("the frozen computer"));
+        frozen.open(testsupport::optionsFor(db()));
+        frozen.begin();
+        frozen.execute(c.frozenSave);
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            prompts.answer(prompts::Answer::Yes); // the deletion's question
+            QElapsedTimer waited;
+            waited.start();
+            QTest::mouseClick(c.button(*w), Qt::LeftButton);
+            EXPECT_LT(waited.elapsed(), options.lockWaitSeconds * 1000 + 1000);
+            ASSERT_EQ(prompts.errors().size(), 1) << prompts.shown().join('\n').toStdString();
+            const QStringList lines = prompts.errors()[0].split('\n');
+            EXPECT_EQ(lines.value(0), heldElsewhere);
+            EXPECT_TRUE(lines.value(1).startsWith("Lock wait timeout exceeded")) << lines.value(1).toStdString();
+            EXPECT_EQ(rows(visitRows), before);
+            EXPECT_TRUE(HasUnsavedRows(w->ovst_icf_cds));
+            // the server ended the wait: nothing of this computer waits on there to pile up
+            EXPECT_EQ(db().scalar("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'"),
+                      "0");
+            prompts.clear();
+        }
+
+        frozen.close(); // given up by the server
+        prompts.answer(prompts::Answer::Yes);
+        QTest::mouseClick(c.button(*w), Qt::LeftButton);
+        EXPECT_EQ(prompts.errors(), QStringList());
+        EXPECT_EQ(rows(visitRows), c.written);
+        EXPECT_FALSE(HasUnsavedRows(w->ovst_icf_cds));
+        EXPECT_FALSE(HasUnsavedRows(w->pp_special_cds));
+        prompts.clear();
+    }
 }
 
 TEST_F(RecordPages, APageWhoseTableIsMissingLeavesTheOtherPagesWorking)

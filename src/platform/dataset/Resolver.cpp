@@ -103,7 +103,9 @@ bool comparable(const FieldDef& f)
 
 bool fatal(const mysql::Error& e)
 {
-    // a lost connection or a deadlock ends the transaction on the server: nothing of it was written
+    // A lost connection or a deadlock ends the transaction on the server: nothing of it was written. A lock wait
+    // that the server ended (another connection holds the row far longer than a save takes) ends the transaction
+    // too, though the server rolls back only the statement: the rows before it are rolled back with the rest.
     return e.isConnectionLost() || e.code() == ER_LOCK_DEADLOCK || e.code() == ER_LOCK_WAIT_TIMEOUT;
 }
 

@@ -9,8 +9,9 @@
 // First every row is written with its key in the WHERE clause; only the rows that failed are then tried again
 // with all their original values (NULL-safe, so NULL and empty text and zero dates are told apart). A row is
 // failed when its statement raised a server error or did not hit exactly one row. A row written once is never
-// sent again. The apply runs in one transaction when the connection has none open; a lost connection or a
-// deadlock rolls everything back and throws, so that no row counts as written when it was not.
+// sent again. The apply runs in one transaction when the connection has none open; a lost connection, a
+// deadlock or a wait for a lock that the server ended throws, so that no row counts as written when it was not,
+// and the transaction is rolled back whole (the server rolls back only the statement that waited).
 #pragma once
 
 #include "dataset/Delta.h"

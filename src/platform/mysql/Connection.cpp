@@ -330,13 +330,18 @@ void Connection::connect(MYSQL* h)
 void Connection::limitSession()
 {
     m_sessionIdleSeconds = 0;
+    const QString idle = QStringLiteral("wait_timeout = %1").arg(m_options.idleSeconds);
     QStringList limits;
     if (m_options.idleSeconds > 0)
-        limits << QStringLiteral("wait_timeout = %1").arg(m_options.idleSeconds);
+        limits << idle;
     if (m_options.lockWaitSeconds > 0)
-        limits << QStringLiteral("lock_wait_timeout = %1").arg(m_options.lockWaitSeconds);
-    // Not statements of the caller's: the monitor does not hear of them. A server that lacks a variable (an old
-    // MySQL has no lock_wait_timeout) keeps its own limit for it.
+        limits << QStringLiteral("lock_wait_timeout = %1").arg(m_options.lockWaitSeconds)
+               << QStringLiteral("innodb_lock_wait_timeout = %1").arg(m_options.lockWaitSeconds);
+    if (limits.isEmpty())
+        return;
+    // Not statements of the caller's: the monitor does not hear of them. False when the server lacks a variable
+    // (an old MySQL has no lock_wait_timeout, a server without InnoDB no innodb_lock_wait_timeout) or has it for
+    // the whole server only (older InnoDB's innodb_lock_wait_timeout).
     const auto set = [this](const QStringList& some) {
         const QByteArray text = (QStringLiteral("SET SESSION ") + some.join(QStringLiteral(", "))).toUtf8();
         const auto ended = qScopeGuard([this] { endWait(); });
@@ -345,16 +350,19 @@ void Connection::limitSession()
         awaitAnswer([&] { return QString::fromUtf8(text); });
         if (mysql_read_query_result(m_handle) == 0)
             return true;
-        if (mysql_errno(m_handle) != ER_UNKNOWN_SYSTEM_VARIABLE)
+        const unsigned code = mysql_errno(m_handle);
+        if (code != ER_UNKNOWN_SYSTEM_VARIABLE && code != ER_GLOBAL_VARIABLE)
             fail(QString::fromUtf8(text));
         return false;
     };
-    if (limits.isEmpty() || set(limits)) {
+    if (set(limits)) {
         m_sessionIdleSeconds = m_options.idleSeconds;
         return;
     }
-    if (limits.size() > 1 && m_options.idleSeconds > 0 && set({limits.first()}))
-        m_sessionIdleSeconds = m_options.idleSeconds;
+    // the server keeps its own limit for what it refuses; the others are asked for one by one
+    for (const QString& limit : std::as_const(limits))
+        if (set({limit}) && limit == idle)
+            m_sessionIdleSeconds = m_options.idleSeconds;
 }
 
 void Connection::close()

@@ -22,8 +22,9 @@ namespace mysql {
 // are done (a report over a year of a hospital's visits) run on a connection of their own with the long time.
 // The last two are asked of the server for the connection's session (0 keeps the server's own): how long it
 // keeps a connection that sends nothing (wait_timeout), so that a computer that stops answering while it holds a
-// lock is given up soon, and how long a statement waits for a table lock (lock_wait_timeout), which stays below
-// the read timeout so that the server ends such a wait before the program gives the statement up.
+// lock is given up soon, and how long a statement waits for a lock that another connection holds, a table's
+// (lock_wait_timeout) or a row's (innodb_lock_wait_timeout), which stays below the read timeout so that the
+// server ends such a wait (ER_LOCK_WAIT_TIMEOUT) before the program gives the statement up.
 struct Timeouts {
     int connectSeconds = 10;
     int readSeconds = 30;
@@ -91,7 +92,8 @@ public:
 
     const QString& name() const { return m_name; }
 
-    // Opens with `options` (closing first when open) and asks the server for the session's limits; throws Error
+    // Opens with `options` (closing first when open) and asks the server for the session's limits (a server that
+    // lacks one of the variables, or has it for the whole server only, keeps its own for it); throws Error
     // with the server's message on failure. The wait for the server is told to the wait hooks, which may give it
     // up, as a statement's is.
     void open(const ConnectOptions& options);
