@@ -499,6 +499,7 @@ Value Machine::evalOther(const Expr& e, Frame& f)
         case ExprKind::CallLibrary:
             return callLibrary(*e.library, e.args, f);
         case ExprKind::CallHost: {
+            const PathsOfCall paths(*this);
             Arguments args = hostArguments(e.args, f);
             return callHostName(e.name, args);
         }
@@ -804,11 +805,11 @@ qint64 detail::indexOf(const Value& index, const Expr& indexExpr)
 // a[i]: an array item, a character of a string, a host object's (indexed) property. The indexes are computed before
 // the variable is looked at, so that an index whose code resizes or replaces the array reads the array the
 // variable holds after it.
-Value Machine::evalIndex(const Expr& e, Frame& f)
+Value Machine::evalIndex(const Expr& e, Frame& f, ItemPath* place)
 {
     // Prop[i] inside with-statements and form methods: an indexed property of a with-object or of the form
     if (e.a->kind == ExprKind::Dynamic && !e.a->hasParens) {
-        Arguments index = hostArguments(e.args, f);
+        Arguments index = argumentValues(e.args, f);
         for (HostObject* host : dynamicHosts(*e.a, f))
             if (std::optional<Value> v = guarded([&] { return host->getIndexed(e.a->name, index); }))
                 return *v;
@@ -820,7 +821,7 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
         if (!host && object.instance())
             host = object.instance()->base.get();
         if (host) {
-            Arguments index = hostArguments(e.args, f);
+            Arguments index = argumentValues(e.args, f);
             std::optional<Value> v;
             v = guarded([&] { return host->getIndexed(e.a->name, index); });
             if (v)
@@ -828,7 +829,8 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
         }
     }
     Value result; // the value indexed when it is no variable (a function's result), then a string's character
-    ItemPath path;
+    ItemPath own;
+    ItemPath& path = place ? *place : own;
     if (isVariable(*e.a)) {
         placeOf(*e.a, f, path);
     } else {
@@ -847,6 +849,8 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
             if (i < 0 || i >= qint64(arr->items.size()))
                 fail(QStringLiteral("Range check error: index %1").arg(at), "ERangeError");
             base = &arr->items[size_t(i)];
+            if (place)
+                place->steps.push_back({k == 0 && e.openArray ? StepKind::OpenItem : StepKind::Item, at});
             continue;
         }
         if (base->isString()) {
@@ -857,7 +861,17 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
                       "ERangeError");
             result = QString(text[i - 1]);
             base = &result;
+            if (place && k + 1 == e.args.size()) {
+                place->steps.push_back({StepKind::Item, i});
+            } else if (place) { // a character indexed again: no path leads there
+                place->root = nullptr;
+                place = nullptr;
+            }
             continue;
+        }
+        if (place) { // a host object's property: no path leads there
+            place->root = nullptr;
+            place = nullptr;
         }
         const Value object = *base; // the host's code may replace the variable that holds it
         HostObject* host = object.hostObject();
