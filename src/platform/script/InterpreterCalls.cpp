@@ -16,7 +16,10 @@ Value Machine::evalMember(const Expr& e, Frame& f)
                   "EScriptError");
         return *v;
     }
-    if (const ClassDecl* decl = object.classDecl()) {
+    if (const ClassDecl* decl = object.classDecl()) { // a class reference: its constructor makes the object
+        if (const Routine* constructor = decl->findMethod(e.name);
+            constructor && constructor->methodKind == MethodKind::Constructor)
+            return methodCall(object, *constructor, args);
         if (isBuiltinMember(e.name, "Create"))
             return newInstance(decl);
         if (isBuiltinMember(e.name, "ClassName"))
