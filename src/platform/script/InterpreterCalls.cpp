@@ -6,7 +6,7 @@ namespace script {
 Value Machine::evalMember(const Expr& e, Frame& f)
 {
     const Value object = eval(*e.a, f);
-    const PathsOfCall paths(*this);
+    PathsOfCall paths{*this, m_paths.size()};
     Arguments args = hostArguments(e.args, f);
     if (object.kind() == Kind::HostClass) {
         std::optional<Value> v;
@@ -129,7 +129,7 @@ std::vector<HostObject*> Machine::dynamicHosts(const Expr& e, Frame& f)
 
 Value Machine::evalDynamic(const Expr& e, Frame& f)
 {
-    const PathsOfCall paths(*this);
+    PathsOfCall paths{*this, m_paths.size()};
     Arguments args = hostArguments(e.args, f);
     for (const WithRef& w : e.withRefs)
         if (std::optional<Value> v = tryMember(f.vars[w.slot], e.name, args, e.hasParens))
@@ -189,7 +189,7 @@ bool Machine::isInstanceOf(const Value& v, const Expr& e)
 Value Machine::evalInherited(const Expr& e, Frame& f)
 {
     const Value self = frameAt(f, e.depth).vars[e.slot];
-    const PathsOfCall paths(*this);
+    PathsOfCall paths{*this, m_paths.size()};
     Arguments args = hostArguments(e.args, f);
     // The base is a class of the host: its method of that name, when it has one (inherited Create does nothing).
     if (Instance* inst = self.instance(); inst && inst->base && e.hasParens && !isBuiltinMember(e.name, "Create")
@@ -559,7 +559,7 @@ Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>
         large.resize(size_t(n));
         args = large.data();
     }
-    const PathsOfCall paths(*this);
+    PathsOfCall paths{*this, m_paths.size()};
     for (int i = 0; i < n; ++i) {
         if (i < 32 && ((entry.varMask >> i) & 1)) {
             args[i] = referenceTo(*argExprs[size_t(i)], f);
@@ -633,7 +633,7 @@ Value Machine::partArgument(const Expr& arg, Frame& f, Value& target)
         ItemPath& path = m_paths.push();
         Value value;
         if (arg.kind == ExprKind::Index) {
-            value = evalIndex(arg, f, &path);
+            value = evalIndexPlace(arg, f, path);
             if (!path.root) { // a host object's property: a value only
                 m_paths.pop();
                 return value;

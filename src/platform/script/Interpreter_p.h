@@ -318,10 +318,12 @@ private:
     [[gnu::noinline]] Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
     [[gnu::noinline]] qint64 binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
     [[gnu::noinline]] bool binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
-    // a[i], looked up as it is read. Given `place` (empty, for an Index node over a variable), it also receives the
-    // path to the item read, which a var argument binds; or a null root when what was read is no item of an array
-    // nor a character of a string (a host object's property).
-    Value evalIndex(const Expr& e, Frame& f, ItemPath* place = nullptr);
+    // a[i] as it is read; with Place, an Index node over a variable, it also leaves in `place` (empty) the path
+    // to the item read, for a var argument to bind, or a null root when what was read is no item of an array nor
+    // a character of a string (a host object's property).
+    template <bool Place>
+    Value evalIndex(const Expr& e, Frame& f, ItemPath* place);
+    Value evalIndexPlace(const Expr& e, Frame& f, ItemPath& place);
     // Array items read and written in place (Index nodes marked inPlace): the item, or null when the variable
     // holds no array (a string, a host object), before anything is computed. The errors of a read name the index
     // expression; those of a write carry no position, so that they name the statement.
@@ -458,14 +460,11 @@ private:
         return f.routine && f.routine->unit ? f.routine->unit->fileName : none;
     }
 
-    // Keeps the paths that the var arguments of one call push until the call ends.
+    // Keeps the paths that the var arguments of one call push until the call ends: {*this, m_paths.size()}.
     struct PathsOfCall {
-        explicit PathsOfCall(Machine& m) : machine(m), keep(m.m_paths.size()) {}
-        ~PathsOfCall() { machine.m_paths.dropTo(keep); }
-        PathsOfCall(const PathsOfCall&) = delete;
-        PathsOfCall& operator=(const PathsOfCall&) = delete;
         Machine& machine;
         size_t keep;
+        [[gnu::always_inline]] ~PathsOfCall() { machine.m_paths.dropTo(keep); }
     };
 
     struct FrameScope {
