@@ -28,6 +28,11 @@ TEST_P(ScriptCase, PrintsWhatItsOutFileHolds)
     // A fixed clock, so that Now and Date print the same on every run.
     base::ClockOverride clock(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 250)));
     scripttest::TestHost host;
+    // a routine of the host with a var parameter: HostAssign(x, value) writes value into x
+    host.names.insert(QStringLiteral("hostassign"), [](script::Arguments& args) {
+        args.setOut(0, args[1]);
+        return script::Value();
+    });
     const QString output = scripttest::runScript(readText(dir.filePath(name + QStringLiteral(".pas"))), host, name);
     if (qEnvironmentVariableIsSet("SCRIPT_CASES_WRITE")) { // writes the .out file of a new case, to be read by eye
         QFile out(dir.filePath(name + QStringLiteral(".out")));

@@ -111,6 +111,9 @@ struct Param {
     ParamMode mode = ParamMode::Value;
     const TypeDesc* type = nullptr;
     ExprPtr defaultValue;
+
+    // var and out parameters: the routine writes into what the caller passed
+    bool byReference() const { return mode == ParamMode::Var || mode == ParamMode::Out; }
 };
 
 enum class MethodKind : std::uint8_t { Plain, Constructor, Destructor, ClassMethod };

@@ -12,6 +12,12 @@ void Arguments::bindTarget(int i, const Value& reference)
     m_targets[size_t(i)] = reference;
 }
 
+const Value& Arguments::target(int i) const
+{
+    static const Value none;
+    return i >= 0 && size_t(i) < m_targets.size() ? m_targets[size_t(i)] : none;
+}
+
 void Arguments::setOut(int i, Value value)
 {
     if (i < 0 || i >= size())

@@ -18,8 +18,9 @@ class Provider;
 
 namespace script {
 
-// The argument values of a host call, by position. setOut() writes a value back into the caller's variable when
-// that argument was a plain variable (as a var parameter would); for any other argument it does nothing.
+// The argument values of a host call, by position. setOut() writes a value back into what the caller passed, as a
+// var parameter would, when that argument was a variable or a part of one (an array item, a field of a record or
+// an object, a character of a string); for any other argument (an expression, a property) it does nothing.
 class Arguments {
 public:
     Arguments() = default;
@@ -34,6 +35,8 @@ public:
     // For the interpreter: the variable argument i came from, as a reference (Ref or ItemRef); setOut() writes
     // the new value there.
     void bindTarget(int i, const Value& reference);
+    // The reference bindTarget() gave argument i; Unassigned when it has none.
+    const Value& target(int i) const;
 
 private:
     ValueList m_values;

@@ -475,7 +475,7 @@ Value Machine::evalOther(const Expr& e, Frame& f)
                 if (const Value* item = itemAt<true>(e, f, arr))
                     return *item;
             }
-            return evalIndex(e, f);
+            return evalIndex<false>(e, f, nullptr);
         case ExprKind::Member:
             return evalMember(e, f);
         case ExprKind::Unary: {
@@ -499,6 +499,7 @@ Value Machine::evalOther(const Expr& e, Frame& f)
         case ExprKind::CallLibrary:
             return callLibrary(*e.library, e.args, f);
         case ExprKind::CallHost: {
+            PathsOfCall paths{*this, m_paths.size()};
             Arguments args = hostArguments(e.args, f);
             return callHostName(e.name, args);
         }
@@ -803,12 +804,14 @@ qint64 detail::indexOf(const Value& index, const Expr& indexExpr)
 
 // a[i]: an array item, a character of a string, a host object's (indexed) property. The indexes are computed before
 // the variable is looked at, so that an index whose code resizes or replaces the array reads the array the
-// variable holds after it.
-Value Machine::evalIndex(const Expr& e, Frame& f)
+// variable holds after it. Only the Place instance adds the steps to the item to `place` as it looks the item
+// up, so that a plain read pays nothing for them.
+template <bool Place>
+Value Machine::evalIndex(const Expr& e, Frame& f, ItemPath* place)
 {
     // Prop[i] inside with-statements and form methods: an indexed property of a with-object or of the form
     if (e.a->kind == ExprKind::Dynamic && !e.a->hasParens) {
-        Arguments index = hostArguments(e.args, f);
+        Arguments index = argumentValues(e.args, f);
         for (HostObject* host : dynamicHosts(*e.a, f))
             if (std::optional<Value> v = guarded([&] { return host->getIndexed(e.a->name, index); }))
                 return *v;
@@ -820,7 +823,7 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
         if (!host && object.instance())
             host = object.instance()->base.get();
         if (host) {
-            Arguments index = hostArguments(e.args, f);
+            Arguments index = argumentValues(e.args, f);
             std::optional<Value> v;
             v = guarded([&] { return host->getIndexed(e.a->name, index); });
             if (v)
@@ -828,7 +831,8 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
         }
     }
     Value result; // the value indexed when it is no variable (a function's result), then a string's character
-    ItemPath path;
+    ItemPath own;
+    ItemPath& path = Place ? *place : own;
     if (isVariable(*e.a)) {
         placeOf(*e.a, f, path);
     } else {
@@ -847,6 +851,8 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
             if (i < 0 || i >= qint64(arr->items.size()))
                 fail(QStringLiteral("Range check error: index %1").arg(at), "ERangeError");
             base = &arr->items[size_t(i)];
+            if (Place && place)
+                place->steps.push_back({k == 0 && e.openArray ? StepKind::OpenItem : StepKind::Item, at});
             continue;
         }
         if (base->isString()) {
@@ -857,7 +863,17 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
                       "ERangeError");
             result = QString(text[i - 1]);
             base = &result;
+            if (Place && place && k + 1 == e.args.size()) {
+                place->steps.push_back({StepKind::Item, i});
+            } else if (Place && place) { // a character indexed again: no path leads there
+                place->root = nullptr;
+                place = nullptr;
+            }
             continue;
+        }
+        if (Place && place) { // a host object's property: no path leads there
+            place->root = nullptr;
+            place = nullptr;
         }
         const Value object = *base; // the host's code may replace the variable that holds it
         HostObject* host = object.hostObject();
@@ -874,6 +890,11 @@ Value Machine::evalIndex(const Expr& e, Frame& f)
         fail(QStringLiteral("%1 cannot be indexed").arg(base->typeName()), "EScriptError");
     }
     return *base;
+}
+
+Value Machine::evalIndexPlace(const Expr& e, Frame& f, ItemPath& place)
+{
+    return evalIndex<true>(e, f, &place);
 }
 
 // ---------------------------------------------------------------------------------------------------- values

@@ -6,6 +6,7 @@ namespace script {
 Value Machine::evalMember(const Expr& e, Frame& f)
 {
     const Value object = eval(*e.a, f);
+    PathsOfCall paths{*this, m_paths.size()};
     Arguments args = hostArguments(e.args, f);
     if (object.kind() == Kind::HostClass) {
         std::optional<Value> v;
@@ -15,7 +16,10 @@ Value Machine::evalMember(const Expr& e, Frame& f)
                   "EScriptError");
         return *v;
     }
-    if (const ClassDecl* decl = object.classDecl()) {
+    if (const ClassDecl* decl = object.classDecl()) { // a class reference: its constructor makes the object
+        if (const Routine* constructor = decl->findMethod(e.name);
+            constructor && constructor->methodKind == MethodKind::Constructor)
+            return methodCall(object, *constructor, args);
         if (isBuiltinMember(e.name, "Create"))
             return newInstance(decl);
         if (isBuiltinMember(e.name, "ClassName"))
@@ -125,6 +129,7 @@ std::vector<HostObject*> Machine::dynamicHosts(const Expr& e, Frame& f)
 
 Value Machine::evalDynamic(const Expr& e, Frame& f)
 {
+    PathsOfCall paths{*this, m_paths.size()};
     Arguments args = hostArguments(e.args, f);
     for (const WithRef& w : e.withRefs)
         if (std::optional<Value> v = tryMember(f.vars[w.slot], e.name, args, e.hasParens))
@@ -184,6 +189,7 @@ bool Machine::isInstanceOf(const Value& v, const Expr& e)
 Value Machine::evalInherited(const Expr& e, Frame& f)
 {
     const Value self = frameAt(f, e.depth).vars[e.slot];
+    PathsOfCall paths{*this, m_paths.size()};
     Arguments args = hostArguments(e.args, f);
     // The base is a class of the host: its method of that name, when it has one (inherited Create does nothing).
     if (Instance* inst = self.instance(); inst && inst->base && e.hasParens && !isBuiltinMember(e.name, "Create")
@@ -296,7 +302,7 @@ void Machine::store(const Expr& target, Value value, Frame& f)
     case ExprKind::Index: {
         const Expr& base = *target.a;
         if (base.kind == ExprKind::Dynamic && !base.hasParens) { // Prop[i] := v inside a with-statement
-            Arguments index = hostArguments(target.args, f);
+            Arguments index = argumentValues(target.args, f);
             for (HostObject* host : dynamicHosts(base, f))
                 if (setIndexed(*host, base.name, index, value))
                     return;
@@ -307,7 +313,7 @@ void Machine::store(const Expr& target, Value value, Frame& f)
             if (!host && object.instance())
                 host = object.instance()->base.get();
             if (host) {
-                Arguments index = hostArguments(target.args, f);
+                Arguments index = argumentValues(target.args, f);
                 if (setIndexed(*host, base.name, index, value))
                     return;
             }
@@ -362,7 +368,7 @@ void Machine::store(const Expr& target, Value value, Frame& f)
         const Value object = eval(*target.a, f);
         if (!target.args.empty()) {
             HostObject* host = object.hostObject();
-            Arguments index = hostArguments(target.args, f);
+            Arguments index = argumentValues(target.args, f);
             if (host && host->setIndexed(target.name, index, value))
                 return;
             fail(QStringLiteral("cannot assign to %1.%2(...)").arg(object.typeName(), target.name), "EScriptError");
@@ -437,8 +443,8 @@ Value Machine::call(const Routine& r, ValueList& args, Value self)
     FrameScope scope(*this, r.slotCount);
     for (size_t i = 0; i < args.size(); ++i) {
         const Param& p = r.params[i];
-        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
-            scope.base[i] = Value::reference(&args[i]);
+        if (p.byReference()) { // a reference passed on (a method called through a Variant) or the list's own item
+            scope.base[i] = args[i].isReference() ? args[i] : Value::reference(&args[i]);
         } else {
             scope.base[i] = args[i];
             coerce(scope.base[i], p.type);
@@ -475,7 +481,7 @@ Value Machine::callRoutine(const Expr& call, Frame& f)
             r = self.instance()->decl->findMethod(r->name);
         }
         if (r->builtin != Builtin::None) {
-            Arguments args = hostArguments(call.args, f);
+            Arguments args = argumentValues(call.args, f);
             return builtinConstructor(*r, std::move(self), args);
         }
     }
@@ -484,7 +490,7 @@ Value Machine::callRoutine(const Expr& call, Frame& f)
     const size_t n = call.args.size();
     for (size_t i = 0; i < n; ++i) {
         const Param& p = r->params[i];
-        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+        if (p.byReference()) {
             base[i] = referenceTo(*call.args[i], f);
         } else if (p.type && p.type->kind == TypeKind::Integer) {
             base[i] = evalInt(*call.args[i], f);
@@ -511,6 +517,9 @@ Value Machine::methodCall(const Value& self, const Routine& method, Arguments& a
     if (r->builtin != Builtin::None)
         return builtinConstructor(*r, self, args);
     ValueList values = args.values();
+    for (size_t i = 0; i < values.size() && i < r->params.size(); ++i)
+        if (const Value& target = args.target(int(i)); target.isReference() && r->params[i].byReference())
+            values[i] = target; // the variable the argument names, which the method writes into
     return call(*r, values, self);
 }
 
@@ -550,11 +559,7 @@ Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>
         large.resize(size_t(n));
         args = large.data();
     }
-    struct DropPaths { // the paths of item arguments live as long as the call
-        Machine& machine;
-        size_t keep;
-        ~DropPaths() { machine.m_paths.dropTo(keep); }
-    } dropPaths{*this, m_paths.size()};
+    PathsOfCall paths{*this, m_paths.size()};
     for (int i = 0; i < n; ++i) {
         if (i < 32 && ((entry.varMask >> i) & 1)) {
             args[i] = referenceTo(*argExprs[size_t(i)], f);
@@ -570,27 +575,91 @@ Value Machine::callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>
     return result;
 }
 
+namespace {
+
+// A variable, or a field or item reached from one through fields, items and typecasts: a path leads to it.
+bool isPartOfVariable(const Expr& e)
+{
+    const Expr* p = &e;
+    while (p->kind == ExprKind::Field || p->kind == ExprKind::Index || p->kind == ExprKind::Typecast)
+        p = p->a.get();
+    return isVariable(*p);
+}
+
+} // namespace
+
 Arguments Machine::hostArguments(const std::vector<ExprPtr>& argExprs, Frame& f)
 {
     ValueList values;
     values.reserve(argExprs.size());
     ValueList targets(argExprs.size());
-    for (size_t i = 0; i < argExprs.size(); ++i) {
-        const Expr& arg = *argExprs[i];
-        if (arg.kind == ExprKind::Local || arg.kind == ExprKind::Outer || arg.kind == ExprKind::Global
-            || arg.kind == ExprKind::VarParam || arg.kind == ExprKind::SelfField) {
-            // Self, and so its fields, stays while the host runs: no code but this routine's may assign it
-            targets[i] = arg.kind == ExprKind::SelfField ? Value::reference(locate(arg, f)) : referenceTo(arg, f);
-            values.push_back(*targets[i].referent());
-        } else {
-            values.push_back(eval(arg, f));
-        }
-    }
+    for (size_t i = 0; i < argExprs.size(); ++i)
+        values.push_back(argumentOf(*argExprs[i], f, targets[i]));
     Arguments args(std::move(values));
     for (size_t i = 0; i < targets.size(); ++i)
         if (targets[i].isReference())
             args.bindTarget(int(i), targets[i]);
     return args;
+}
+
+Value Machine::argumentOf(const Expr& arg, Frame& f, Value& target)
+{
+    switch (arg.kind) {
+    case ExprKind::Local:
+    case ExprKind::Outer:
+    case ExprKind::Global:
+    case ExprKind::VarParam:
+        target = referenceTo(arg, f);
+        return *target.referent();
+    case ExprKind::SelfField:
+        // Self, and so its fields, stays while the call runs: no code but this routine's may assign it
+        target = Value::reference(locate(arg, f));
+        return *target.referent();
+    case ExprKind::Field:
+    case ExprKind::Index:
+        if (isPartOfVariable(*arg.a))
+            return partArgument(arg, f, target);
+        return eval(arg, f);
+    default:
+        return eval(arg, f);
+    }
+}
+
+// A field or an item as an argument, bound for the call as a var argument of a script routine is: a write back
+// reaches it however the routine or the host resizes or replaces what holds it meanwhile.
+Value Machine::partArgument(const Expr& arg, Frame& f, Value& target)
+{
+    try {
+        ItemPath& path = m_paths.push();
+        Value value;
+        if (arg.kind == ExprKind::Index) {
+            value = evalIndexPlace(arg, f, path);
+            if (!path.root) { // a host object's property: a value only
+                m_paths.pop();
+                return value;
+            }
+            path.bind();
+        } else {
+            placeOf(arg, f, path);
+            path.bind();
+            value = *path.follow();
+        }
+        target = Value::itemReference(&path);
+        return value;
+    } catch (const ScriptError& error) {
+        if (error.hasPosition())
+            throw;
+        throw error.at(sourceOf(f), arg.line, arg.column);
+    }
+}
+
+Arguments Machine::argumentValues(const std::vector<ExprPtr>& argExprs, Frame& f)
+{
+    ValueList values;
+    values.reserve(argExprs.size());
+    for (const ExprPtr& arg : argExprs)
+        values.push_back(eval(*arg, f));
+    return Arguments(std::move(values));
 }
 
 Value Machine::callHostName(const QString& name, Arguments& args)

@@ -318,7 +318,12 @@ private:
     [[gnu::noinline]] Value binarySlow(const Expr& e, Frame& f, const Value& a, const Value& b);
     [[gnu::noinline]] qint64 binaryIntSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
     [[gnu::noinline]] bool binaryTruthSlow(const Expr& e, Frame& f, qint64 x, qint64 y);
-    Value evalIndex(const Expr& e, Frame& f);
+    // a[i] as it is read; with Place, an Index node over a variable, it also leaves in `place` (empty) the path
+    // to the item read, for a var argument to bind, or a null root when what was read is no item of an array nor
+    // a character of a string (a host object's property).
+    template <bool Place>
+    Value evalIndex(const Expr& e, Frame& f, ItemPath* place);
+    Value evalIndexPlace(const Expr& e, Frame& f, ItemPath& place);
     // Array items read and written in place (Index nodes marked inPlace): the item, or null when the variable
     // holds no array (a string, a host object), before anything is computed. The errors of a read name the index
     // expression; those of a write carry no position, so that they name the statement.
@@ -403,7 +408,16 @@ private:
     [[gnu::always_inline]] Value runRoutine(const Routine& r, Value* base, int argCount, Frame* link, Value* self);
     Value callLibrary(const LibraryEntry& entry, const std::vector<ExprPtr>& args, Frame& f);
     Value callHostName(const QString& name, Arguments& args);
+    // The arguments of a call whose routine is found only when it runs: a host's routine or method, a script method
+    // called through a Variant or a TObject. An argument that names a variable or a part of one is bound to it
+    // (Arguments::target), so that a var parameter writes back; the paths of parts stay in m_paths until the
+    // caller's PathsOfCall ends.
     Arguments hostArguments(const std::vector<ExprPtr>& args, Frame& f);
+    Value argumentOf(const Expr& arg, Frame& f, Value& target);
+    [[gnu::noinline]] Value partArgument(const Expr& arg, Frame& f, Value& target);
+    // Arguments as values only, bound to nothing: the indexes of a host's indexed property, a built-in
+    // constructor's arguments.
+    Arguments argumentValues(const std::vector<ExprPtr>& args, Frame& f);
     std::optional<Value> tryMember(const Value& object, const QString& name, Arguments& args, bool call);
     std::optional<Value> tryHostMember(HostObject& host, const QString& name, Arguments& args, bool call);
     bool trySetMember(const Value& object, const QString& name, const Value& value);
@@ -445,6 +459,13 @@ private:
         static const QString none;
         return f.routine && f.routine->unit ? f.routine->unit->fileName : none;
     }
+
+    // Keeps the paths that the var arguments of one call push until the call ends: {*this, m_paths.size()}.
+    struct PathsOfCall {
+        Machine& machine;
+        size_t keep;
+        [[gnu::always_inline]] ~PathsOfCall() { machine.m_paths.dropTo(keep); }
+    };
 
     struct FrameScope {
         FrameScope(Machine& m, int slotCount) : machine(m), count(slotCount)

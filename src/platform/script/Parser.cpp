@@ -521,7 +521,7 @@ void Parser::routineBody(Routine* routine)
         Symbol s;
         s.kind = Symbol::Kind::Variable;
         s.level = routine->level;
-        s.byRef = p.mode == ParamMode::Var || p.mode == ParamMode::Out;
+        s.byRef = p.byReference();
         s.type = p.type;
         s.slot = newSlot(s.byRef ? nullptr : p.type);
         declare(p.name, s, routine->line, routine->column);

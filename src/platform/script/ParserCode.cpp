@@ -726,7 +726,7 @@ ExprPtr Parser::inheritedCall()
         for (size_t i = 0; i < current->params.size(); ++i) {
             auto arg = std::make_unique<Expr>(ExprKind::Local, at.line, at.column);
             arg->slot = int(i);
-            if (current->params[i].mode == ParamMode::Var || current->params[i].mode == ParamMode::Out)
+            if (current->params[i].byReference())
                 arg->kind = ExprKind::VarParam;
             e->args.push_back(std::move(arg));
         }
@@ -754,16 +754,18 @@ std::vector<ExprPtr> Parser::arguments(const Routine* routine, const LibraryEntr
             const size_t i = args.size();
             bool byRef = false;
             if (routine && i < routine->params.size())
-                byRef = routine->params[i].mode == ParamMode::Var || routine->params[i].mode == ParamMode::Out;
+                byRef = routine->params[i].byReference();
             if (entry && i < 32)
                 byRef = (entry->varMask >> i) & 1;
             if (byRef && !isVariable(*arg))
                 failAt(argLine, argColumn, QStringLiteral("variable required"));
-            // a parameter by reference may be written; a value one that is no open array shares the array
+            // a parameter by reference may be written, and so may any parameter of a routine found only when it
+            // runs (the host's, a method of a Variant); a value one that is no open array shares the array
+            const bool mayWrite = byRef || (!routine && !entry);
             const bool sharing = routine && i < routine->params.size()
                 && !(routine->params[i].type && routine->params[i].type->openArray);
-            if (byRef || sharing)
-                noteWrite(*arg, !byRef);
+            if (mayWrite || sharing)
+                noteWrite(*arg, !mayWrite);
             if (arg->kind == ExprKind::SetCtor)
                 arg->hasParens = true; // [a, b] as an argument is an open array unless it is a constant set
             args.push_back(std::move(arg));
