@@ -57,12 +57,18 @@ using testsupport::MainWindowTest;
 
 class RecordPages : public MainWindowTest {
 protected:
+    // How many transactions of this test's database wait for a lock (the other suites share the server and wait
+    // for locks of their own).
+    static constexpr const char* waitingHere =
+        "select count(*) from information_schema.innodb_trx t join information_schema.processlist p"
+        " on p.id = t.trx_mysql_thread_id where t.trx_state = 'LOCK WAIT' and p.db = database()";
+
     // Returns once a transaction of the server waits for a lock (or after a bounded number of looks, should none
     // ever wait): the other computer's next step must come while this computer's save waits for it.
     static void untilASaveWaits()
     {
         for (int look = 0; look < 5000; ++look)
-            if (db().scalar("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'")
+            if (db().scalar(waitingHere)
                 != "0")
                 return;
     }
@@ -680,7 +686,8 @@ TEST_F(RecordPages, TwoComputersSavingTheFirstAssessmentsOfTwoVisitsAtOnceNeverR
             other = std::thread([&] {
                 // it adds its row once this computer's insert waits for it, or once this computer's save is over
                 const QString waitsOrIsOver =
-                    QString("select exists (select 1 from information_schema.innodb_trx where trx_state = 'LOCK WAIT')"
+                    QString("select exists (select 1 from information_schema.innodb_trx t join information_schema.processlist p"
+                            " on p.id = t.trx_mysql_thread_id where t.trx_state = 'LOCK WAIT' and p.db = database())"
                             " or not exists (select 1 from information_schema.innodb_trx where trx_mysql_thread_id = %1)")
                         .arg(thisComputer);
                 for (int look = 0; look < 5000 && db().scalar(waitsOrIsOver) != "1"; ++look) {
@@ -859,7 +866,7 @@ TEST_F(RecordPages, AComputerFrozenInTheMiddleOfItsSaveHoldsUpASaveOfTheSameRows
             EXPECT_EQ(rows(visitRows), before);
             EXPECT_TRUE(HasUnsavedRows(w->ovst_icf_cds));
             // the server ended the wait: nothing of this computer waits on there to pile up
-            EXPECT_EQ(db().scalar("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'"),
+            EXPECT_EQ(db().scalar(waitingHere),
                       "0");
             prompts.clear();
         }

@@ -521,7 +521,9 @@ TEST_F(PrintReportTest, AReportGivenUpInItsWaitWindowEndsWithThatMessage)
     ASSERT_GE(sent.size(), 2);
     EXPECT_EQ(sent[sent.size() - 2].trimmed(), "do sleep(20);") << sent.join('\n').toStdString();
     EXPECT_TRUE(sent.last().startsWith("KILL QUERY ")) << sent.last().toStdString();
-    EXPECT_EQ(db().scalar("select count(*) from information_schema.processlist where info like 'do sleep%'"), "0");
+    EXPECT_EQ(db().scalar("select count(*) from information_schema.processlist"
+                          " where db = database() and info like 'do sleep%'"),
+              "0");
     EXPECT_EQ(ShownStatementWaitWindow(), nullptr);
 }
 
